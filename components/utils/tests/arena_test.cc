@@ -1,0 +1,52 @@
+#include "utils/arena.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellum {
+namespace {
+
+TEST(Arena, AllocationsAreAlignedAndDistinct) {
+  Arena arena(256);
+  char* a = static_cast<char*>(arena.allocate(3, 1));
+  auto* b = arena.make<std::uint64_t>(7u);
+  auto* c = arena.make<double>(1.5);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignof(std::uint64_t), 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c) % alignof(double), 0u);
+  EXPECT_NE(static_cast<void*>(a), static_cast<void*>(b));
+  EXPECT_EQ(*b, 7u);
+  EXPECT_EQ(*c, 1.5);
+}
+
+TEST(Arena, LargeRequestsGetTheirOwnBlockAndCopiesSurvive) {
+  Arena arena(256);
+  std::string big(1 << 20, 'x');
+  big[12345] = '\0';
+  std::string_view copy = arena.copy(big);
+  std::string_view small = arena.copy("abc");
+  EXPECT_EQ(copy, big);
+  EXPECT_EQ(small, "abc");
+  EXPECT_GE(arena.bytes_reserved(), big.size());
+  EXPECT_EQ(arena.concat("ab", "cd"), "abcd");
+  EXPECT_TRUE(arena.copy("").empty());
+}
+
+TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {
+  Arena arena;
+  ArenaVector<int> v;
+  for (int i = 0; i < 1000; ++i) v.push_back(arena, i);
+  ASSERT_EQ(v.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(v[i], i);
+  v.insert(arena, 0, -1);
+  v.insert(arena, 500, -2);
+  v.erase(1);
+  EXPECT_EQ(v[0], -1);
+  EXPECT_EQ(v[499], -2);
+  EXPECT_EQ(v[500], 499);
+  EXPECT_EQ(v.back(), 999);
+  EXPECT_EQ(v.size(), 1001u);
+}
+
+}  // namespace
+}  // namespace vellum
