@@ -1,0 +1,681 @@
+// ECMAScript syntax trees with JSX, node kinds and fields named after ESTree
+// (and acorn-jsx for JSX). Nodes live in an arena and are never destroyed one by
+// one; strings are views into the source text or into the arena.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "utils/arena.h"
+
+namespace vellum::ecmascript {
+
+// start and end are positions as the parser was told to count them (the
+// parser adds its start position to every byte offset); 0 stands for "no
+// position" in trees that other code builds. context is free for the caller
+// (0 unless a caller sets it).
+struct Span {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::uint32_t context = 0;
+};
+
+enum class NodeKind : std::uint8_t {
+  Program,
+  // Statements and declarations
+  ExpressionStatement,
+  BlockStatement,
+  StaticBlock,
+  EmptyStatement,
+  DebuggerStatement,
+  WithStatement,
+  ReturnStatement,
+  LabeledStatement,
+  BreakStatement,
+  ContinueStatement,
+  IfStatement,
+  SwitchStatement,
+  SwitchCase,
+  ThrowStatement,
+  TryStatement,
+  CatchClause,
+  WhileStatement,
+  DoWhileStatement,
+  ForStatement,
+  ForInStatement,
+  ForOfStatement,
+  FunctionDeclaration,
+  VariableDeclaration,
+  VariableDeclarator,
+  ClassDeclaration,
+  ClassBody,
+  MethodDefinition,
+  PropertyDefinition,
+  // Modules
+  ImportDeclaration,
+  ImportSpecifier,
+  ImportDefaultSpecifier,
+  ImportNamespaceSpecifier,
+  ExportNamedDeclaration,
+  ExportSpecifier,
+  ExportDefaultDeclaration,
+  ExportAllDeclaration,
+  // Expressions
+  Identifier,
+  PrivateIdentifier,
+  Literal,
+  ThisExpression,
+  Super,
+  ArrayExpression,
+  ObjectExpression,
+  Property,
+  FunctionExpression,
+  ArrowFunctionExpression,
+  ClassExpression,
+  TemplateLiteral,
+  TemplateElement,
+  TaggedTemplateExpression,
+  MemberExpression,
+  CallExpression,
+  NewExpression,
+  ChainExpression,
+  ImportExpression,
+  MetaProperty,
+  UpdateExpression,
+  UnaryExpression,
+  BinaryExpression,
+  LogicalExpression,
+  AssignmentExpression,
+  ConditionalExpression,
+  SequenceExpression,
+  YieldExpression,
+  AwaitExpression,
+  SpreadElement,
+  ParenthesizedExpression,  // only when the parser is asked to keep parentheses
+  // Patterns
+  ObjectPattern,
+  ArrayPattern,
+  RestElement,
+  AssignmentPattern,
+  // JSX
+  JSXElement,
+  JSXOpeningElement,
+  JSXClosingElement,
+  JSXFragment,
+  JSXOpeningFragment,
+  JSXClosingFragment,
+  JSXAttribute,
+  JSXSpreadAttribute,
+  JSXExpressionContainer,
+  JSXEmptyExpression,
+  JSXText,
+  JSXSpreadChild,
+  JSXIdentifier,
+  JSXMemberExpression,
+  JSXNamespacedName,
+};
+
+// The ESTree name of a kind ("Program", "JSXElement", ...).
+std::string_view node_kind_name(NodeKind kind);
+
+struct Node {
+  NodeKind kind;
+  Span span;
+};
+
+using NodeList = ArenaVector<Node*>;
+
+// ---------------------------------------------------------------- operators
+
+enum class UnaryOperator : std::uint8_t { Minus, Plus, Not, BitNot, Typeof, Void, Delete };
+enum class UpdateOperator : std::uint8_t { Increment, Decrement };
+enum class BinaryOperator : std::uint8_t {
+  Equal, NotEqual, StrictEqual, StrictNotEqual,
+  Less, LessEqual, Greater, GreaterEqual,
+  ShiftLeft, ShiftRight, ShiftRightUnsigned,
+  Add, Subtract, Multiply, Divide, Remainder, Exponent,
+  BitOr, BitXor, BitAnd,
+  In, Instanceof,
+};
+enum class LogicalOperator : std::uint8_t { Or, And, Nullish };
+enum class AssignmentOperator : std::uint8_t {
+  Assign, AddAssign, SubtractAssign, MultiplyAssign, DivideAssign, RemainderAssign, ExponentAssign,
+  ShiftLeftAssign, ShiftRightAssign, ShiftRightUnsignedAssign,
+  BitOrAssign, BitXorAssign, BitAndAssign,
+  OrAssign, AndAssign, NullishAssign,
+};
+
+std::string_view operator_text(UnaryOperator op);
+std::string_view operator_text(UpdateOperator op);
+std::string_view operator_text(BinaryOperator op);
+std::string_view operator_text(LogicalOperator op);
+std::string_view operator_text(AssignmentOperator op);
+
+// ---------------------------------------------------------------- program
+
+enum class SourceType : std::uint8_t { Script, Module };
+
+struct Program : Node {
+  static constexpr NodeKind kKind = NodeKind::Program;
+  NodeList body;  // statements and module declarations
+  SourceType source_type = SourceType::Module;
+};
+
+// ---------------------------------------------------------------- identifiers and literals
+
+struct Identifier : Node {
+  static constexpr NodeKind kKind = NodeKind::Identifier;
+  std::string_view name;
+};
+
+struct PrivateIdentifier : Node {
+  static constexpr NodeKind kKind = NodeKind::PrivateIdentifier;
+  std::string_view name;  // without the "#"
+};
+
+enum class LiteralKind : std::uint8_t { String, Number, Boolean, Null, RegExp, BigInt };
+
+struct Literal : Node {
+  static constexpr NodeKind kKind = NodeKind::Literal;
+  LiteralKind literal_kind = LiteralKind::Null;
+  // String: the cooked value (may hold lone surrogates encoded as WTF-8).
+  // BigInt: the digits without separators and without the "n" (ESTree `bigint`).
+  // RegExp: the pattern.
+  std::string_view string_value;
+  std::string_view regex_flags;  // RegExp only
+  double number_value = 0;       // Number only
+  bool boolean_value = false;    // Boolean only
+  // The source text of the literal when it came from source; a printer writes
+  // it as it is, and builds a text itself when it is absent.
+  std::optional<std::string_view> raw;
+};
+
+// ---------------------------------------------------------------- statements
+
+struct ExpressionStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::ExpressionStatement;
+  Node* expression = nullptr;
+  // For a directive prologue entry: its raw text without the quotes.
+  std::optional<std::string_view> directive;
+};
+
+struct BlockStatement : Node {  // also StaticBlock (kind set by the maker)
+  static constexpr NodeKind kKind = NodeKind::BlockStatement;
+  NodeList body;
+};
+
+struct EmptyStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::EmptyStatement;
+};
+struct DebuggerStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::DebuggerStatement;
+};
+
+struct WithStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::WithStatement;
+  Node* object = nullptr;
+  Node* body = nullptr;
+};
+
+struct ReturnStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::ReturnStatement;
+  Node* argument = nullptr;  // may be null
+};
+
+struct LabeledStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::LabeledStatement;
+  Identifier* label = nullptr;
+  Node* body = nullptr;
+};
+
+struct BreakStatement : Node {  // also ContinueStatement
+  static constexpr NodeKind kKind = NodeKind::BreakStatement;
+  Identifier* label = nullptr;  // may be null
+};
+
+struct IfStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::IfStatement;
+  Node* test = nullptr;
+  Node* consequent = nullptr;
+  Node* alternate = nullptr;  // may be null
+};
+
+struct SwitchStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::SwitchStatement;
+  Node* discriminant = nullptr;
+  NodeList cases;  // SwitchCase
+};
+
+struct SwitchCase : Node {
+  static constexpr NodeKind kKind = NodeKind::SwitchCase;
+  Node* test = nullptr;  // null for default
+  NodeList consequent;
+};
+
+struct ThrowStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::ThrowStatement;
+  Node* argument = nullptr;
+};
+
+struct CatchClause;
+struct TryStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::TryStatement;
+  BlockStatement* block = nullptr;
+  CatchClause* handler = nullptr;       // may be null
+  BlockStatement* finalizer = nullptr;  // may be null
+};
+
+struct CatchClause : Node {
+  static constexpr NodeKind kKind = NodeKind::CatchClause;
+  Node* param = nullptr;  // may be null (optional catch binding)
+  BlockStatement* body = nullptr;
+};
+
+struct WhileStatement : Node {  // also DoWhileStatement
+  static constexpr NodeKind kKind = NodeKind::WhileStatement;
+  Node* test = nullptr;
+  Node* body = nullptr;
+};
+
+struct ForStatement : Node {
+  static constexpr NodeKind kKind = NodeKind::ForStatement;
+  Node* init = nullptr;    // VariableDeclaration, expression or null
+  Node* test = nullptr;    // may be null
+  Node* update = nullptr;  // may be null
+  Node* body = nullptr;
+};
+
+struct ForInStatement : Node {  // also ForOfStatement
+  static constexpr NodeKind kKind = NodeKind::ForInStatement;
+  Node* left = nullptr;  // VariableDeclaration or pattern
+  Node* right = nullptr;
+  Node* body = nullptr;
+  bool await = false;  // for await (...of...)
+};
+
+enum class VariableKind : std::uint8_t { Var, Let, Const };
+
+struct VariableDeclaration : Node {
+  static constexpr NodeKind kKind = NodeKind::VariableDeclaration;
+  VariableKind declaration_kind = VariableKind::Var;
+  NodeList declarations;  // VariableDeclarator
+};
+
+struct VariableDeclarator : Node {
+  static constexpr NodeKind kKind = NodeKind::VariableDeclarator;
+  Node* id = nullptr;    // pattern
+  Node* init = nullptr;  // may be null
+};
+
+// FunctionDeclaration, FunctionExpression and ArrowFunctionExpression.
+struct Function : Node {
+  static constexpr NodeKind kKind = NodeKind::FunctionDeclaration;
+  Identifier* id = nullptr;  // may be null
+  NodeList params;           // patterns
+  Node* body = nullptr;      // BlockStatement, or an expression for an arrow with expression body
+  bool generator = false;
+  bool async = false;
+  bool expression = false;   // arrow function whose body is an expression
+};
+
+// ClassDeclaration and ClassExpression.
+struct ClassBody;
+struct Class : Node {
+  static constexpr NodeKind kKind = NodeKind::ClassDeclaration;
+  Identifier* id = nullptr;          // may be null
+  Node* super_class = nullptr;       // may be null
+  ClassBody* body = nullptr;
+};
+
+struct ClassBody : Node {
+  static constexpr NodeKind kKind = NodeKind::ClassBody;
+  NodeList body;  // MethodDefinition, PropertyDefinition, StaticBlock
+};
+
+enum class MethodKind : std::uint8_t { Constructor, Method, Get, Set };
+
+struct MethodDefinition : Node {
+  static constexpr NodeKind kKind = NodeKind::MethodDefinition;
+  Node* key = nullptr;          // expression, Identifier or PrivateIdentifier
+  Function* value = nullptr;    // FunctionExpression
+  MethodKind method_kind = MethodKind::Method;
+  bool computed = false;
+  bool is_static = false;
+};
+
+struct PropertyDefinition : Node {
+  static constexpr NodeKind kKind = NodeKind::PropertyDefinition;
+  Node* key = nullptr;
+  Node* value = nullptr;  // may be null
+  bool computed = false;
+  bool is_static = false;
+};
+
+// ---------------------------------------------------------------- modules
+
+struct ImportDeclaration : Node {
+  static constexpr NodeKind kKind = NodeKind::ImportDeclaration;
+  NodeList specifiers;  // ImportSpecifier, ImportDefaultSpecifier, ImportNamespaceSpecifier
+  Literal* source = nullptr;
+};
+
+struct ImportSpecifier : Node {
+  static constexpr NodeKind kKind = NodeKind::ImportSpecifier;
+  Node* imported = nullptr;  // Identifier or string Literal
+  Identifier* local = nullptr;
+};
+
+// ImportDefaultSpecifier and ImportNamespaceSpecifier.
+struct ImportDefaultSpecifier : Node {
+  static constexpr NodeKind kKind = NodeKind::ImportDefaultSpecifier;
+  Identifier* local = nullptr;
+};
+
+struct ExportNamedDeclaration : Node {
+  static constexpr NodeKind kKind = NodeKind::ExportNamedDeclaration;
+  Node* declaration = nullptr;  // may be null
+  NodeList specifiers;          // ExportSpecifier
+  Literal* source = nullptr;    // may be null
+};
+
+struct ExportSpecifier : Node {
+  static constexpr NodeKind kKind = NodeKind::ExportSpecifier;
+  Node* local = nullptr;     // Identifier or string Literal
+  Node* exported = nullptr;  // Identifier or string Literal
+};
+
+struct ExportDefaultDeclaration : Node {
+  static constexpr NodeKind kKind = NodeKind::ExportDefaultDeclaration;
+  Node* declaration = nullptr;  // FunctionDeclaration, ClassDeclaration (id may be null) or expression
+};
+
+struct ExportAllDeclaration : Node {
+  static constexpr NodeKind kKind = NodeKind::ExportAllDeclaration;
+  Node* exported = nullptr;  // Identifier, string Literal or null
+  Literal* source = nullptr;
+};
+
+// ---------------------------------------------------------------- expressions
+
+struct ThisExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::ThisExpression;
+};
+struct Super : Node {
+  static constexpr NodeKind kKind = NodeKind::Super;
+};
+
+struct ArrayExpression : Node {  // also ArrayPattern
+  static constexpr NodeKind kKind = NodeKind::ArrayExpression;
+  NodeList elements;  // null entries are holes
+};
+
+struct ObjectExpression : Node {  // also ObjectPattern
+  static constexpr NodeKind kKind = NodeKind::ObjectExpression;
+  NodeList properties;  // Property, SpreadElement (RestElement in patterns)
+};
+
+enum class PropertyKind : std::uint8_t { Init, Get, Set };
+
+struct Property : Node {
+  static constexpr NodeKind kKind = NodeKind::Property;
+  Node* key = nullptr;
+  Node* value = nullptr;  // in patterns: a pattern
+  PropertyKind property_kind = PropertyKind::Init;
+  bool method = false;
+  bool shorthand = false;
+  bool computed = false;
+};
+
+struct TemplateElement : Node {
+  static constexpr NodeKind kKind = NodeKind::TemplateElement;
+  std::optional<std::string_view> cooked;  // absent for an invalid escape in a tagged template
+  std::string_view raw;
+  bool tail = false;
+};
+
+struct TemplateLiteral : Node {
+  static constexpr NodeKind kKind = NodeKind::TemplateLiteral;
+  ArenaVector<TemplateElement*> quasis;
+  NodeList expressions;
+};
+
+struct TaggedTemplateExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::TaggedTemplateExpression;
+  Node* tag = nullptr;
+  TemplateLiteral* quasi = nullptr;
+};
+
+struct MemberExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::MemberExpression;
+  Node* object = nullptr;
+  Node* property = nullptr;  // expression, Identifier or PrivateIdentifier
+  bool computed = false;
+  bool optional = false;
+};
+
+struct CallExpression : Node {  // also NewExpression
+  static constexpr NodeKind kKind = NodeKind::CallExpression;
+  Node* callee = nullptr;
+  NodeList arguments;
+  bool optional = false;
+};
+
+struct ChainExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::ChainExpression;
+  Node* expression = nullptr;
+};
+
+struct ImportExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::ImportExpression;
+  Node* source = nullptr;
+};
+
+struct MetaProperty : Node {
+  static constexpr NodeKind kKind = NodeKind::MetaProperty;
+  Identifier* meta = nullptr;
+  Identifier* property = nullptr;
+};
+
+struct UpdateExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::UpdateExpression;
+  UpdateOperator op = UpdateOperator::Increment;
+  bool prefix = false;
+  Node* argument = nullptr;
+};
+
+struct UnaryExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::UnaryExpression;
+  UnaryOperator op = UnaryOperator::Minus;
+  Node* argument = nullptr;
+};
+
+struct BinaryExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::BinaryExpression;
+  BinaryOperator op = BinaryOperator::Add;
+  Node* left = nullptr;  // may be a PrivateIdentifier for `#x in obj`
+  Node* right = nullptr;
+};
+
+struct LogicalExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::LogicalExpression;
+  LogicalOperator op = LogicalOperator::Or;
+  Node* left = nullptr;
+  Node* right = nullptr;
+};
+
+struct AssignmentExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::AssignmentExpression;
+  AssignmentOperator op = AssignmentOperator::Assign;
+  Node* left = nullptr;  // pattern or expression
+  Node* right = nullptr;
+};
+
+struct ConditionalExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::ConditionalExpression;
+  Node* test = nullptr;
+  Node* consequent = nullptr;
+  Node* alternate = nullptr;
+};
+
+struct SequenceExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::SequenceExpression;
+  NodeList expressions;
+};
+
+struct YieldExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::YieldExpression;
+  Node* argument = nullptr;  // may be null
+  bool delegate = false;
+};
+
+struct AwaitExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::AwaitExpression;
+  Node* argument = nullptr;
+};
+
+struct SpreadElement : Node {  // also RestElement
+  static constexpr NodeKind kKind = NodeKind::SpreadElement;
+  Node* argument = nullptr;
+};
+
+struct ParenthesizedExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::ParenthesizedExpression;
+  Node* expression = nullptr;
+};
+
+// ---------------------------------------------------------------- patterns
+
+struct AssignmentPattern : Node {
+  static constexpr NodeKind kKind = NodeKind::AssignmentPattern;
+  Node* left = nullptr;
+  Node* right = nullptr;
+};
+
+// ArrayPattern uses ArrayExpression, ObjectPattern uses ObjectExpression,
+// RestElement uses SpreadElement, each with its own kind.
+
+// ---------------------------------------------------------------- JSX
+
+struct JSXIdentifier : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXIdentifier;
+  std::string_view name;
+};
+
+struct JSXNamespacedName : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXNamespacedName;
+  JSXIdentifier* namespace_ = nullptr;
+  JSXIdentifier* name = nullptr;
+};
+
+struct JSXMemberExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXMemberExpression;
+  Node* object = nullptr;  // JSXIdentifier or JSXMemberExpression
+  JSXIdentifier* property = nullptr;
+};
+
+struct JSXAttribute : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXAttribute;
+  Node* name = nullptr;   // JSXIdentifier or JSXNamespacedName
+  Node* value = nullptr;  // string Literal, JSXExpressionContainer, JSXElement, JSXFragment, or null
+};
+
+struct JSXSpreadAttribute : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXSpreadAttribute;
+  Node* argument = nullptr;
+};
+
+struct JSXOpeningElement : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXOpeningElement;
+  Node* name = nullptr;  // JSXIdentifier, JSXMemberExpression or JSXNamespacedName
+  NodeList attributes;   // JSXAttribute, JSXSpreadAttribute
+  bool self_closing = false;
+};
+
+struct JSXClosingElement : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXClosingElement;
+  Node* name = nullptr;
+};
+
+struct JSXElement : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXElement;
+  JSXOpeningElement* opening = nullptr;
+  NodeList children;  // JSXText, JSXExpressionContainer, JSXSpreadChild, JSXElement, JSXFragment
+  JSXClosingElement* closing = nullptr;  // null when self-closing
+};
+
+// JSXOpeningFragment and JSXClosingFragment carry only their span.
+struct JSXOpeningFragment : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXOpeningFragment;
+};
+struct JSXClosingFragment : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXClosingFragment;
+};
+
+struct JSXFragment : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXFragment;
+  JSXOpeningFragment* opening = nullptr;
+  NodeList children;
+  JSXClosingFragment* closing = nullptr;
+};
+
+struct JSXExpressionContainer : Node {  // also JSXSpreadChild
+  static constexpr NodeKind kKind = NodeKind::JSXExpressionContainer;
+  Node* expression = nullptr;  // an expression or a JSXEmptyExpression
+};
+
+struct JSXEmptyExpression : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXEmptyExpression;
+};
+
+struct JSXText : Node {
+  static constexpr NodeKind kKind = NodeKind::JSXText;
+  std::string_view value;  // character references decoded
+  std::string_view raw;
+};
+
+// ---------------------------------------------------------------- comments
+
+struct Comment {
+  enum class Kind : std::uint8_t { Block, Line };
+  Kind kind = Kind::Block;
+  std::string_view text;  // without the delimiters
+  Span span;
+};
+
+// ---------------------------------------------------------------- construction
+
+// Makes a node of T's own kind, or of `kind` for the records shared by several
+// kinds (Function, Class, BlockStatement/StaticBlock, BreakStatement/
+// ContinueStatement, WhileStatement/DoWhileStatement, ForInStatement/
+// ForOfStatement, ImportDefaultSpecifier/ImportNamespaceSpecifier,
+// ArrayExpression/ArrayPattern, ObjectExpression/ObjectPattern,
+// SpreadElement/RestElement, CallExpression/NewExpression,
+// JSXExpressionContainer/JSXSpreadChild).
+template <class T>
+T* make(Arena& arena, Span span = {}) {
+  T* node = arena.make<T>();
+  node->kind = T::kKind;
+  node->span = span;
+  return node;
+}
+
+template <class T>
+T* make(Arena& arena, NodeKind kind, Span span = {}) {
+  T* node = arena.make<T>();
+  node->kind = kind;
+  node->span = span;
+  return node;
+}
+
+// Checked downcast: the caller has tested the kind.
+template <class T>
+T* as(Node* node) {
+  return static_cast<T*>(node);
+}
+template <class T>
+const T* as(const Node* node) {
+  return static_cast<const T*>(node);
+}
+
+}  // namespace vellum::ecmascript

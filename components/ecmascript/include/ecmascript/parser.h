@@ -1,0 +1,51 @@
+// ECMAScript 2022 parser with JSX: scripts, modules, and one expression.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ecmascript/ast.h"
+#include "utils/arena.h"
+
+namespace vellum::ecmascript {
+
+enum class Goal : std::uint8_t {
+  Script,
+  Module,
+  // One expression (commas included) from the start of the text; parsing stops
+  // at the first token that cannot continue it and leaves the rest to the caller.
+  Expression,
+};
+
+struct ParseOptions {
+  Goal goal = Goal::Module;
+  // Added to every byte offset in spans: with 1, the byte at offset o has position o + 1.
+  std::uint32_t start_position = 0;
+  bool jsx = true;
+  // Keep parentheses as ParenthesizedExpression nodes instead of dropping them.
+  bool preserve_parens = false;
+};
+
+struct SyntaxError {
+  std::string message;  // a description a person can act on, without a place
+  Span span;            // counted like every other span (start position included)
+};
+
+struct ParseResult {
+  Node* node = nullptr;  // Program for Script and Module, the expression for Expression
+  bool ok = false;       // false: `error` holds why parsing stopped and node is null
+  SyntaxError error;
+  // Problems that did not stop the parse (early errors such as a duplicate
+  // export); callers that need a valid program treat a non-empty list as failure.
+  std::vector<SyntaxError> recoverable_errors;
+};
+
+ParseResult parse(std::string_view source, const ParseOptions& options, Arena& arena);
+
+// Nested constructs deeper than this stop the parse with an error instead of
+// exhausting the stack.
+inline constexpr std::uint32_t kMaxNestingDepth = 1000;
+
+}  // namespace vellum::ecmascript

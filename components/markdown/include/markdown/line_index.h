@@ -1,0 +1,27 @@
+// Maps byte offsets of a document to points. Lines end after "\n", after a "\r"
+// not followed by "\n", and after "\r\n".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "markdown/mdast.h"
+
+namespace vellum::markdown {
+
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text);
+
+  // Offsets from 0 up to and including the text's length have a point.
+  std::optional<Point> point(std::size_t offset) const;
+  std::size_t size() const { return size_; }
+
+ private:
+  std::vector<std::uint32_t> line_starts_;
+  std::size_t size_;
+};
+
+}  // namespace vellum::markdown

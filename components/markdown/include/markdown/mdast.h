@@ -1,0 +1,135 @@
+// The mdast syntax tree: node types and fields named by the mdast standard and
+// its GFM, frontmatter and MDX extensions. Nodes live in the compilation's arena;
+// strings are views into the document or into the arena.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "utils/arena.h"
+
+namespace vellum::markdown {
+
+// line and column from 1 (columns count bytes), offset from 0.
+struct Point {
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+  std::uint32_t offset = 0;
+};
+
+// end is the point just past the node.
+struct Position {
+  Point start;
+  Point end;
+};
+
+// Maps a byte of an embedded ECMAScript text back to the document: the byte at
+// value_offset of the value came from the byte at document_offset.
+struct Stop {
+  std::uint32_t value_offset;
+  std::uint32_t document_offset;
+};
+
+enum class NodeType : std::uint8_t {
+  Root,
+  Paragraph,
+  Heading,
+  ThematicBreak,
+  Blockquote,
+  List,
+  ListItem,
+  Code,
+  Definition,
+  Html,
+  Text,
+  Emphasis,
+  Strong,
+  Delete,
+  InlineCode,
+  Break,
+  Link,
+  Image,
+  LinkReference,
+  ImageReference,
+  FootnoteDefinition,
+  FootnoteReference,
+  Table,
+  TableRow,
+  TableCell,
+  Yaml,
+  Toml,
+  Math,
+  InlineMath,
+  MdxjsEsm,
+  MdxFlowExpression,
+  MdxTextExpression,
+  MdxJsxFlowElement,
+  MdxJsxTextElement,
+};
+
+// The mdast name of a node type ("root", "listItem", "mdxJsxFlowElement", ...).
+std::string_view node_type_name(NodeType type);
+
+enum class ReferenceType : std::uint8_t { Shortcut, Collapsed, Full };
+enum class Align : std::uint8_t { None, Left, Right, Center };
+
+struct JsxAttribute {
+  enum class Kind : std::uint8_t {
+    Attribute,            // mdxJsxAttribute: name with an optional value
+    ExpressionAttribute,  // mdxJsxExpressionAttribute: a spread such as {...x}; value holds the text between the braces
+  };
+  enum class ValueKind : std::uint8_t {
+    None,        // name only
+    Literal,     // quoted text, character references decoded
+    Expression,  // mdxJsxAttributeValueExpression: text between the braces
+  };
+  Kind kind = Kind::Attribute;
+  ValueKind value_kind = ValueKind::None;
+  std::string_view name;
+  std::string_view value;
+  ArenaVector<Stop> stops;  // for the two expression forms
+  Position position;
+};
+
+// One record for every node type; each type uses the fields its mdast
+// definition names and leaves the others at their defaults.
+struct Node {
+  NodeType type = NodeType::Root;
+  Position position;
+  ArenaVector<Node*> children;
+
+  // text, inlineCode, code, html, yaml, toml, math, inlineMath, mdxjsEsm,
+  // mdxFlowExpression, mdxTextExpression (expression text without braces).
+  std::string_view value;
+  // mdxjsEsm and the two expression types: value offsets to document offsets.
+  ArenaVector<Stop> stops;
+
+  std::uint8_t depth = 0;                  // heading: 1 to 6
+  bool ordered = false;                    // list
+  bool spread = false;                     // list, listItem
+  std::optional<std::uint32_t> start;      // list: the start number of an ordered list
+  std::optional<bool> checked;             // listItem: task state, absent for a plain item
+
+  std::optional<std::string_view> lang;    // code: first word of the info string
+  std::optional<std::string_view> meta;    // code: rest of the info string
+
+  std::string_view url;                    // link, image, definition
+  std::optional<std::string_view> title;   // link, image, definition
+  std::string_view alt;                    // image, imageReference
+
+  std::string_view identifier;             // references, definitions, footnotes: normalized label
+  std::string_view label;                  // the label as written
+  ReferenceType reference_type = ReferenceType::Shortcut;  // linkReference, imageReference
+
+  ArenaVector<Align> align;                // table: one entry per column
+
+  std::optional<std::string_view> name;    // mdxJsx*Element: absent for a fragment
+  ArenaVector<JsxAttribute*> attributes;   // mdxJsx*Element
+};
+
+// Every tree the parser returns nests at most this deep (root at depth 0), so
+// recursive consumers of the tree never exhaust the stack.
+inline constexpr std::uint32_t kMaxTreeDepth = 1000;
+
+}  // namespace vellum::markdown

@@ -1,0 +1,64 @@
+// The seam between block parsing and inline parsing. The block parser finds the
+// leaf blocks and hands the raw content of each (paragraph, heading, table cell)
+// to parse_inlines, after all link reference definitions of the document are known.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "markdown/line_index.h"
+#include "markdown/mdast.h"
+#include "markdown/parse.h"
+#include "utils/arena.h"
+
+namespace vellum::markdown {
+
+// The content of one leaf: its lines joined by "\n", container prefixes and the
+// indentation CommonMark strips already removed. Every content offset maps to a
+// document offset through the stops (at least one per line, as for embedded
+// ECMAScript): document offset = r + (document_offset - value_offset) of the last
+// stop whose value_offset <= r.
+struct InlineSource {
+  std::string_view text;
+  const Stop* stops = nullptr;
+  std::size_t stop_count = 0;
+};
+
+// State shared by the whole parse of one document.
+struct ParseContext {
+  const ParseSettings& settings;
+  Arena& arena;
+  std::string_view document;
+  const LineIndex& lines;
+  // Normalized label -> first definition with that label, in document order.
+  std::unordered_map<std::string_view, const Node*> definitions;
+  // Normalized label -> footnote definition (GFM).
+  std::unordered_map<std::string_view, const Node*> footnote_definitions;
+  // Set once a construct fails (MDX only); the parse then returns this message.
+  std::string error;
+};
+
+// Parses the inline content of a leaf and appends the inline nodes to parent's
+// children. depth is the depth of parent in the tree, for kMaxTreeDepth.
+void parse_inlines(ParseContext& context, Node* parent, InlineSource source, std::uint32_t depth);
+
+// Link reference definitions at the start of a paragraph's content (CommonMark
+// 4.7). Returns the number of content bytes they take (0 when none), appends a
+// `definition` node for each one to out in order, and registers each in
+// context.definitions unless its label is already there.
+std::size_t parse_definitions(ParseContext& context, InlineSource source, ArenaVector<Node*>& out);
+
+// Label normalization for matching references to definitions: Unicode case
+// fold, inner runs of whitespace collapsed to one space, outer whitespace removed.
+std::string_view normalize_label(Arena& arena, std::string_view label);
+
+// Backslash escapes and character references resolved (for info strings, link
+// destinations and titles).
+std::string_view unescape(Arena& arena, std::string_view text);
+
+// The document point of a content offset of source.
+Point point_at(const ParseContext& context, InlineSource source, std::size_t content_offset);
+
+}  // namespace vellum::markdown
