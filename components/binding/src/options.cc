@@ -1,0 +1,91 @@
+#include "options.h"
+
+#include <string_view>
+
+namespace vellum::binding {
+namespace {
+
+std::string_view type_name(napi_valuetype type) {
+  switch (type) {
+    case napi_undefined: return "undefined";
+    case napi_null: return "null";
+    case napi_boolean: return "boolean";
+    case napi_number: return "number";
+    case napi_string: return "string";
+    case napi_symbol: return "symbol";
+    case napi_object: return "object";
+    case napi_function: return "function";
+    case napi_external: return "external";
+    case napi_bigint: return "bigint";
+  }
+  return "unknown";
+}
+
+std::string suffix(std::string_view field) { return std::string(" on CompileOptions.").append(field); }
+
+// The property, or nothing with *error set. A missing (undefined) property is
+// the "Missing field" error, which gets no suffix.
+std::optional<std::pair<napi_value, napi_valuetype>> read_property(napi_env env, napi_value object,
+                                                                   const char* field, BindingError* error) {
+  napi_value property = nullptr;
+  napi_status status = napi_get_named_property(env, object, field, &property);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to get property with field `").append(field).append("`") + suffix(field)};
+    return std::nullopt;
+  }
+  napi_valuetype type = napi_undefined;
+  status = napi_typeof(env, property, &type);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to get the type of field `").append(field).append("`") + suffix(field)};
+    return std::nullopt;
+  }
+  if (type == napi_undefined) {
+    *error = {napi_invalid_arg, std::string("Missing field `").append(field).append("`")};
+    return std::nullopt;
+  }
+  return std::make_pair(property, type);
+}
+
+bool read_string(napi_env env, napi_value object, const char* field, std::string* out, BindingError* error) {
+  auto property = read_property(env, object, field, error);
+  if (!property) return false;
+  size_t length = 0;
+  napi_status status = napi_get_value_string_utf8(env, property->first, nullptr, 0, &length);
+  if (status != napi_ok) {
+    *error = {status, std::string("Expected a string, received ").append(type_name(property->second)) + suffix(field)};
+    return false;
+  }
+  out->resize(length + 1);
+  size_t copied = 0;
+  status = napi_get_value_string_utf8(env, property->first, out->data(), out->size(), &copied);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to read the string") + suffix(field)};
+    return false;
+  }
+  out->resize(copied);
+  return true;
+}
+
+bool read_bool(napi_env env, napi_value object, const char* field, bool* out, BindingError* error) {
+  auto property = read_property(env, object, field, error);
+  if (!property) return false;
+  napi_status status = napi_get_value_bool(env, property->first, out);
+  if (status != napi_ok) {
+    *error = {status, std::string("Expected a boolean, received ").append(type_name(property->second)) + suffix(field)};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argument, BindingError* error) {
+  CompileOptions options;
+  if (!read_string(env, argument, "value", &options.value, error)) return std::nullopt;
+  if (!read_string(env, argument, "filepath", &options.filepath, error)) return std::nullopt;
+  if (!read_bool(env, argument, "development", &options.development, error)) return std::nullopt;
+  if (!read_string(env, argument, "root", &options.root, error)) return std::nullopt;
+  return options;
+}
+
+}  // namespace vellum::binding

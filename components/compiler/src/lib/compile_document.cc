@@ -1,0 +1,44 @@
+#include "compiler/compile.h"
+
+#include "lib/diagnostics.h"
+#include "lib/parse_settings.h"
+#include "markdown/parse.h"
+#include "utils/arena.h"
+
+namespace vellum {
+
+CompileResult compile_document(const std::string& value, const std::string& filepath, bool development,
+                               const std::string& root) {
+  (void)development;  // read by the JSX rewrite, which has not joined the pipeline yet
+  (void)root;         // read by link normalization, which has not joined the pipeline yet
+
+  // Every node and string of this call lives in this arena and goes with it.
+  Arena arena;
+
+  // Step 1: settings by file kind. The ESM check joins them with the embedded
+  // ECMAScript bridge; until then import/export blocks are accepted as they stand.
+  markdown::ParseSettings settings = parse_settings_for(filepath);
+
+  // Steps 2 and 3 (option records of the program passes, the line index) serve
+  // passes that have not joined the pipeline yet.
+
+  // Step 4: parse; a failure is reported and the empty document takes its place.
+  Result<markdown::Node*> parsed = markdown::parse(value, settings, arena);
+  if (!parsed.ok()) {
+    report_file_error(filepath, parsed.error().message);
+    parsed = markdown::parse("", settings, arena);
+  }
+  markdown::Node* tree = parsed.ok() ? parsed.value() : nullptr;
+  (void)tree;
+
+  CompileResult result;
+  // Steps 5 to 17 are the metadata passes (title and toc, frontmatter, code
+  // languages), the HTML tree and its passes (anchors, containers, external
+  // links, link normalization, HTML), and the program (JSX conversion, document
+  // wrapping, JSX rewrite, printing). None has joined the pipeline yet, so their
+  // fields keep their empty values: "" for texts, [] for lists, "{}" for the
+  // frontmatter.
+  return result;
+}
+
+}  // namespace vellum

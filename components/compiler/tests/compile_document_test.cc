@@ -1,0 +1,31 @@
+#include "compiler/compile.h"
+
+#include <gtest/gtest.h>
+
+namespace vellum {
+namespace {
+
+TEST(CompileDocument, EveryFieldIsSetForAnEmptyDocument) {
+  for (const char* path : {"a.md", "a.mdx", ""}) {
+    SCOPED_TRACE(path);
+    testing::internal::CaptureStderr();
+    CompileResult r = compile_document("", path, false, "/docs");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(r.links.empty());
+    EXPECT_TRUE(r.toc.empty());
+    EXPECT_TRUE(r.languages.empty());
+    EXPECT_EQ(r.title, "");
+    EXPECT_EQ(r.frontmatter, "{}");
+  }
+}
+
+TEST(CompileDocument, HostileBytesNeverFailTheCall) {
+  std::string text("# a\0b\n\xFF\xFE\r\n> > > x", 19);
+  testing::internal::CaptureStderr();
+  CompileResult r = compile_document(text, "a.md", true, "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(r.frontmatter, "{}");
+}
+
+}  // namespace
+}  // namespace vellum

@@ -1,0 +1,28 @@
+#!/usr/bin/env node
+// Every test: the C++ units through CTest, then the JavaScript tests (API and
+// conformance suites) with node --test. Rebuilds first, so it always tests the
+// current sources.
+import { spawnSync } from 'node:child_process';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, process.env.VELLUM_BUILD_DIR) : path.join(root, 'build');
+const jobs = String(Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
+
+function step(name, command, args, env = process.env) {
+  console.log(`\n== ${name}`);
+  const result = spawnSync(command, args, { stdio: 'inherit', cwd: root, env });
+  if (result.status !== 0) {
+    console.error(`\n${name} failed`);
+    process.exit(result.status || 1);
+  }
+}
+
+step('build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);
+step('C++ units', 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--parallel', jobs]);
+step('JavaScript tests', process.execPath, ['--test', '--test-reporter=spec', 'test/'], {
+  ...process.env,
+  VELLUM_BUILD_DIR: buildDir,
+});
