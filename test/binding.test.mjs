@@ -1,0 +1,182 @@
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import test from 'node:test';
+
+import { repoRoot, vellum } from './support/module.mjs';
+
+const { compile, compileSync } = vellum;
+const valid = { value: '# Hello', filepath: 'docs/index.md', development: false, root: 'docs' };
+const RESULT_KEYS = ['code', 'links', 'html', 'title', 'toc', 'languages', 'frontmatter'];
+
+function thrown(fn) {
+  try {
+    fn();
+  } catch (error) {
+    return error;
+  }
+  assert.fail('expected the call to throw');
+}
+
+test('the package exports exactly compile and compileSync', () => {
+  assert.deepEqual(Object.keys(vellum).sort(), ['compile', 'compileSync']);
+  assert.equal(typeof compile, 'function');
+  assert.equal(typeof compileSync, 'function');
+  assert.equal(compile.name, 'compile');
+  assert.equal(compileSync.name, 'compileSync');
+});
+
+test('reading the options: codes and messages', async (t) => {
+  const cases = [
+    { name: 'value missing', options: { filepath: 'a.md', development: false, root: '' }, code: 'InvalidArg', message: 'Missing field `value`' },
+    { name: 'value undefined', options: { ...valid, value: undefined }, code: 'InvalidArg', message: 'Missing field `value`' },
+    { name: 'filepath missing', options: { value: '', development: false, root: '' }, code: 'InvalidArg', message: 'Missing field `filepath`' },
+    { name: 'development missing', options: { value: '', filepath: 'a.md', root: '' }, code: 'InvalidArg', message: 'Missing field `development`' },
+    { name: 'root missing (read last)', options: { value: '', filepath: 'a.md', development: false }, code: 'InvalidArg', message: 'Missing field `root`' },
+    { name: 'value and root missing: value is named', options: { filepath: 'a.md', development: false }, code: 'InvalidArg', message: 'Missing field `value`' },
+    { name: 'value a number', options: { ...valid, value: 1 }, code: 'StringExpected', suffix: ' on CompileOptions.value', mentions: 'number' },
+    { name: 'filepath null', options: { ...valid, filepath: null }, code: 'StringExpected', suffix: ' on CompileOptions.filepath', mentions: 'null' },
+    { name: 'root an object', options: { ...valid, root: {} }, code: 'StringExpected', suffix: ' on CompileOptions.root', mentions: 'object' },
+    { name: 'development the number 1', options: { ...valid, development: 1 }, code: 'BooleanExpected', suffix: ' on CompileOptions.development', mentions: 'number' },
+    { name: 'development a string', options: { ...valid, development: 'true' }, code: 'BooleanExpected', suffix: ' on CompileOptions.development', mentions: 'string' },
+    { name: 'a primitive argument reads as its wrapper', options: 42, code: 'InvalidArg', message: 'Missing field `value`' },
+    { name: 'a string argument reads as its wrapper', options: 'text', code: 'InvalidArg', message: 'Missing field `value`' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, () => {
+      for (const fn of [compileSync, compile]) {
+        // compile throws synchronously too: no Promise is created.
+        const error = thrown(() => fn(c.options));
+        assert.ok(error instanceof Error);
+        assert.equal(error.code, c.code);
+        if (c.message !== undefined) assert.equal(error.message, c.message);
+        if (c.suffix !== undefined) {
+          assert.ok(error.message.endsWith(c.suffix), error.message);
+          assert.ok(error.message.length > c.suffix.length, 'the binding describes the mismatch before the suffix');
+          assert.ok(error.message.includes(c.mentions), error.message);
+        }
+      }
+    });
+  }
+});
+
+test('no argument, undefined and null throw before any compilation', () => {
+  for (const fn of [compileSync, compile]) {
+    for (const args of [[], [undefined], [null]]) {
+      const error = thrown(() => fn(...args));
+      assert.ok(error instanceof Error, String(error));
+    }
+  }
+});
+
+test('fields are read in order and stop at the first error', () => {
+  const read = [];
+  const options = {};
+  for (const [key, value] of Object.entries({ value: 1, filepath: 'a.md', development: false, root: 2 })) {
+    Object.defineProperty(options, key, { get() { read.push(key); return value; } });
+  }
+  const error = thrown(() => compileSync(options));
+  assert.equal(error.code, 'StringExpected');
+  assert.deepEqual(read, ['value']);
+
+  const read2 = [];
+  const options2 = {};
+  for (const [key, value] of Object.entries({ value: '', filepath: 'a.md', development: false, root: '' })) {
+    Object.defineProperty(options2, key, { get() { read2.push(key); return value; } });
+  }
+  compileSync(options2);
+  assert.deepEqual(read2, ['value', 'filepath', 'development', 'root']);
+});
+
+test('any JavaScript value as argument gives a clean exception or a result', () => {
+  const throwing = { get value() { throw new RangeError('from a getter'); } };
+  const values = [
+    undefined, null, 0, 1.5, NaN, '', 'x', true, false, Symbol('s'), 10n, [], [1, 2], {}, () => {}, new Map(),
+    new Proxy({}, { get() { throw new TypeError('trap'); } }), throwing, Object.create(null),
+    { value: Symbol('v'), filepath: 'a', development: false, root: '' },
+    { value: 'x', filepath: 'a', development: false, root: 10n },
+  ];
+  for (const value of values) {
+    for (const fn of [compileSync, compile]) {
+      let error;
+      try {
+        fn(value);
+      } catch (e) {
+        error = e;
+      }
+      assert.ok(error !== undefined, `${String(value)} must be refused`);
+      assert.ok(error instanceof Error, `a real Error for ${String(value)}`);
+    }
+  }
+  assert.equal(thrown(() => compileSync(throwing)).message, 'from a getter');
+});
+
+test('the result object has its seven properties in order', () => {
+  const result = compileSync(valid);
+  assert.deepEqual(Object.keys(result), RESULT_KEYS);
+  assert.equal(typeof result.code, 'string');
+  assert.ok(Array.isArray(result.links));
+  assert.equal(typeof result.html, 'string');
+  assert.equal(typeof result.title, 'string');
+  assert.ok(Array.isArray(result.toc));
+  assert.ok(Array.isArray(result.languages));
+  assert.equal(typeof result.frontmatter, 'string');
+  JSON.parse(result.frontmatter);
+});
+
+test('an empty document yields empty values, never undefined', () => {
+  for (const filepath of ['a.md', 'a.mdx']) {
+    const result = compileSync({ value: '', filepath, development: false, root: '' });
+    assert.deepEqual(result.links, []);
+    assert.deepEqual(result.toc, []);
+    assert.deepEqual(result.languages, []);
+    assert.equal(result.title, '');
+    assert.equal(result.frontmatter, '{}');
+  }
+});
+
+test('compile resolves to what compileSync returns', async () => {
+  const docs = [
+    valid,
+    { value: '# A\n\n## B\n\n```js\nx\n```\n', filepath: 'a.mdx', development: true, root: '' },
+    { value: 'plain *text*', filepath: 'notes.txt', development: false, root: '/' },
+  ];
+  for (const options of docs) {
+    const promise = compile(options);
+    assert.ok(promise instanceof Promise);
+    const asynchronous = await promise;
+    const synchronous = compileSync(options);
+    assert.deepEqual(Object.keys(asynchronous), RESULT_KEYS);
+    assert.deepEqual({ ...asynchronous, languages: [...asynchronous.languages].sort() }, { ...synchronous, languages: [...synchronous.languages].sort() });
+  }
+});
+
+test('200 concurrent compile calls each resolve with the result of their own options', async () => {
+  const options = Array.from({ length: 200 }, (_, i) => ({
+    value: `# Page ${i}\n\n## Section ${i}\n\n${'word '.repeat(i * 20)}\n`,
+    filepath: i % 2 ? `page-${i}.mdx` : `page-${i}.md`,
+    development: i % 3 === 0,
+    root: '',
+  }));
+  const results = await Promise.all(options.map((o) => compile(o)));
+  results.forEach((result, i) => {
+    assert.deepEqual(result, compileSync(options[i]), `result ${i}`);
+  });
+});
+
+test('strings with NUL characters are read whole', () => {
+  // The NUL in the middle must not cut the text: what follows it still counts.
+  const result = compileSync({ value: 'a\0b\n\n# Title after a NUL\n', filepath: 'nul\0.md', development: false, root: '' });
+  assert.deepEqual(Object.keys(result), RESULT_KEYS);
+});
+
+test('a document with an MDX syntax error still returns a result; only standard error shows the problem', () => {
+  const script = `
+    const { compileSync } = require(${JSON.stringify(repoRoot)});
+    const r = compileSync({ value: '<div', filepath: 'broken.mdx', development: false, root: '' });
+    process.stdout.write(JSON.stringify(Object.keys(r)));
+  `;
+  const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', env: process.env });
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), RESULT_KEYS);
+  assert.match(child.stderr, /^File: broken\.mdx\nError: \d+:\d+: .+\n$/);
+});
