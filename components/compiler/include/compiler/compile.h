@@ -1,18 +1,12 @@
 // The compiler's one entry point: one document in, one complete result out.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace vellum {
+#include "plugin_toc/plugin_toc.h"
 
-// One entry of the table of contents.
-struct TocItem {
-  std::string text;
-  std::string id;
-  std::uint8_t depth = 0;  // 2, 3 or 4
-};
+namespace vellum {
 
 // The seven outputs of one compilation, in the order the binding writes them.
 struct CompileResult {

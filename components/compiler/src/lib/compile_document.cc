@@ -3,6 +3,8 @@
 #include "lib/diagnostics.h"
 #include "lib/parse_settings.h"
 #include "markdown/parse.h"
+#include "plugin_code_languages/plugin_code_languages.h"
+#include "plugin_toc/plugin_toc.h"
 #include "utils/arena.h"
 
 namespace vellum {
@@ -27,17 +29,27 @@ CompileResult compile_document(const std::string& value, const std::string& file
   if (!parsed.ok()) {
     report_file_error(filepath, parsed.error().message);
     parsed = markdown::parse("", settings, arena);
+    if (!parsed.ok()) return CompileResult{};  // the empty text always parses; guard against a parser fault
   }
-  markdown::Node* tree = parsed.ok() ? parsed.value() : nullptr;
-  (void)tree;
+  const markdown::Node& tree = *parsed.value();
 
   CompileResult result;
-  // Steps 5 to 17 are the metadata passes (title and toc, frontmatter, code
-  // languages), the HTML tree and its passes (anchors, containers, external
-  // links, link normalization, HTML), and the program (JSX conversion, document
-  // wrapping, JSX rewrite, printing). None has joined the pipeline yet, so their
-  // fields keep their empty values: "" for texts, [] for lists, "{}" for the
-  // frontmatter.
+
+  // Step 5: title and table of contents.
+  TocOutput toc = plugin_toc(tree);
+  result.title = std::move(toc.title);
+  result.toc = std::move(toc.toc);
+
+  // Step 6, frontmatter, has not joined the pipeline yet: "{}".
+
+  // Step 7: code-block languages.
+  result.languages = plugin_code_languages(tree);
+
+  // Steps 8 to 17 are the HTML tree and its passes (anchors, containers,
+  // external links, link normalization, HTML) and the program (JSX conversion,
+  // document wrapping, JSX rewrite, printing). None has joined the pipeline
+  // yet, so their fields keep their empty values: "" for code and html, [] for
+  // links.
   return result;
 }
 

@@ -1,0 +1,83 @@
+#include "plugin_toc/plugin_toc.h"
+
+#include <string_view>
+
+#include "slugger/slugger.h"
+#include "unicode/unicode.h"
+#include "utils/split_custom_id.h"
+
+namespace vellum {
+namespace {
+
+using markdown::Node;
+using markdown::NodeType;
+
+// The value of a node's first child when that child is a text node.
+std::string_view first_text(const Node& node) {
+  if (node.children.empty() || node.children[0]->type != NodeType::Text) return {};
+  return node.children[0]->value;
+}
+
+struct HeadingText {
+  std::string text;
+  std::string custom_id;
+};
+
+// Only direct children count, and of strong, emphasis and links only the first
+// child: the text keeps the code and emphasis markers as written.
+HeadingText heading_text(const Node& heading) {
+  HeadingText out;
+  for (const Node* child : heading.children) {
+    switch (child->type) {
+      case NodeType::Text: {
+        CustomIdSplit split = split_custom_id(child->value);
+        out.text.append(split.visible);
+        out.custom_id.assign(split.id);
+        break;
+      }
+      case NodeType::InlineCode:
+        out.text.append("`").append(child->value).append("`");
+        break;
+      case NodeType::Strong:
+        out.text.append("**").append(first_text(*child)).append("**");
+        break;
+      case NodeType::Emphasis: {
+        out.text.append("*");
+        if (!child->children.empty() && child->children[0]->type == NodeType::Strong) {
+          out.text.append("**").append(first_text(*child->children[0])).append("**");
+        } else {
+          out.text.append(first_text(*child));
+        }
+        out.text.append("*");
+        break;
+      }
+      case NodeType::Link:
+        out.text.append(first_text(*child));
+        break;
+      default:
+        break;
+    }
+  }
+  out.text.resize(unicode::trim_white_space_end(out.text).size());
+  return out;
+}
+
+}  // namespace
+
+TocOutput plugin_toc(const Node& root) {
+  TocOutput output;
+  Slugger slugger;
+  for (const Node* child : root.children) {
+    if (child->type != NodeType::Heading) continue;
+    HeadingText heading = heading_text(*child);
+    if (child->depth == 1) output.title = heading.text;
+    // Every heading advances the slugger, listed or not; a custom id bypasses it.
+    std::string id = heading.custom_id.empty() ? slugger.slug(heading.text) : heading.custom_id;
+    if (child->depth >= 2 && child->depth <= 4) {
+      output.toc.push_back(TocItem{std::move(heading.text), std::move(id), child->depth});
+    }
+  }
+  return output;
+}
+
+}  // namespace vellum
