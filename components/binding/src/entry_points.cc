@@ -35,16 +35,19 @@ std::optional<CompileOptions> read_argument(napi_env env, napi_callback_info inf
   return options;
 }
 
-CompileResult run(const CompileOptions& options) {
+Result<CompileResult> run(const CompileOptions& options) {
   return compile_document(options.value, options.filepath, options.development, options.root);
 }
+
+// The one document problem that fails a call: invalid YAML frontmatter.
+BindingError compile_error(const Error& error) { return {napi_generic_failure, error.message}; }
 
 // Owned by the system from queueing until the completion callback has run.
 struct WorkContext {
   CompileOptions options;
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
-  std::optional<CompileResult> outcome;
+  std::optional<Result<CompileResult>> outcome;
 };
 
 void execute(napi_env, void* data) {
@@ -59,9 +62,12 @@ void complete(napi_env env, napi_status status, void* data) {
   } else if (status != napi_ok) {
     napi_value error = to_js_error(env, {status, ""});
     if (error != nullptr) napi_reject_deferred(env, context->deferred, error);
+  } else if (!context->outcome->ok()) {
+    napi_value error = to_js_error(env, compile_error(context->outcome->error()));
+    if (error != nullptr) napi_reject_deferred(env, context->deferred, error);
   } else {
     BindingError error;
-    napi_value result = write_compile_result(env, std::move(*context->outcome), &error);
+    napi_value result = write_compile_result(env, std::move(context->outcome->value()), &error);
     if (result != nullptr) {
       napi_resolve_deferred(env, context->deferred, result);
     } else {
@@ -85,9 +91,13 @@ void complete(napi_env env, napi_status status, void* data) {
 napi_value compile_sync(napi_env env, napi_callback_info info) {
   std::optional<CompileOptions> options = read_argument(env, info);
   if (!options) return nullptr;
-  CompileResult result = run(*options);
+  Result<CompileResult> result = run(*options);
+  if (!result.ok()) {
+    throw_error(env, compile_error(result.error()));
+    return nullptr;
+  }
   BindingError error;
-  napi_value object = write_compile_result(env, std::move(result), &error);
+  napi_value object = write_compile_result(env, std::move(result.value()), &error);
   if (object == nullptr) throw_error(env, error);
   return object;
 }

@@ -9,7 +9,9 @@ TEST(CompileDocument, EveryFieldIsSetForAnEmptyDocument) {
   for (const char* path : {"a.md", "a.mdx", ""}) {
     SCOPED_TRACE(path);
     testing::internal::CaptureStderr();
-    CompileResult r = compile_document("", path, false, "/docs");
+    Result<CompileResult> compiled = compile_document("", path, false, "/docs");
+    ASSERT_TRUE(compiled.ok());
+    const CompileResult& r = compiled.value();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(r.links.empty());
     EXPECT_TRUE(r.toc.empty());
@@ -22,9 +24,10 @@ TEST(CompileDocument, EveryFieldIsSetForAnEmptyDocument) {
 TEST(CompileDocument, HostileBytesNeverFailTheCall) {
   std::string text("# a\0b\n\xFF\xFE\r\n> > > x", 19);
   testing::internal::CaptureStderr();
-  CompileResult r = compile_document(text, "a.md", true, "");
+  Result<CompileResult> r = compile_document(text, "a.md", true, "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(r.frontmatter, "{}");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->frontmatter, "{}");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin_toc/plugin_toc.h"
+#include "utils/result.h"
 
 namespace vellum {
 
@@ -19,10 +20,11 @@ struct CompileResult {
   std::string frontmatter = "{}";
 };
 
-// Compiles one document. Never fails towards its caller: problems in the
-// document are written to standard error and the result is still complete.
+// Compiles one document. Problems in the document are written to standard
+// error and the result is still complete; the one exception is frontmatter that
+// is not valid YAML, which fails the call with "Failed to parse yaml: ...".
 // Safe to call from any number of threads at once.
-CompileResult compile_document(const std::string& value, const std::string& filepath, bool development,
+Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                const std::string& root);
 
 }  // namespace vellum

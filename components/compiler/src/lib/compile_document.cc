@@ -4,12 +4,13 @@
 #include "lib/parse_settings.h"
 #include "markdown/parse.h"
 #include "plugin_code_languages/plugin_code_languages.h"
+#include "plugin_frontmatter/plugin_frontmatter.h"
 #include "plugin_toc/plugin_toc.h"
 #include "utils/arena.h"
 
 namespace vellum {
 
-CompileResult compile_document(const std::string& value, const std::string& filepath, bool development,
+Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                const std::string& root) {
   (void)development;  // read by the JSX rewrite, which has not joined the pipeline yet
   (void)root;         // read by link normalization, which has not joined the pipeline yet
@@ -31,7 +32,7 @@ CompileResult compile_document(const std::string& value, const std::string& file
     parsed = markdown::parse("", settings, arena);
     if (!parsed.ok()) return CompileResult{};  // the empty text always parses; guard against a parser fault
   }
-  const markdown::Node& tree = *parsed.value();
+  markdown::Node& tree = *parsed.value();
 
   CompileResult result;
 
@@ -40,7 +41,11 @@ CompileResult compile_document(const std::string& value, const std::string& file
   result.title = std::move(toc.title);
   result.toc = std::move(toc.toc);
 
-  // Step 6, frontmatter, has not joined the pipeline yet: "{}".
+  // Step 6: frontmatter, which also takes the yaml node out of the tree.
+  // Invalid YAML is the one document problem that fails the call.
+  Result<std::string> frontmatter = plugin_frontmatter(tree);
+  if (!frontmatter.ok()) return frontmatter.take_error();
+  result.frontmatter = std::move(frontmatter.value());
 
   // Step 7: code-block languages.
   result.languages = plugin_code_languages(tree);
