@@ -1,0 +1,84 @@
+// The HTML tree: hast with the MDX node kinds, element properties as an ordered
+// list of (name, value) pairs, and stops on every embedded ECMAScript text.
+// Nodes live in the compilation's arena; a pass that restructures the tree
+// moves node pointers between children lists.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "markdown/mdast.h"
+#include "utils/arena.h"
+
+namespace vellum::hast {
+
+using markdown::JsxAttribute;
+using markdown::Point;
+using markdown::Position;
+using markdown::Stop;
+
+enum class NodeKind : std::uint8_t {
+  Root,
+  Element,
+  Doctype,
+  Comment,
+  Text,
+  MdxJsxElement,
+  MdxjsEsm,
+  MdxExpression,
+};
+
+struct PropertyValue {
+  enum class Kind : std::uint8_t { Boolean, String, CommaSeparated, SpaceSeparated };
+  Kind kind = Kind::String;
+  bool boolean = false;               // Boolean
+  std::string_view string;            // String
+  ArenaVector<std::string_view> list; // CommaSeparated, SpaceSeparated
+
+  static PropertyValue of_boolean(bool value);
+  static PropertyValue of_string(std::string_view value);
+  static PropertyValue of_space_separated(Arena& arena, std::initializer_list<std::string_view> items);
+  static PropertyValue of_comma_separated(Arena& arena, std::initializer_list<std::string_view> items);
+
+  // The value as one text: the string, or the items joined with ", " or " ".
+  // Booleans have no text form (each reader decides); this gives "".
+  std::string text() const;
+};
+
+struct Property {
+  std::string_view name;
+  PropertyValue value;
+};
+
+struct Node {
+  NodeKind kind = NodeKind::Root;
+  std::optional<Position> position;
+  ArenaVector<Node*> children;          // root, element, mdxJsxElement
+  std::string_view tag_name;            // element, lower case as written
+  ArenaVector<Property> properties;     // element, in insertion order
+  std::string_view value;               // comment, text, mdxjsEsm, mdxExpression
+  ArenaVector<Stop> stops;              // mdxjsEsm, mdxExpression
+  std::optional<std::string_view> name; // mdxJsxElement: absent for a fragment
+  ArenaVector<JsxAttribute*> attributes;// mdxJsxElement
+};
+
+bool has_children(NodeKind kind);
+
+// Construction.
+Node* make_root(Arena& arena, std::optional<Position> position = std::nullopt);
+Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position = std::nullopt);
+Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position = std::nullopt);
+
+// Property list operations.
+void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value);
+Property* find_property(Node& element, std::string_view name);  // the first pair with the name
+const Property* find_property(const Node& element, std::string_view name);
+
+// Copies the node and its whole subtree (texts and lists are copied too, so the
+// copy shares nothing mutable with the original).
+Node* clone(Arena& arena, const Node& node);
+
+}  // namespace vellum::hast

@@ -1,0 +1,140 @@
+#include "hast/hast.h"
+
+#include <vector>
+
+namespace vellum::hast {
+
+PropertyValue PropertyValue::of_boolean(bool value) {
+  PropertyValue v;
+  v.kind = Kind::Boolean;
+  v.boolean = value;
+  return v;
+}
+
+PropertyValue PropertyValue::of_string(std::string_view value) {
+  PropertyValue v;
+  v.kind = Kind::String;
+  v.string = value;
+  return v;
+}
+
+PropertyValue PropertyValue::of_space_separated(Arena& arena, std::initializer_list<std::string_view> items) {
+  PropertyValue v;
+  v.kind = Kind::SpaceSeparated;
+  for (std::string_view item : items) v.list.push_back(arena, item);
+  return v;
+}
+
+PropertyValue PropertyValue::of_comma_separated(Arena& arena, std::initializer_list<std::string_view> items) {
+  PropertyValue v;
+  v.kind = Kind::CommaSeparated;
+  for (std::string_view item : items) v.list.push_back(arena, item);
+  return v;
+}
+
+std::string PropertyValue::text() const {
+  switch (kind) {
+    case Kind::Boolean: return {};
+    case Kind::String: return std::string(string);
+    case Kind::CommaSeparated:
+    case Kind::SpaceSeparated: {
+      std::string out;
+      std::string_view separator = kind == Kind::CommaSeparated ? ", " : " ";
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out.append(separator);
+        out.append(list[i]);
+      }
+      return out;
+    }
+  }
+  return {};
+}
+
+bool has_children(NodeKind kind) {
+  return kind == NodeKind::Root || kind == NodeKind::Element || kind == NodeKind::MdxJsxElement;
+}
+
+Node* make_root(Arena& arena, std::optional<Position> position) {
+  Node* node = arena.make<Node>();
+  node->kind = NodeKind::Root;
+  node->position = position;
+  return node;
+}
+
+Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position) {
+  Node* node = arena.make<Node>();
+  node->kind = NodeKind::Element;
+  node->tag_name = tag_name;
+  node->position = position;
+  return node;
+}
+
+Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position) {
+  Node* node = arena.make<Node>();
+  node->kind = NodeKind::Text;
+  node->value = value;
+  node->position = position;
+  return node;
+}
+
+void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
+  element.properties.push_back(arena, Property{name, value});
+}
+
+Property* find_property(Node& element, std::string_view name) {
+  for (Property& p : element.properties) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+const Property* find_property(const Node& element, std::string_view name) {
+  for (const Property& p : element.properties) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+namespace {
+
+Node* shallow_copy(Arena& arena, const Node& node) {
+  Node* copy = arena.make<Node>(node);
+  copy->children = {};
+  copy->properties = {};
+  copy->stops = {};
+  copy->attributes = {};
+  for (const Property& p : node.properties) {
+    Property q = p;
+    q.value.list = {};
+    for (std::string_view item : p.value.list) q.value.list.push_back(arena, item);
+    copy->properties.push_back(arena, q);
+  }
+  for (const Stop& s : node.stops) copy->stops.push_back(arena, s);
+  for (const JsxAttribute* a : node.attributes) {
+    JsxAttribute* b = arena.make<JsxAttribute>(*a);
+    b->stops = {};
+    for (const Stop& s : a->stops) b->stops.push_back(arena, s);
+    copy->attributes.push_back(arena, b);
+  }
+  return copy;
+}
+
+}  // namespace
+
+Node* clone(Arena& arena, const Node& node) {
+  // Iterative: trees may be deep.
+  Node* root_copy = shallow_copy(arena, node);
+  std::vector<std::pair<const Node*, Node*>> todo{{&node, root_copy}};
+  while (!todo.empty()) {
+    auto [from, to] = todo.back();
+    todo.pop_back();
+    for (const Node* child : from->children) {
+      Node* child_copy = shallow_copy(arena, *child);
+      to->children.push_back(arena, child_copy);
+      todo.emplace_back(child, child_copy);
+    }
+  }
+  return root_copy;
+}
+
+}  // namespace vellum::hast
