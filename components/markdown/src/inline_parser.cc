@@ -1,0 +1,844 @@
+// Inline parsing of one leaf's content (CommonMark 0.31.2 section 6 with the GFM
+// strikethrough, autolink literal and footnote call extensions), in cmark's
+// shape: one left-to-right scan that emits items and keeps a delimiter list and
+// a bracket stack, then the emphasis pass, then conversion to mdast nodes.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autolink_literal.h"
+#include "entities.h"
+#include "inline.h"
+#include "inline_items.h"
+#include "inline_scan.h"
+#include "unicode/unicode.h"
+
+namespace vellum::markdown {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr int kNone = -1;
+
+struct Delimiter {
+  InlineItem* item;
+  char marker;  // '*', '_' or '~'
+  bool can_open;
+  bool can_close;
+  std::uint32_t count;     // characters left in the run
+  std::uint32_t original;  // length of the run as written
+  int prev;
+  int next;
+};
+
+struct Bracket {
+  enum class Kind : std::uint8_t { Link, Image };
+  InlineItem* item;         // the "[" or "![" text item
+  int delimiter_bottom;     // top of the delimiter list when the bracket was pushed
+  std::uint32_t start;      // offset of "[" or "!"
+  std::uint32_t label_open; // offset of "["
+  std::uint64_t events;     // bracket events seen when pushed
+  Kind kind;
+  bool footnote;            // "[^" with footnote calls on
+};
+
+class InlineParser {
+ public:
+  InlineParser(ParseContext& context, InlineSource source, std::uint32_t depth)
+      : context_(context),
+        arena_(context.arena),
+        constructs_(context.settings.constructs),
+        source_(source),
+        text_(source.text),
+        depth_(depth) {
+    max_height_ = depth + 1 >= kMaxTreeDepth ? 0 : kMaxTreeDepth - depth - 1;
+    const Constructs& c = constructs_;
+    auto mark = [&](char ch) { special_[static_cast<unsigned char>(ch)] = true; };
+    mark('\n');
+    mark('\0');
+    if (c.character_escape || c.hard_break_escape) mark('\\');
+    if (c.code_text) mark('`');
+    if (c.attention) {
+      mark('*');
+      mark('_');
+    }
+    if (c.gfm_strikethrough) mark('~');
+    if (c.label_start_link || c.gfm_label_start_footnote) mark('[');
+    if (c.label_start_image) mark('!');
+    if (c.label_end) mark(']');
+    if (c.autolink || c.html_text) mark('<');
+    if (c.character_reference) mark('&');
+    if (c.gfm_autolink_literal) {
+      mark('w');
+      mark('h');
+      mark('@');
+    }
+  }
+
+  void run(Node* parent) {
+    scan();
+    process_emphasis(kNone);
+    emit(list_.first, parent, false);
+  }
+
+ private:
+  // ---- items ------------------------------------------------------------
+
+  InlineItem* add_text(std::size_t start, std::size_t end, std::string_view value) {
+    InlineItem* item = arena_.make<InlineItem>();
+    item->kind = InlineItem::Kind::Text;
+    item->start = static_cast<std::uint32_t>(start);
+    item->end = static_cast<std::uint32_t>(end);
+    item->value = value;
+    list_.append(item);
+    return item;
+  }
+  InlineItem* add_source_text(std::size_t start, std::size_t end) {
+    return add_text(start, end, text_.substr(start, end - start));
+  }
+  InlineItem* add_node(InlineItem::Kind kind, NodeType type, std::size_t start, std::size_t end) {
+    email_floor_ = end;
+    Node* node = arena_.make<Node>();
+    node->type = type;
+    InlineItem* item = arena_.make<InlineItem>();
+    item->kind = kind;
+    item->node = node;
+    item->start = static_cast<std::uint32_t>(start);
+    item->end = static_cast<std::uint32_t>(end);
+    list_.append(item);
+    return item;
+  }
+  // Text whose value differs from its source (escapes, references).
+  InlineItem* add_decoded_text(std::size_t start, std::size_t end, std::string_view value) {
+    email_floor_ = end;
+    return add_text(start, end, value);
+  }
+  void flush(std::size_t end) {
+    if (end > text_start_) add_source_text(text_start_, end);
+    text_start_ = end;
+  }
+
+  static std::uint32_t children_height(const InlineItem* container) {
+    std::uint32_t h = 0;
+    for (const InlineItem* c = container->first; c; c = c->next) h = std::max(h, c->height);
+    return h + 1;
+  }
+
+  // ---- scan -------------------------------------------------------------
+
+  void scan() {
+    const std::size_t n = text_.size();
+    std::size_t i = 0;
+    text_start_ = 0;
+    while (i < n) {
+      if (!special_[static_cast<unsigned char>(text_[i])]) {
+        ++i;
+        continue;
+      }
+      i = handle(i);
+    }
+    // Final spaces of the content are not part of it.
+    std::size_t end = n;
+    while (end > text_start_ && (text_[end - 1] == ' ' || text_[end - 1] == '\t')) --end;
+    flush(end);
+    text_start_ = n;
+  }
+
+  // Handles the special byte at i; returns where scanning continues. Every branch
+  // either leaves the byte in the pending text or flushes and sets text_start_.
+  std::size_t handle(std::size_t i) {
+    const std::size_t n = text_.size();
+    char c = text_[i];
+    switch (c) {
+      case '\n':
+        return line_ending(i);
+      case '\0':
+        flush(i);
+        add_decoded_text(i, i + 1, kReplacement);
+        text_start_ = i + 1;
+        return i + 1;
+      case '\\':
+        if (i + 1 < n && text_[i + 1] == '\n' && constructs_.hard_break_escape) {
+          flush(i);
+          add_node(InlineItem::Kind::Leaf, NodeType::Break, i, i + 2);
+          return skip_line_start(i + 2);
+        }
+        if (i + 1 < n && constructs_.character_escape && is_ascii_punctuation(text_[i + 1])) {
+          flush(i);
+          add_decoded_text(i, i + 2, text_.substr(i + 1, 1));
+          text_start_ = i + 2;
+          return i + 2;
+        }
+        return i + 1;
+      case '`':
+        return code_span(i);
+      case '*':
+      case '_':
+      case '~':
+        return delimiter_run(i);
+      case '[':
+        return open_bracket(i, i, false);
+      case '!':
+        if (i + 1 < n && text_[i + 1] == '[') return open_bracket(i, i + 1, true);
+        return i + 1;
+      case ']':
+        return close_bracket(i);
+      case '<':
+        return angle(i);
+      case '&': {
+        std::string decoded;
+        std::size_t len = match_character_reference(text_, i, decoded);
+        if (len == 0) return i + 1;
+        flush(i);
+        add_decoded_text(i, i + len, arena_.copy(decoded));
+        text_start_ = i + len;
+        return i + len;
+      }
+      case 'w':
+      case 'h':
+        return url_literal(i);
+      case '@':
+        return email_literal(i);
+      default:
+        return i + 1;
+    }
+  }
+
+  std::size_t skip_line_start(std::size_t i) {
+    while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) ++i;
+    text_start_ = i;
+    return i;
+  }
+
+  std::size_t line_ending(std::size_t i) {
+    std::size_t spaces_start = i;
+    while (spaces_start > text_start_ && text_[spaces_start - 1] == ' ') --spaces_start;
+    if (i - spaces_start >= 2 && constructs_.hard_break_trailing) {
+      flush(spaces_start);
+      add_node(InlineItem::Kind::Leaf, NodeType::Break, spaces_start, i + 1);
+      return skip_line_start(i + 1);
+    }
+    if (spaces_start < i) {
+      flush(spaces_start);
+      text_start_ = i;  // keep the line ending itself as text
+    }
+    std::size_t next = i + 1;
+    if (next < text_.size() && (text_[next] == ' ' || text_[next] == '\t')) {
+      flush(next);
+      return skip_line_start(next);
+    }
+    return next;
+  }
+
+  // ---- code spans ---------------------------------------------------------
+
+  struct BacktickRun {
+    std::uint32_t length;
+    std::uint32_t start;
+    bool operator<(const BacktickRun& o) const { return length != o.length ? length < o.length : start < o.start; }
+  };
+
+  // Every maximal backtick run of the content, sorted by length then position,
+  // built once so that finding a closer never rescans the text.
+  void index_backtick_runs() {
+    runs_indexed_ = true;
+    std::size_t i = 0;
+    const std::size_t n = text_.size();
+    while (i < n) {
+      const void* hit = std::memchr(text_.data() + i, '`', n - i);
+      if (!hit) break;
+      std::size_t s = static_cast<const char*>(hit) - text_.data();
+      std::size_t e = s;
+      while (e < n && text_[e] == '`') ++e;
+      runs_.push_back({static_cast<std::uint32_t>(e - s), static_cast<std::uint32_t>(s)});
+      i = e;
+    }
+    std::sort(runs_.begin(), runs_.end());
+  }
+
+  std::size_t code_span(std::size_t i) {
+    const std::size_t n = text_.size();
+    std::size_t e = i;
+    while (e < n && text_[e] == '`') ++e;
+    std::size_t length = e - i;
+    if (!runs_indexed_) index_backtick_runs();
+    BacktickRun key{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(e)};
+    auto it = std::lower_bound(runs_.begin(), runs_.end(), key);
+    if (it == runs_.end() || it->length != length) return e;  // no closer: the run is text
+    std::size_t close = it->start;
+    flush(i);
+    std::string_view raw = text_.substr(e, close - e);
+    std::string_view value = raw;
+    bool needs_copy = raw.find('\n') != std::string_view::npos || raw.find('\0') != std::string_view::npos;
+    if (needs_copy) {
+      std::string out;
+      out.reserve(raw.size());
+      for (char ch : raw) {
+        if (ch == '\n') out.push_back(' ');
+        else if (ch == '\0') out.append(kReplacement);
+        else out.push_back(ch);
+      }
+      value = arena_.copy(out);
+    }
+    if (value.size() >= 2 && value.front() == ' ' && value.back() == ' ' &&
+        value.find_first_not_of(' ') != std::string_view::npos) {
+      value = value.substr(1, value.size() - 2);
+    }
+    InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::InlineCode, i, close + length);
+    item->node->value = value;
+    text_start_ = close + length;
+    return close + length;
+  }
+
+  // ---- delimiter runs -----------------------------------------------------
+
+  static bool is_unicode_whitespace(char32_t cp) {
+    return cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r' ||
+           unicode::general_category(cp) == unicode::GeneralCategory::Zs;
+  }
+  static bool is_unicode_punctuation(char32_t cp) {
+    if (cp < 0x80) return is_ascii_punctuation(static_cast<char>(cp));
+    return unicode::is_punctuation(cp) || unicode::is_symbol(cp);
+  }
+
+  std::size_t delimiter_run(std::size_t i) {
+    const std::size_t n = text_.size();
+    char marker = text_[i];
+    std::size_t e = i;
+    while (e < n && text_[e] == marker) ++e;
+    std::size_t length = e - i;
+    if (marker == '~') {
+      if (length > 2 || (length == 1 && !context_.settings.gfm_strikethrough_single_tilde)) return e;
+    }
+    char32_t before = ' ', after = ' ';
+    std::size_t len = 0;
+    if (i > 0) before = unicode::decode_utf8_before(text_, i, &len);
+    if (e < n) after = unicode::decode_utf8(text_, e, &len);
+    bool before_ws = is_unicode_whitespace(before), after_ws = is_unicode_whitespace(after);
+    bool before_p = is_unicode_punctuation(before), after_p = is_unicode_punctuation(after);
+    bool left = !after_ws && (!after_p || before_ws || before_p);
+    bool right = !before_ws && (!before_p || after_ws || after_p);
+    bool can_open = left, can_close = right;
+    if (marker == '_') {
+      can_open = left && (!right || before_p);
+      can_close = right && (!left || after_p);
+    }
+    flush(i);
+    InlineItem* item = add_source_text(i, e);
+    text_start_ = e;
+    if (can_open || can_close) {
+      Delimiter d{item, marker, can_open, can_close, static_cast<std::uint32_t>(length),
+                  static_cast<std::uint32_t>(length), top_delimiter_, kNone};
+      int index = static_cast<int>(delimiters_.size());
+      delimiters_.push_back(d);
+      if (top_delimiter_ != kNone) delimiters_[top_delimiter_].next = index;
+      top_delimiter_ = index;
+    }
+    return e;
+  }
+
+  void remove_delimiter(int index) {
+    Delimiter& d = delimiters_[index];
+    if (d.prev != kNone) delimiters_[d.prev].next = d.next;
+    if (d.next != kNone) delimiters_[d.next].prev = d.prev;
+    else top_delimiter_ = d.prev;
+  }
+
+  // CommonMark's "process emphasis" over the delimiters above bottom.
+  void process_emphasis(int bottom) {
+    // openers_bottom per marker ('*', '_', '~'), closer can-open, closer length mod 3.
+    int openers_bottom[3][2][3];
+    for (auto& a : openers_bottom)
+      for (auto& b : a)
+        for (int& v : b) v = bottom;
+    int current = top_delimiter_;
+    if (current == bottom || current == kNone) return;
+    while (delimiters_[current].prev != bottom && delimiters_[current].prev != kNone) current = delimiters_[current].prev;
+    while (current != kNone) {
+      Delimiter& closer = delimiters_[current];
+      if (!closer.can_close) {
+        current = closer.next;
+        continue;
+      }
+      int kind = closer.marker == '*' ? 0 : closer.marker == '_' ? 1 : 2;
+      int& bottom_slot = openers_bottom[kind][closer.can_open ? 1 : 0][closer.original % 3];
+      int opener_index = closer.prev;
+      bool found = false;
+      while (opener_index != bottom && opener_index != bottom_slot && opener_index != kNone) {
+        Delimiter& o = delimiters_[opener_index];
+        if (o.marker == closer.marker && o.can_open) {
+          if (kind == 2) {
+            if (o.count == closer.count) {
+              found = true;
+              break;
+            }
+          } else if (!((o.can_close || closer.can_open) && (o.original + closer.original) % 3 == 0 &&
+                       !(o.original % 3 == 0 && closer.original % 3 == 0))) {
+            found = true;
+            break;
+          }
+        }
+        opener_index = o.prev;
+      }
+      if (found && !wrap(opener_index, current)) found = false;
+      if (!found) {
+        bottom_slot = closer.prev;
+        int next = closer.next;
+        if (!closer.can_open) remove_delimiter(current);
+        current = next;
+        continue;
+      }
+      Delimiter& closer_after = delimiters_[current];
+      if (closer_after.count == 0) {
+        int next = closer_after.next;
+        list_.unlink(closer_after.item);
+        remove_delimiter(current);
+        current = next;
+      }
+    }
+    // Everything above bottom is done with.
+    while (top_delimiter_ != bottom && top_delimiter_ != kNone) remove_delimiter(top_delimiter_);
+  }
+
+  // Makes emphasis, strong or delete from the opener and closer delimiters;
+  // false when the result would nest too deep.
+  bool wrap(int opener_index, int closer_index) {
+    Delimiter& o = delimiters_[opener_index];
+    Delimiter& c = delimiters_[closer_index];
+    std::uint32_t use = o.marker == '~' ? c.count : (o.count >= 2 && c.count >= 2 ? 2 : 1);
+    std::uint32_t height = 0;
+    for (InlineItem* it = o.item->next; it && it != c.item; it = it->next) height = std::max(height, it->height);
+    if (height + 1 > max_height_) return false;
+    NodeType type = o.marker == '~' ? NodeType::Delete : use == 2 ? NodeType::Strong : NodeType::Emphasis;
+    Node* node = arena_.make<Node>();
+    node->type = type;
+    InlineItem* container = arena_.make<InlineItem>();
+    container->kind = InlineItem::Kind::Container;
+    container->node = node;
+    container->height = height + 1;
+    o.count -= use;
+    c.count -= use;
+    o.item->end -= use;
+    o.item->value.remove_suffix(use);
+    container->start = o.item->end;
+    container->end = c.item->start + use;
+    c.item->start += use;
+    c.item->value.remove_prefix(use);
+    list_.move_between(o.item, c.item, container);
+    // Delimiters between opener and closer are inside the new node now.
+    int between = o.next;
+    while (between != closer_index && between != kNone) {
+      int next = delimiters_[between].next;
+      remove_delimiter(between);
+      between = next;
+    }
+    if (o.count == 0) {
+      list_.unlink(o.item);
+      remove_delimiter(opener_index);
+    }
+    return true;
+  }
+
+  // ---- links and images ---------------------------------------------------
+
+  std::size_t open_bracket(std::size_t start, std::size_t open, bool image) {
+    bool footnote = !image && constructs_.gfm_label_start_footnote && open + 1 < text_.size() && text_[open + 1] == '^';
+    if (!image && !constructs_.label_start_link && !footnote) return open + 1;
+    flush(start);
+    InlineItem* item = add_source_text(start, open + 1);
+    email_floor_ = open + 1;
+    text_start_ = open + 1;
+    brackets_.push_back({item, top_delimiter_, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(open),
+                         bracket_events_, image ? Bracket::Kind::Image : Bracket::Kind::Link, footnote});
+    ++bracket_events_;
+    return open + 1;
+  }
+
+  void pop_bracket() {
+    brackets_.pop_back();
+    link_barrier_ = std::min(link_barrier_, brackets_.size());
+  }
+
+  std::size_t close_bracket(std::size_t i) {
+    std::uint64_t events = bracket_events_++;
+    if (brackets_.empty()) return i + 1;  // stays in the pending text
+    Bracket b = brackets_.back();
+    std::size_t index = brackets_.size() - 1;
+    bool inactive = b.kind == Bracket::Kind::Link && index < link_barrier_;
+    flush(i);
+    // The label between the brackets, for footnotes, collapsed and shortcut references:
+    // valid only when no other bracket came between and the raw text is a label.
+    bool plain_label = events == b.events + 1 && scan_link_label(text_, b.label_open) == i + 1;
+
+    if (b.footnote && plain_label && max_height_ >= 1) {
+      std::string_view label = text_.substr(b.label_open + 2, i - b.label_open - 2);
+      if (!label.empty() && !context_.footnote_definitions.empty()) {
+        std::string_view id = normalize_label(arena_, label);
+        if (!id.empty() && context_.footnote_definitions.count(id)) {
+          finish_footnote(b, i, label, id);
+          pop_bracket();
+          text_start_ = i + 1;
+          return i + 1;
+        }
+      }
+    }
+    if (inactive || (b.footnote && !constructs_.label_start_link)) {
+      pop_bracket();
+      return i + 1;  // "]" stays text
+    }
+    LinkTarget target;
+    std::size_t end = match_link_target(i, b, plain_label, target);
+    if (end == kNoMatch || !finish_link(b, i, end, target)) {
+      pop_bracket();
+      return i + 1;
+    }
+    if (b.kind == Bracket::Kind::Link) link_barrier_ = index;
+    pop_bracket();
+    text_start_ = end;
+    return end;
+  }
+
+  struct LinkTarget {
+    bool reference = false;
+    ReferenceType reference_type = ReferenceType::Shortcut;
+    std::string_view url;
+    std::optional<std::string_view> title;
+    std::string_view label;       // references: as written
+    std::string_view identifier;  // references: normalized
+  };
+
+  std::string_view decode(std::string_view raw) {
+    bool plain = true;
+    for (char ch : raw) {
+      if (ch == '\\' || ch == '&' || ch == '\0') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) return raw;
+    std::string out;
+    append_unescaped(out, raw, constructs_.character_escape, constructs_.character_reference);
+    return arena_.copy(out);
+  }
+
+  // Returns the offset past the link's end, or kNoMatch.
+  std::size_t match_link_target(std::size_t close, const Bracket& b, bool plain_label, LinkTarget& target) {
+    const std::size_t n = text_.size();
+    std::size_t p = close + 1;
+    if (p < n && text_[p] == '(') {
+      std::size_t i = skip_whitespace_one_line_ending(text_, p + 1);
+      Span dest{i, i, i};
+      bool have_dest = false;
+      if (i < n && text_[i] != ')') {
+        have_dest = scan_link_destination(text_, i, dest);
+      }
+      if (i < n && (text_[i] == ')' || have_dest)) {
+        std::size_t j = have_dest ? dest.next : i;
+        std::size_t k = skip_whitespace_one_line_ending(text_, j);
+        Span title{};
+        bool have_title = false;
+        if (k > j && k < n && text_[k] != ')') {
+          have_title = scan_link_title(text_, k, title, &memo_);
+          if (have_title) k = skip_whitespace_one_line_ending(text_, title.next);
+        }
+        if (k < n && text_[k] == ')') {
+          target.url = have_dest ? decode(text_.substr(dest.begin, dest.end - dest.begin)) : std::string_view();
+          if (have_title) target.title = decode(text_.substr(title.begin, title.end - title.begin));
+          return k + 1;
+        }
+      }
+    }
+    if (context_.definitions.empty()) return kNoMatch;
+    std::string_view label;
+    std::size_t end = close + 1;
+    ReferenceType type = ReferenceType::Shortcut;
+    if (p < n && text_[p] == '[') {
+      if (p + 1 < n && text_[p + 1] == ']') {
+        type = ReferenceType::Collapsed;
+        end = p + 2;
+      } else {
+        std::size_t label_end = scan_link_label(text_, p);
+        if (label_end != kNoMatch) {
+          type = ReferenceType::Full;
+          label = text_.substr(p + 1, label_end - p - 2);
+          end = label_end;
+        }
+      }
+    }
+    if (type != ReferenceType::Full) {
+      if (!plain_label) return kNoMatch;
+      label = text_.substr(b.label_open + 1, close - b.label_open - 1);
+    }
+    std::string_view id = normalize_label(arena_, label);
+    if (id.empty() || !context_.definitions.count(id)) return kNoMatch;
+    target.reference = true;
+    target.reference_type = type;
+    target.label = label;
+    target.identifier = id;
+    return end;
+  }
+
+  bool finish_link(const Bracket& b, std::size_t close, std::size_t end, const LinkTarget& target) {
+    InlineItem* container = arena_.make<InlineItem>();
+    container->kind = InlineItem::Kind::Container;
+    std::uint32_t height = 0;
+    for (InlineItem* it = b.item->next; it; it = it->next) height = std::max(height, it->height);
+    if (height + 1 > max_height_) return false;
+    process_emphasis(b.delimiter_bottom);
+    // Emphasis inside may have changed the items; recompute.
+    height = 0;
+    for (InlineItem* it = b.item->next; it; it = it->next) height = std::max(height, it->height);
+    if (height + 1 > max_height_) return false;
+    container->height = height + 1;
+    Node* node = arena_.make<Node>();
+    bool image = b.kind == Bracket::Kind::Image;
+    if (target.reference) {
+      node->type = image ? NodeType::ImageReference : NodeType::LinkReference;
+      node->identifier = target.identifier;
+      node->label = target.label;
+      node->reference_type = target.reference_type;
+    } else {
+      node->type = image ? NodeType::Image : NodeType::Link;
+      node->url = target.url;
+      node->title = target.title;
+    }
+    container->node = node;
+    container->start = b.start;
+    container->end = static_cast<std::uint32_t>(end);
+    InlineItem* opener = b.item;
+    list_.move_between(opener, nullptr, container);
+    list_.unlink(opener);
+    return true;
+  }
+
+  void finish_footnote(const Bracket& b, std::size_t close, std::string_view label, std::string_view id) {
+    // The label's items and delimiters are replaced by the call.
+    while (top_delimiter_ != b.delimiter_bottom && top_delimiter_ != kNone) remove_delimiter(top_delimiter_);
+    InlineItem* opener = b.item;
+    while (list_.last != opener) list_.unlink(list_.last);
+    list_.unlink(opener);
+    InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::FootnoteReference, b.start, close + 1);
+    item->node->identifier = id;
+    item->node->label = label;
+  }
+
+  // ---- autolinks, raw HTML, literals --------------------------------------
+
+  std::size_t angle(std::size_t i) {
+    if (constructs_.autolink && max_height_ >= 1) {
+      bool email = false;
+      std::size_t len = scan_autolink(text_, i, email);
+      if (len) {
+        flush(i);
+        std::string_view raw = text_.substr(i + 1, len - 2);
+        std::string_view url = email ? arena_.concat("mailto:", raw) : raw;
+        add_link_with_text(i, i + len, i + 1, i + len - 1, url, false);
+        text_start_ = i + len;
+        return i + len;
+      }
+    }
+    if (constructs_.html_text) {
+      std::size_t len = scan_html(text_, i, memo_);
+      if (len) {
+        flush(i);
+        InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::Html, i, i + len);
+        item->node->value = text_.substr(i, len);
+        text_start_ = i + len;
+        return i + len;
+      }
+    }
+    return i + 1;
+  }
+
+  void add_link_with_text(std::size_t start, std::size_t end, std::size_t text_begin, std::size_t text_end,
+                          std::string_view url, bool literal) {
+    InlineItem* link = add_node(InlineItem::Kind::Container, NodeType::Link, start, end);
+    link->node->url = url;
+    link->height = 1;
+    link->literal_link = literal;
+    InlineItem* text = arena_.make<InlineItem>();
+    text->kind = InlineItem::Kind::Text;
+    text->start = static_cast<std::uint32_t>(text_begin);
+    text->end = static_cast<std::uint32_t>(text_end);
+    text->value = text_.substr(text_begin, text_end - text_begin);
+    link->first = link->last = text;
+    link->value = text->value;
+  }
+
+  std::size_t url_literal(std::size_t i) {
+    LiteralMatch m;
+    if (max_height_ < 1 || !match_www_or_url_literal(text_, i, m)) return i + 1;
+    flush(i);
+    std::string_view raw = text_.substr(m.start, m.end - m.start);
+    std::string_view url = m.kind == LiteralMatch::Kind::Www ? arena_.concat("http://", raw) : raw;
+    add_link_with_text(m.start, m.end, m.start, m.end, url, true);
+    text_start_ = m.end;
+    return m.end;
+  }
+
+  std::size_t email_literal(std::size_t i) {
+    LiteralMatch m;
+    if (max_height_ < 1 || !match_email_literal(text_, i, email_floor_, m)) return i + 1;
+    if (m.start < text_start_) {
+      // The local part reaches back over "_" runs already emitted as delimiter
+      // items (and the plain text between them): take them back.
+      for (InlineItem* item = list_.last; item && item->end > m.start; item = item->prev) {
+        bool delimiter = top_delimiter_ != kNone && delimiters_[top_delimiter_].item == item;
+        if (item->start < m.start && delimiter) return i + 1;  // cannot split a run
+      }
+      while (list_.last && list_.last->end > m.start) {
+        InlineItem* item = list_.last;
+        bool delimiter = top_delimiter_ != kNone && delimiters_[top_delimiter_].item == item;
+        if (item->start >= m.start) {
+          if (delimiter) remove_delimiter(top_delimiter_);
+          list_.unlink(item);
+        } else {
+          item->value.remove_suffix(item->end - m.start);
+          item->end = static_cast<std::uint32_t>(m.start);
+          break;
+        }
+      }
+      text_start_ = m.start;
+    }
+    flush(m.start);
+    std::string_view raw = text_.substr(m.start, m.end - m.start);
+    std::string_view url = m.kind == LiteralMatch::Kind::Email ? arena_.concat("mailto:", raw) : raw;
+    add_link_with_text(m.start, m.end, m.start, m.end, url, true);
+    text_start_ = m.end;
+    return m.end;
+  }
+
+  // ---- output -------------------------------------------------------------
+
+  std::size_t document_offset(std::size_t content_offset) const {
+    if (source_.stop_count == 0) return content_offset;
+    const Stop* end = source_.stops + source_.stop_count;
+    const Stop* it = std::upper_bound(source_.stops, end, content_offset,
+                                      [](std::size_t v, const Stop& s) { return v < s.value_offset; });
+    if (it != source_.stops) --it;
+    return content_offset + it->document_offset - it->value_offset;
+  }
+  Point point(std::size_t document) const {
+    document = std::min(document, context_.lines.size());
+    if (auto p = context_.lines.point(document)) return *p;
+    return Point{};
+  }
+  Position position(std::size_t start, std::size_t end) const {
+    Position pos;
+    pos.start = point(document_offset(start));
+    // The end is just past the last byte, which may sit at the end of a line whose
+    // successor in the content comes from elsewhere in the document.
+    pos.end = end > start ? point(document_offset(end - 1) + 1) : pos.start;
+    return pos;
+  }
+
+  void emit_text_run(Node* parent, InlineItem* first, InlineItem* last_exclusive) {
+    std::size_t pieces = 0;
+    std::size_t size = 0;
+    for (InlineItem* it = first; it != last_exclusive; it = it->next) {
+      ++pieces;
+      size += it->value.size();
+    }
+    if (size == 0) return;
+    std::string_view value;
+    if (pieces == 1) {
+      value = first->value;
+    } else {
+      char* buffer = arena_.allocate_array<char>(size);
+      std::size_t at = 0;
+      for (InlineItem* it = first; it != last_exclusive; it = it->next) {
+        std::memcpy(buffer + at, it->value.data(), it->value.size());
+        at += it->value.size();
+      }
+      value = {buffer, size};
+    }
+    InlineItem* last = first;
+    for (InlineItem* it = first; it != last_exclusive; it = it->next) last = it;
+    Node* node = arena_.make<Node>();
+    node->type = NodeType::Text;
+    node->value = value;
+    node->position = position(first->start, last->end);
+    parent->children.push_back(arena_, node);
+  }
+
+  static bool acts_as_text(const InlineItem* item, bool inside_link) {
+    return item->kind == InlineItem::Kind::Text || (inside_link && item->literal_link);
+  }
+
+  void emit(InlineItem* first, Node* parent, bool inside_link) {
+    InlineItem* it = first;
+    while (it) {
+      if (acts_as_text(it, inside_link)) {
+        InlineItem* run_end = it;
+        while (run_end && acts_as_text(run_end, inside_link)) run_end = run_end->next;
+        emit_text_run(parent, it, run_end);
+        it = run_end;
+        continue;
+      }
+      Node* node = it->node;
+      node->position = position(it->start, it->end);
+      if (it->kind == InlineItem::Kind::Container) {
+        bool link = node->type == NodeType::Link || node->type == NodeType::LinkReference;
+        emit(it->first, node, inside_link || link);
+        if (node->type == NodeType::Image || node->type == NodeType::ImageReference) {
+          std::string alt;
+          append_plain_text(node, alt);
+          node->alt = arena_.copy(alt);
+        }
+      }
+      parent->children.push_back(arena_, node);
+      it = it->next;
+    }
+  }
+
+  // The plain text of a node's children; nested images contribute their alt.
+  static void append_plain_text(const Node* node, std::string& out) {
+    for (const Node* child : node->children) {
+      switch (child->type) {
+        case NodeType::Text:
+        case NodeType::InlineCode:
+        case NodeType::Html:
+          out.append(child->value);
+          break;
+        case NodeType::Image:
+        case NodeType::ImageReference:
+          out.append(child->alt);
+          break;
+        default:
+          append_plain_text(child, out);
+      }
+    }
+  }
+
+  ParseContext& context_;
+  Arena& arena_;
+  const Constructs& constructs_;
+  InlineSource source_;
+  std::string_view text_;
+  std::uint32_t depth_;
+  std::uint32_t max_height_ = 0;
+  bool special_[256] = {};
+
+  InlineList list_;
+  std::size_t text_start_ = 0;
+  std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
+  std::vector<Delimiter> delimiters_;
+  int top_delimiter_ = kNone;
+  std::vector<Bracket> brackets_;
+  std::size_t link_barrier_ = 0;  // link brackets below this stack index are inactive
+  std::uint64_t bracket_events_ = 0;
+  bool runs_indexed_ = false;
+  std::vector<BacktickRun> runs_;
+  ScanMemo memo_;
+};
+
+}  // namespace
+
+void parse_inlines(ParseContext& context, Node* parent, InlineSource source, std::uint32_t depth) {
+  if (source.text.empty()) return;
+  InlineParser parser(context, source, depth);
+  parser.run(parent);
+}
+
+}  // namespace vellum::markdown

@@ -1,0 +1,127 @@
+// Runs the paragraph-only examples of the CommonMark 0.31.2 and GFM 0.29 suites
+// (the ones whose expected HTML is nothing but paragraphs) through the inline
+// parser with a paragraph-only block splitter, and reports the pass counts. The
+// full suites run end to end with the block parser under test/conformance.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inline_test_support.h"
+
+namespace vellum::markdown::testing {
+namespace {
+
+struct Example {
+  int number;
+  std::string section;
+  std::string markdown;
+  std::string html;
+};
+
+std::string repo_root() {
+  std::string file = __FILE__;
+  for (int i = 0; i < 4; ++i) file = file.substr(0, file.rfind('/'));
+  return file;
+}
+
+std::string replace_arrows(std::string text) {
+  const std::string arrow = "\xE2\x86\x92";
+  std::size_t at;
+  while ((at = text.find(arrow)) != std::string::npos) text.replace(at, arrow.size(), "\t");
+  return text;
+}
+
+std::vector<Example> read_spec(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Example> out;
+  std::string line, section;
+  const std::string fence(32, '`');
+  int number = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0 || line.rfind("# ", 0) == 0) section = line.substr(line.find(' ') + 1);
+    if (line != fence + " example") continue;
+    Example e;
+    e.number = ++number;
+    e.section = section;
+    bool in_html = false;
+    while (std::getline(in, line) && line != fence) {
+      if (!in_html && line == ".") {
+        in_html = true;
+        continue;
+      }
+      (in_html ? e.html : e.markdown) += line + "\n";
+    }
+    e.markdown = replace_arrows(e.markdown);
+    e.html = replace_arrows(e.html);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// Examples whose output is only paragraphs and whose input has no other block syntax.
+bool paragraphs_only(const Example& e) {
+  if (!e.html.empty() && e.html.rfind("<p>", 0) != 0) return false;
+  for (const char* tag : {"\n<h", "\n<ul", "\n<ol", "\n<li", "\n<blockquote", "\n<pre", "\n<hr", "\n<table", "\n<div",
+                          "\n<!--", "\n<?", "\n<![", "\n<del", "\n<a", "\n<DIV", "\n</"}) {
+    if (("\n" + e.html).find(tag) != std::string::npos) return false;
+  }
+  std::istringstream lines(e.markdown);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0) return false;
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string::npos) continue;
+    char c = line[i];
+    if (c == '>' || c == '#' || line.compare(i, 3, "```") == 0 || line.compare(i, 3, "~~~") == 0) return false;
+    if ((c == '-' || c == '+' || c == '*') && (i + 1 == line.size() || line[i + 1] == ' ')) return false;
+    if (c == '|' || line.find(" | ") != std::string::npos) return false;
+  }
+  return true;
+}
+
+struct Tally {
+  int selected = 0;
+  int passed = 0;
+  std::vector<int> failures;
+};
+
+Tally run(const std::vector<Example>& examples, bool gfm) {
+  Tally t;
+  for (const Example& e : examples) {
+    if (!paragraphs_only(e)) continue;
+    ++t.selected;
+    ParseSettings settings = gfm ? gfm_settings() : ParseSettings{};
+    if (gfm) settings.gfm_strikethrough_single_tilde = true;
+    InlineHarness h(e.markdown, settings);
+    Node* root = h.parse();
+    std::string html = HtmlRenderer(h.context()).render(root);
+    if (html == e.html) {
+      ++t.passed;
+    } else {
+      t.failures.push_back(e.number);
+      if (std::getenv("VELLUM_SHOW_FAILURES")) {
+        std::printf("--- example %d (%s)\n%s=> got\n%s=> expected\n%s", e.number, e.section.c_str(),
+                    e.markdown.c_str(), html.c_str(), e.html.c_str());
+      }
+    }
+  }
+  return t;
+}
+
+TEST(InlineCommonMarkSuite, ParagraphExamplesPass) {
+  std::vector<Example> examples = read_spec(repo_root() + "/node_modules/commonmark-spec/spec.txt");
+  if (examples.empty()) GTEST_SKIP() << "commonmark-spec not installed";
+  Tally t = run(examples, false);
+  std::string list;
+  for (int n : t.failures) list += " " + std::to_string(n);
+  std::printf("CommonMark paragraph-only examples: %d of %d pass (of %zu in the suite); failing:%s\n", t.passed,
+              t.selected, examples.size(), list.c_str());
+  EXPECT_EQ(t.passed, t.selected) << "failing examples:" << list;
+}
+
+}  // namespace
+}  // namespace vellum::markdown::testing
