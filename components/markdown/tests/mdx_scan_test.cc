@@ -195,7 +195,7 @@ TEST(MdxExpression, ValueDropsContainerPrefixesAndStopsSayWherePiecesCameFrom) {
       {"> {a\n> b}", {{MdxContainer::Kind::BlockQuote, 0}}, 2, "a\nb", "(0,3)(2,7)"},
       {"> > {a\n> >   b}", {{MdxContainer::Kind::BlockQuote, 0}, {MdxContainer::Kind::BlockQuote, 0}}, 4, "a\n  b",
        "(0,5)(2,11)"},
-      {"- {a\n\n   b}", {{MdxContainer::Kind::ListItem, 2}}, 2, "a\n\n b", "(0,3)(2,6)(3,9)"},
+      {"- {a\n\n   b}", {{MdxContainer::Kind::ListItem, 2}}, 2, "a\n\n b", "(0,3)(2,5)(3,8)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
