@@ -1,0 +1,87 @@
+#include "plugin_header_anchor/plugin_header_anchor.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "slugger/slugger.h"
+#include "unicode/unicode.h"
+#include "utils/split_custom_id.h"
+
+namespace vellum {
+namespace {
+
+using hast::Node;
+using hast::NodeKind;
+using hast::PropertyValue;
+
+// "h1" to "h6", told apart by the second character as the tag names are
+// written by the converter.
+bool is_heading(const Node& node) {
+  return node.kind == NodeKind::Element && node.tag_name.size() >= 2 && node.tag_name[1] >= '1' &&
+         node.tag_name[1] <= '6';
+}
+
+void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
+  std::string text;
+  std::string custom_id;
+  std::size_t expression_to_remove = heading.children.size();  // none
+
+  for (std::size_t i = 0; i < heading.children.size(); ++i) {
+    Node& child = *heading.children[i];
+    switch (child.kind) {
+      case NodeKind::Text: {
+        CustomIdSplit split = split_custom_id(child.value);
+        child.value = split.visible;
+        text.append(split.visible);
+        // A later text replaces an earlier id, even with an empty one.
+        custom_id.assign(split.id);
+        break;
+      }
+      case NodeKind::Element:
+        if (child.tag_name == "a" || child.tag_name == "code") {
+          for (const Node* grandchild : child.children) {
+            if (grandchild->kind == NodeKind::Text) text.append(grandchild->value);
+          }
+        }
+        break;
+      case NodeKind::MdxExpression:
+        // In MDX the braces of "{#id}" form an expression.
+        if (!child.value.empty() && child.value[0] == '#') {
+          custom_id.append(child.value.substr(1));
+          expression_to_remove = i;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (expression_to_remove < heading.children.size()) heading.children.erase(expression_to_remove);
+
+  std::string_view id_text;
+  if (!custom_id.empty()) {
+    id_text = arena.copy(custom_id);
+  } else {
+    id_text = arena.copy(slugger.slug(unicode::trim_white_space_end(text)));
+  }
+  hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
+
+  Node* anchor = hast::make_element(arena, "a");
+  hast::append_property(arena, *anchor, "className", PropertyValue::of_space_separated(arena, {"header-anchor"}));
+  hast::append_property(arena, *anchor, "aria-hidden", PropertyValue::of_string("true"));
+  hast::append_property(arena, *anchor, "href", PropertyValue::of_string(arena.concat("#", id_text)));
+  anchor->children.push_back(arena, hast::make_text(arena, "#"));
+  heading.children.push_back(arena, anchor);
+}
+
+}  // namespace
+
+void plugin_header_anchor(hast::Node& tree, Arena& arena) {
+  if (tree.kind != NodeKind::Root || tree.children.empty()) return;
+  Slugger slugger;
+  for (Node* child : tree.children) {
+    if (is_heading(*child)) anchor_heading(*child, slugger, arena);
+  }
+}
+
+}  // namespace vellum
