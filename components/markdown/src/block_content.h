@@ -1,0 +1,46 @@
+// Turning the lines a leaf block collected into its content: the text handed to
+// the inline parser (with stops back to the document) or the raw value of a
+// code, HTML or frontmatter block. U+0000 becomes U+FFFD here, as CommonMark asks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "inline.h"
+#include "markdown/mdast.h"
+#include "utils/arena.h"
+
+namespace vellum::markdown {
+
+// One line of a leaf: document bytes [start, end), preceded by virtual_spaces
+// spaces that stand for the unconsumed columns of a partly used tab.
+struct ContentLine {
+  std::uint32_t start;
+  std::uint32_t end;
+  std::uint32_t line_start;  // document offset of the line's first byte
+  std::uint32_t line_number;
+  std::uint32_t virtual_spaces;
+};
+
+inline Point content_point(const ContentLine& line, std::uint32_t offset) {
+  return Point{line.line_number, offset - line.line_start + 1, offset};
+}
+
+// Lines joined by "\n", with one stop per line (and after every replaced U+0000).
+// Virtual spaces are not part of inline content (paragraph lines drop their indentation).
+InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
+
+// Lines joined by "\n", virtual spaces written as spaces; no stops.
+std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
+
+// The content bytes of source from offset on, with the stops rebased.
+InlineSource drop_source_prefix(Arena& arena, InlineSource source, std::size_t offset);
+
+// The document offset of a content offset.
+std::uint32_t source_document_offset(InlineSource source, std::size_t content_offset);
+
+// text with every U+0000 replaced; the view itself when there is none.
+std::string_view replace_nul(Arena& arena, std::string_view text);
+
+}  // namespace vellum::markdown

@@ -1,0 +1,40 @@
+#include "markdown/parse.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "block_parser.h"
+#include "inline.h"
+#include "markdown/line_index.h"
+
+namespace vellum::markdown {
+
+Constructs commonmark_constructs() { return Constructs{}; }
+
+Constructs mdx_constructs() {
+  Constructs constructs;
+  constructs.autolink = false;
+  constructs.code_indented = false;
+  constructs.html_flow = false;
+  constructs.html_text = false;
+  constructs.mdx_esm = true;
+  constructs.mdx_expression_flow = true;
+  constructs.mdx_expression_text = true;
+  constructs.mdx_jsx_flow = true;
+  constructs.mdx_jsx_text = true;
+  return constructs;
+}
+
+Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena) {
+  // Points hold 32-bit offsets.
+  if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    return Error{"1:1: Document too large: a document must be smaller than 4 GiB"};
+  }
+  LineIndex lines(document);
+  ParseContext context{settings, arena, document, lines, {}, {}, {}};
+  Node* root = parse_blocks(context);
+  if (!context.error.empty()) return Error{std::move(context.error)};
+  return root;
+}
+
+}  // namespace vellum::markdown

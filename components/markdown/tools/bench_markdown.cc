@@ -1,0 +1,139 @@
+// bench_markdown DIR...: parses every .md and .mdx file under the directories
+// (all read into memory first) over and over for a fixed minimum time and, when
+// built with cmark-gfm, parses and renders the same files with cmark-gfm and its
+// GFM extensions. Prints one JSON object.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "markdown/parse.h"
+
+#ifdef VELLUM_BENCH_CMARK_GFM
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+#endif
+
+namespace md = vellum::markdown;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kMinSeconds = 2.0;
+
+struct File {
+  std::string text;
+  bool mdx;
+};
+
+md::ParseSettings settings_for(bool mdx) {
+  md::ParseSettings settings;
+  settings.constructs = mdx ? md::mdx_constructs() : md::commonmark_constructs();
+  settings.constructs.frontmatter = true;
+  settings.constructs.gfm_autolink_literal = true;
+  settings.constructs.gfm_footnote_definition = true;
+  settings.constructs.gfm_label_start_footnote = true;
+  settings.constructs.gfm_strikethrough = true;
+  settings.constructs.gfm_table = true;
+  settings.constructs.gfm_task_list_item = true;
+  settings.gfm_strikethrough_single_tilde = false;
+  return settings;
+}
+
+// Runs one pass over all files until kMinSeconds have passed; returns passes per second.
+template <class F>
+double passes_per_second(F pass) {
+  pass();  // warm up
+  auto start = Clock::now();
+  std::size_t passes = 0;
+  double elapsed = 0;
+  do {
+    pass();
+    ++passes;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (elapsed < kMinSeconds);
+  return static_cast<double>(passes) / elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<File> files;
+  std::size_t bytes = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(argv[i], error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (!it->is_regular_file()) continue;
+      std::string ext = it->path().extension().string();
+      if (ext != ".md" && ext != ".mdx") continue;
+      std::ifstream in(it->path(), std::ios::binary);
+      File file{std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), ext == ".mdx"};
+      bytes += file.text.size();
+      files.push_back(std::move(file));
+    }
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "bench_markdown: no .md or .mdx files found\n");
+    return 2;
+  }
+  md::ParseSettings markdown = settings_for(false);
+  md::ParseSettings mdx = settings_for(true);
+
+  std::size_t arena_bytes = 0;
+  std::size_t failures = 0;
+  for (const File& file : files) {
+    vellum::Arena arena;
+    auto result = md::parse(file.text, file.mdx ? mdx : markdown, arena);
+    if (!result.ok()) ++failures;
+    arena_bytes += arena.bytes_reserved();
+  }
+
+  double vellum_rate = passes_per_second([&] {
+    for (const File& file : files) {
+      vellum::Arena arena;
+      auto result = md::parse(file.text, file.mdx ? mdx : markdown, arena);
+      (void)result;
+    }
+  });
+  double mb = static_cast<double>(bytes) / 1e6;
+  double vellum_mb_s = vellum_rate * mb;
+
+  std::string cmark_field = "null";
+  std::string ratio_field = "null";
+#ifdef VELLUM_BENCH_CMARK_GFM
+  cmark_gfm_core_extensions_ensure_registered();
+  double cmark_rate = passes_per_second([&] {
+    for (const File& file : files) {
+      cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+      for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        cmark_syntax_extension* extension = cmark_find_syntax_extension(name);
+        if (extension) cmark_parser_attach_syntax_extension(parser, extension);
+      }
+      cmark_parser_feed(parser, file.text.data(), file.text.size());
+      cmark_node* document = cmark_parser_finish(parser);
+      char* html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
+      std::free(html);
+      cmark_node_free(document);
+      cmark_parser_free(parser);
+    }
+  });
+  double cmark_mb_s = cmark_rate * mb;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.3f", cmark_mb_s);
+  cmark_field = buffer;
+  std::snprintf(buffer, sizeof buffer, "%.3f", vellum_mb_s / cmark_mb_s);
+  ratio_field = buffer;
+#endif
+  std::printf(
+      "{\"files\":%zu,\"bytes\":%zu,\"vellum_parse_mb_per_s\":%.3f,\"cmark_gfm_mb_per_s\":%s,\"ratio\":%s,"
+      "\"vellum_arena_bytes_per_input_byte\":%.3f}\n",
+      files.size(), bytes, vellum_mb_s, cmark_field.c_str(), ratio_field.c_str(),
+      static_cast<double>(arena_bytes) / static_cast<double>(bytes));
+  if (failures) std::fprintf(stderr, "bench_markdown: %zu files failed to parse\n", failures);
+  return 0;
+}
