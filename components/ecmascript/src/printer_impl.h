@@ -1,0 +1,118 @@
+// The printer's state, shared by its statement, expression and JSX halves.
+// Everything is written into one growing buffer; parentheses are decided in
+// one place (needs_parens) from the precedence level of the context and from
+// where in the buffer the current statement began.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ecmascript/ast.h"
+#include "printer_precedence.h"
+
+namespace vellum::ecmascript::printer_detail {
+
+// Deeper nesting than this is not printed (the tree came from somewhere that
+// did not bound its depth); the printer reports it instead of overflowing the
+// stack. Parser trees stay far below it: the parser stops at kMaxNestingDepth,
+// and the chains it builds in loops (a + b + c, a.b.c()) are printed in loops.
+inline constexpr std::uint32_t kMaxPrintDepth = 5000;
+
+class Printer {
+ public:
+  explicit Printer(std::string& out) : out_(out) {}
+
+  void any(const Node* node);  // a Program, a statement, an expression or a part of one
+  void program(const Program* program);
+  void statement(const Node* node);  // indentation, the statement, its line end
+  void expression(const Node* node, Level level, unsigned flags);
+
+  bool too_deep() const { return too_deep_; }
+
+ private:
+  // ---- shared (printer.cc)
+  bool needs_parens(const Node* node, Level level, unsigned flags) const;
+  bool at(std::size_t position) const { return out_.size() == position; }
+  void indent() { out_.append(std::size_t(indent_) * 4, ' '); }
+  // Writes an operator that starts with + or -, keeping it apart from a
+  // preceding + or - (a - -b, + +a, - --a).
+  void sign_operator(std::string_view op);
+  void literal(const Literal* node);
+  void number(const Literal* node);
+  void property_key(const Node* key, bool computed);
+
+  // ---- statements (printer_statements.cc)
+  void statement_inline(const Node* node);  // the statement and its line end, no indentation
+  void body(const Node* node);              // the body of if/for/while/with/else
+  void block(const BlockStatement* node);   // { ... } without a line end
+  void if_statement(const IfStatement* node);
+  void for_statement(const ForStatement* node);
+  void for_in_statement(const ForInStatement* node);
+  void try_statement(const TryStatement* node);
+  void switch_statement(const SwitchStatement* node);
+  void variable_declaration(const VariableDeclaration* node, unsigned flags);
+  void function(const Function* node);  // declaration or expression
+  void parameters(const NodeList& params);
+  void class_(const Class* node);
+  void class_member(const Node* node);
+  void import_declaration(const ImportDeclaration* node);
+  void export_named(const ExportNamedDeclaration* node);
+  void module_name(const Node* name);  // Identifier or string Literal
+  void expression_statement(const ExpressionStatement* node);
+
+  // ---- expressions (printer_expressions.cc)
+  void binary_chain(const Node* node, Level level, unsigned flags);
+  void postfix_chain(const Node* node, Level level, unsigned flags);
+  void expression_body(const Node* node, Level level, unsigned flags);
+  void arguments(const NodeList& args);
+  void array(const ArrayExpression* node);
+  void object(const ObjectExpression* node);
+  void property(const Property* node);
+  void arrow(const Function* node, unsigned flags);
+  void template_literal(const TemplateLiteral* node);
+
+  // ---- JSX (printer_jsx.cc)
+  void jsx_element(const JSXElement* node);
+  void jsx_fragment(const JSXFragment* node);
+  void jsx_name(const Node* name);
+  void jsx_attribute(const Node* node);
+  void jsx_children(const NodeList& children);
+  void jsx_child(const Node* node);
+
+  struct DepthScope {
+    explicit DepthScope(Printer& p) : printer(p) { ok = ++printer.depth_ <= kMaxPrintDepth; if (!ok) printer.too_deep_ = true; }
+    ~DepthScope() { --printer.depth_; }
+    Printer& printer;
+    bool ok;
+  };
+
+  // One pending operator of a left-nested chain (binary operators, or
+  // member/call/tag suffixes), kept on an explicit stack so that a long chain
+  // costs no recursion.
+  struct ChainFrame {
+    const Node* node;
+    Level right_level;
+    unsigned right_flags;
+    bool wrap;
+  };
+
+  std::string& out_;
+  std::vector<ChainFrame> chain_;
+  std::uint32_t indent_ = 0;
+  std::uint32_t depth_ = 0;
+  bool too_deep_ = false;
+  // Buffer positions where a construct began whose first token is restricted:
+  // an expression statement, the expression after `export default`, an arrow's
+  // expression body, a for-statement head and the left side of for-in/of.
+  static constexpr std::size_t kNowhere = ~std::size_t(0);
+  std::size_t statement_start_ = kNowhere;
+  std::size_t export_default_start_ = kNowhere;
+  std::size_t arrow_body_start_ = kNowhere;
+  std::size_t for_head_start_ = kNowhere;
+  std::size_t for_of_left_start_ = kNowhere;
+};
+
+}  // namespace vellum::ecmascript::printer_detail

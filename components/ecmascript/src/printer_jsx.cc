@@ -1,0 +1,142 @@
+// JSX elements, fragments, attributes and children. Children are written
+// inline and JSX text from its raw text, so whitespace round-trips exactly.
+#include "printer_impl.h"
+#include "printer_literals.h"
+
+namespace vellum::ecmascript::printer_detail {
+
+void Printer::jsx_name(const Node* name) {
+  switch (name->kind) {
+    case NodeKind::JSXIdentifier: out_.append(as<JSXIdentifier>(name)->name); return;
+    case NodeKind::JSXNamespacedName: {
+      const auto* n = as<JSXNamespacedName>(name);
+      out_.append(n->namespace_->name);
+      out_.push_back(':');
+      out_.append(n->name->name);
+      return;
+    }
+    case NodeKind::JSXMemberExpression: {
+      // a.b.c nests to the left; walk it with the explicit stack.
+      const std::size_t base = chain_.size();
+      const Node* current = name;
+      while (current->kind == NodeKind::JSXMemberExpression) {
+        chain_.push_back({current, Level::Lowest, kNoFlags, false});
+        current = as<JSXMemberExpression>(current)->object;
+      }
+      jsx_name(current);
+      for (std::size_t i = chain_.size(); i-- > base;) {
+        out_.push_back('.');
+        out_.append(as<JSXMemberExpression>(chain_[i].node)->property->name);
+      }
+      chain_.resize(base);
+      return;
+    }
+    default: return;
+  }
+}
+
+void Printer::jsx_attribute(const Node* node) {
+  if (node->kind == NodeKind::JSXSpreadAttribute) {
+    out_.append("{...");
+    expression(as<JSXSpreadAttribute>(node)->argument, Level::Comma, kNoFlags);
+    out_.push_back('}');
+    return;
+  }
+  if (node->kind != NodeKind::JSXAttribute) return;
+  const auto* attribute = as<JSXAttribute>(node);
+  jsx_name(attribute->name);
+  const Node* value = attribute->value;
+  if (!value) return;
+  out_.push_back('=');
+  switch (value->kind) {
+    case NodeKind::Literal: {
+      const auto* literal = as<Literal>(value);
+      if (literal->raw && !literal->raw->empty()) {
+        out_.append(*literal->raw);
+      } else if (literal->literal_kind == LiteralKind::String) {
+        append_jsx_attribute_string(out_, literal->string_value);
+      } else {
+        out_.push_back('{');
+        this->literal(literal);
+        out_.push_back('}');
+      }
+      return;
+    }
+    case NodeKind::JSXElement:
+    case NodeKind::JSXFragment:
+      expression(value, Level::Lowest, kNoFlags);
+      return;
+    case NodeKind::JSXExpressionContainer:
+      jsx_child(value);
+      return;
+    default:
+      // A bare expression as the value: it needs its braces.
+      out_.push_back('{');
+      expression(value, Level::Comma, kNoFlags);
+      out_.push_back('}');
+      return;
+  }
+}
+
+void Printer::jsx_child(const Node* node) {
+  switch (node->kind) {
+    case NodeKind::JSXText: {
+      const auto* text = as<JSXText>(node);
+      if (!text->raw.empty() || text->value.empty()) {
+        out_.append(text->raw);
+      } else {
+        append_jsx_text(out_, text->value);
+      }
+      return;
+    }
+    case NodeKind::JSXExpressionContainer:
+    case NodeKind::JSXSpreadChild: {
+      const Node* expr = as<JSXExpressionContainer>(node)->expression;
+      out_.append(node->kind == NodeKind::JSXSpreadChild ? "{..." : "{");
+      if (expr && expr->kind != NodeKind::JSXEmptyExpression) expression(expr, Level::Comma, kNoFlags);
+      out_.push_back('}');
+      return;
+    }
+    case NodeKind::JSXElement:
+    case NodeKind::JSXFragment:
+      expression(node, Level::Lowest, kNoFlags);
+      return;
+    default:
+      out_.push_back('{');
+      expression(node, Level::Comma, kNoFlags);
+      out_.push_back('}');
+      return;
+  }
+}
+
+void Printer::jsx_children(const NodeList& children) {
+  for (const Node* child : children) jsx_child(child);
+}
+
+void Printer::jsx_element(const JSXElement* node) {
+  const JSXOpeningElement* opening = node->opening;
+  out_.push_back('<');
+  jsx_name(opening->name);
+  for (const Node* attribute : opening->attributes) {
+    out_.push_back(' ');
+    jsx_attribute(attribute);
+  }
+  // An element marked self-closing that was given children keeps them.
+  if (opening->self_closing && node->children.empty()) {
+    out_.append(" />");
+    return;
+  }
+  out_.push_back('>');
+  jsx_children(node->children);
+  out_.append("</");
+  jsx_name(node->closing ? node->closing->name : opening->name);
+  out_.push_back('>');
+}
+
+void Printer::jsx_fragment(const JSXFragment* node) {
+  out_.append("<>");
+  jsx_children(node->children);
+  out_.append("</>");
+}
+
+}  // namespace vellum::ecmascript::printer_detail
