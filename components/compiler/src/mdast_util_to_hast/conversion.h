@@ -1,0 +1,96 @@
+// Shared by the node handlers: the state of one conversion and the traversal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "hast/hast.h"
+#include "markdown/mdast.h"
+#include "utils/arena.h"
+
+namespace vellum::to_hast {
+
+using HastList = ArenaVector<hast::Node*>;
+
+struct Definition {
+  std::string_view url;
+  std::optional<std::string_view> title;
+};
+
+struct FootnoteDefinition {
+  std::string_view identifier;
+  HastList content;
+};
+
+struct FootnoteCall {
+  std::string_view identifier;
+  std::uint32_t count = 0;
+  const markdown::Node* first_reference = nullptr;  // for the place of an error
+};
+
+struct ConversionState {
+  explicit ConversionState(Arena& a) : arena(a) {}
+  Arena& arena;
+
+  // Looked up by identifier; the first definition in document order wins.
+  std::unordered_map<std::string_view, Definition> definitions;
+
+  // In conversion order; the index maps an identifier to its first entry.
+  std::vector<FootnoteDefinition> footnote_definitions;
+  std::unordered_map<std::string_view, std::size_t> footnote_definition_index;
+
+  // One per distinct identifier, in order of first reference; index + 1 is the
+  // footnote's number.
+  std::vector<FootnoteCall> footnote_calls;
+  std::unordered_map<std::string_view, std::size_t> footnote_call_index;
+
+  // Set once on an internal error; every handler then returns nothing so the
+  // conversion unwinds without further work.
+  std::optional<std::string> error;
+  std::uint32_t depth = 0;
+
+  bool failed() const { return error.has_value(); }
+  // Records the first error only, prefixed with the node's place.
+  void fail(const markdown::Node& node, std::string_view message);
+};
+
+struct ConversionResult {
+  enum class Kind : std::uint8_t { Nothing, Node, Fragment };
+  Kind kind = Kind::Nothing;
+  hast::Node* node = nullptr;
+  HastList fragment;
+
+  static ConversionResult nothing() { return {}; }
+  static ConversionResult of(hast::Node* n) { return {Kind::Node, n, {}}; }
+  static ConversionResult of_fragment(HastList nodes) { return {Kind::Fragment, nullptr, nodes}; }
+};
+
+// parent is null for the root.
+ConversionResult convert_node(ConversionState& state, const markdown::Node& node, const markdown::Node* parent);
+// The converted children of node, concatenated in order.
+HastList convert_children(ConversionState& state, const markdown::Node& node);
+void append_result(Arena& arena, HastList& list, const ConversionResult& result);
+
+// Loose: "\n" first and (when not empty) last; always "\n" between two nodes.
+HastList wrap_lines(Arena& arena, const HastList& nodes, bool loose);
+
+hast::Node* make_line_feed(Arena& arena);
+std::string_view decimal(Arena& arena, std::uint64_t number);
+bool is_element(const hast::Node* node, std::string_view tag_name);
+
+// Part-specific handlers, reached through convert_node.
+ConversionResult convert_list(ConversionState& state, const markdown::Node& node);
+ConversionResult convert_list_item(ConversionState& state, const markdown::Node& node, const markdown::Node* parent);
+ConversionResult convert_table(ConversionState& state, const markdown::Node& node);
+ConversionResult convert_table_row(ConversionState& state, const markdown::Node& node);
+ConversionResult convert_table_cell(ConversionState& state, const markdown::Node& node);
+ConversionResult convert_footnote_definition(ConversionState& state, const markdown::Node& node);
+ConversionResult convert_footnote_reference(ConversionState& state, const markdown::Node& node);
+// The section listing every referenced footnote; null after an internal error.
+hast::Node* build_footnote_section(ConversionState& state);
+
+}  // namespace vellum::to_hast

@@ -1,0 +1,106 @@
+#include "mdast_util_to_hast/conversion.h"
+
+namespace vellum::to_hast {
+namespace {
+
+using markdown::NodeType;
+
+bool list_is_loose(const markdown::Node& list) {
+  if (list.spread) return true;
+  for (const markdown::Node* child : list.children) {
+    if (child->type == NodeType::ListItem && child->spread) return true;
+  }
+  return false;
+}
+
+hast::Node* make_checkbox(Arena& arena, bool checked) {
+  hast::Node* input = hast::make_element(arena, "input");
+  hast::append_property(arena, *input, "type", hast::PropertyValue::of_string("checkbox"));
+  hast::append_property(arena, *input, "checked", hast::PropertyValue::of_boolean(checked));
+  hast::append_property(arena, *input, "disabled", hast::PropertyValue::of_boolean(true));
+  return input;
+}
+
+ConversionResult convert_item(ConversionState& state, const markdown::Node& node, bool loose) {
+  Arena& arena = state.arena;
+  HastList converted = convert_children(state, node);
+  if (state.failed()) return ConversionResult::nothing();
+
+  if (node.checked) {
+    hast::Node* input = make_checkbox(arena, *node.checked);
+    if (!converted.empty() && is_element(converted[0], "p")) {
+      hast::Node* p = converted[0];
+      if (!p->children.empty()) p->children.insert(arena, 0, hast::make_text(arena, " "));
+      p->children.insert(arena, 0, input);
+    } else {
+      hast::Node* p = hast::make_element(arena, "p");
+      p->children.push_back(arena, input);
+      converted.insert(arena, 0, p);
+    }
+  }
+
+  // Tight items show their paragraphs' content without the "p".
+  HastList children;
+  children.reserve(arena, converted.size() * 2 + 1);
+  for (std::size_t i = 0; i < converted.size(); ++i) {
+    hast::Node* child = converted[i];
+    bool paragraph = is_element(child, "p");
+    if (loose || i != 0 || !paragraph) children.push_back(arena, make_line_feed(arena));
+    if (paragraph && !loose) {
+      for (hast::Node* inner : child->children) children.push_back(arena, inner);
+    } else {
+      children.push_back(arena, child);
+    }
+  }
+  if (!converted.empty() && (loose || !is_element(converted.back(), "p"))) {
+    children.push_back(arena, make_line_feed(arena));
+  }
+
+  hast::Node* li = hast::make_element(arena, "li", node.position);
+  if (node.checked) {
+    hast::append_property(arena, *li, "className", hast::PropertyValue::of_space_separated(arena, {"task-list-item"}));
+  }
+  li->children = children;
+  return ConversionResult::of(li);
+}
+
+}  // namespace
+
+ConversionResult convert_list(ConversionState& state, const markdown::Node& node) {
+  Arena& arena = state.arena;
+  hast::Node* list = hast::make_element(arena, node.ordered ? "ol" : "ul", node.position);
+  if (node.ordered && node.start && *node.start != 1) {
+    hast::append_property(arena, *list, "start", hast::PropertyValue::of_string(decimal(arena, *node.start)));
+  }
+  for (const markdown::Node* child : node.children) {
+    if (child->type == NodeType::ListItem && child->checked) {
+      hast::append_property(arena, *list, "className",
+                            hast::PropertyValue::of_space_separated(arena, {"contains-task-list"}));
+      break;
+    }
+  }
+
+  // Looseness is computed once here rather than by every item from its parent.
+  bool loose = list_is_loose(node);
+  HastList converted;
+  converted.reserve(arena, node.children.size());
+  for (const markdown::Node* child : node.children) {
+    if (child->type == NodeType::ListItem) {
+      ++state.depth;
+      append_result(arena, converted, convert_item(state, *child, loose));
+      --state.depth;
+    } else {
+      append_result(arena, converted, convert_node(state, *child, &node));
+    }
+    if (state.failed()) return ConversionResult::nothing();
+  }
+  list->children = wrap_lines(arena, converted, true);
+  return ConversionResult::of(list);
+}
+
+ConversionResult convert_list_item(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
+  bool loose = parent && parent->type == NodeType::List ? list_is_loose(*parent) : node.spread;
+  return convert_item(state, node, loose);
+}
+
+}  // namespace vellum::to_hast

@@ -1,0 +1,295 @@
+#include "mdast_util_to_hast/mdast_util_to_hast.h"
+
+#include <vector>
+
+#include "markdown/sanitize_url.h"
+#include "mdast_util_to_hast/conversion.h"
+
+namespace vellum {
+namespace to_hast {
+namespace {
+
+using markdown::NodeType;
+
+// The parser never nests deeper than kMaxTreeDepth; the margin only keeps a
+// hand-made tree from exhausting the stack.
+constexpr std::uint32_t kMaxConversionDepth = 2 * markdown::kMaxTreeDepth;
+
+std::optional<hast::Position> position_of(const markdown::Node& node) { return node.position; }
+
+hast::Node* element(ConversionState& state, std::string_view tag_name, const markdown::Node& node) {
+  return hast::make_element(state.arena, tag_name, position_of(node));
+}
+
+hast::Node* element_with_children(ConversionState& state, std::string_view tag_name, const markdown::Node& node) {
+  hast::Node* e = element(state, tag_name, node);
+  e->children = convert_children(state, node);
+  return e;
+}
+
+ArenaVector<hast::Stop> copy_stops(Arena& arena, const ArenaVector<hast::Stop>& stops) {
+  ArenaVector<hast::Stop> out;
+  out.reserve(arena, stops.size());
+  for (const hast::Stop& s : stops) out.push_back(arena, s);
+  return out;
+}
+
+// Shared by link, image and their reference forms.
+hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::string_view url,
+                      std::optional<std::string_view> title) {
+  hast::Node* a = element(state, "a", node);
+  hast::append_property(state.arena, *a, "href",
+                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, url)));
+  if (title) hast::append_property(state.arena, *a, "title", hast::PropertyValue::of_string(*title));
+  a->children = convert_children(state, node);
+  return a;
+}
+
+hast::Node* make_image(ConversionState& state, const markdown::Node& node, std::string_view url,
+                       std::optional<std::string_view> title) {
+  hast::Node* img = element(state, "img", node);
+  hast::append_property(state.arena, *img, "src",
+                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, url)));
+  hast::append_property(state.arena, *img, "alt", hast::PropertyValue::of_string(node.alt));
+  if (title) hast::append_property(state.arena, *img, "title", hast::PropertyValue::of_string(*title));
+  return img;
+}
+
+const Definition* find_definition(ConversionState& state, const markdown::Node& node) {
+  auto it = state.definitions.find(node.identifier);
+  if (it == state.definitions.end()) {
+    state.fail(node, "expected reference to have a corresponding definition");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// pre > code > text; the code element repeats the pre's position.
+hast::Node* make_code_block(ConversionState& state, const markdown::Node& node, hast::PropertyValue* class_name) {
+  hast::Node* pre = element(state, "pre", node);
+  hast::Node* code = element(state, "code", node);
+  if (class_name) hast::append_property(state.arena, *code, "className", *class_name);
+  if (node.type == NodeType::Code && node.meta && !node.meta->empty()) {
+    hast::append_property(state.arena, *code, "meta", hast::PropertyValue::of_space_separated(state.arena, {*node.meta}));
+  }
+  code->children.push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
+  pre->children.push_back(state.arena, code);
+  return pre;
+}
+
+// Each line ending (CR LF, LF or CR) becomes one space.
+std::string_view join_lines(Arena& arena, std::string_view value) {
+  if (value.find_first_of("\r\n") == std::string_view::npos) return value;
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\r') {
+      if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      out.push_back(' ');
+    } else if (c == '\n') {
+      out.push_back(' ');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return arena.copy(out);
+}
+
+hast::Node* make_inline_code(ConversionState& state, const markdown::Node& node) {
+  hast::Node* code = element(state, "code", node);
+  if (node.type == NodeType::InlineMath) {
+    hast::append_property(state.arena, *code, "className",
+                          hast::PropertyValue::of_space_separated(state.arena, {"language-math", "math-inline"}));
+  }
+  code->children.push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, node.value)));
+  return code;
+}
+
+bool is_whitespace_text(const hast::Node& node) {
+  for (char c : node.value) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
+  }
+  return true;
+}
+
+// A paragraph that holds only JSX and expressions (and whitespace) leaves its
+// content in place of itself, so block-level JSX is not wrapped in a "p".
+ConversionResult convert_paragraph(ConversionState& state, const markdown::Node& node) {
+  HastList children = convert_children(state, node);
+  bool has_mdx = false;
+  bool only_mdx_and_whitespace = true;
+  for (const hast::Node* child : children) {
+    if (child->kind == hast::NodeKind::MdxJsxElement || child->kind == hast::NodeKind::MdxExpression) {
+      has_mdx = true;
+    } else if (child->kind != hast::NodeKind::Text || !is_whitespace_text(*child)) {
+      only_mdx_and_whitespace = false;
+      break;
+    }
+  }
+  if (has_mdx && only_mdx_and_whitespace) return ConversionResult::of_fragment(children);
+  hast::Node* p = element(state, "p", node);
+  p->children = children;
+  return ConversionResult::of(p);
+}
+
+hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
+  hast::Node* n = state.arena.make<hast::Node>();
+  n->kind = kind;
+  n->position = position_of(node);
+  n->value = node.value;
+  n->stops = copy_stops(state.arena, node.stops);
+  return n;
+}
+
+hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node) {
+  hast::Node* n = state.arena.make<hast::Node>();
+  n->kind = hast::NodeKind::MdxJsxElement;
+  n->position = position_of(node);
+  n->name = node.name;
+  // Copied, so that passes changing the HTML tree never reach into the mdast.
+  n->attributes.reserve(state.arena, node.attributes.size());
+  for (const markdown::JsxAttribute* attribute : node.attributes) {
+    markdown::JsxAttribute* copy = state.arena.make<markdown::JsxAttribute>(*attribute);
+    copy->stops = copy_stops(state.arena, attribute->stops);
+    n->attributes.push_back(state.arena, copy);
+  }
+  n->children = convert_children(state, node);
+  return n;
+}
+
+ConversionResult convert_kind(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
+  Arena& arena = state.arena;
+  switch (node.type) {
+    case NodeType::Root: {
+      hast::Node* root = hast::make_root(arena, position_of(node));
+      root->children = wrap_lines(arena, convert_children(state, node), false);
+      return ConversionResult::of(root);
+    }
+    case NodeType::Paragraph: return convert_paragraph(state, node);
+    case NodeType::Heading: {
+      std::string_view tag = arena.concat("h", decimal(arena, node.depth));
+      return ConversionResult::of(element_with_children(state, tag, node));
+    }
+    case NodeType::ThematicBreak: return ConversionResult::of(element(state, "hr", node));
+    case NodeType::Blockquote: {
+      hast::Node* quote = element(state, "blockquote", node);
+      quote->children = wrap_lines(arena, convert_children(state, node), true);
+      return ConversionResult::of(quote);
+    }
+    case NodeType::List: return convert_list(state, node);
+    case NodeType::ListItem: return convert_list_item(state, node, parent);
+    case NodeType::Code: {
+      if (node.lang && !node.lang->empty()) {
+        hast::PropertyValue class_name =
+            hast::PropertyValue::of_space_separated(arena, {arena.concat("language-", *node.lang)});
+        return ConversionResult::of(make_code_block(state, node, &class_name));
+      }
+      return ConversionResult::of(make_code_block(state, node, nullptr));
+    }
+    case NodeType::Math: {
+      hast::PropertyValue class_name = hast::PropertyValue::of_space_separated(arena, {"language-math", "math-display"});
+      return ConversionResult::of(make_code_block(state, node, &class_name));
+    }
+    case NodeType::InlineCode:
+    case NodeType::InlineMath: return ConversionResult::of(make_inline_code(state, node));
+    case NodeType::Text: return ConversionResult::of(hast::make_text(arena, node.value, position_of(node)));
+    case NodeType::Emphasis: return ConversionResult::of(element_with_children(state, "em", node));
+    case NodeType::Strong: return ConversionResult::of(element_with_children(state, "strong", node));
+    case NodeType::Delete: return ConversionResult::of(element_with_children(state, "del", node));
+    case NodeType::Break: {
+      HastList nodes;
+      nodes.push_back(arena, element(state, "br", node));
+      nodes.push_back(arena, make_line_feed(arena));
+      return ConversionResult::of_fragment(nodes);
+    }
+    case NodeType::Link: return ConversionResult::of(make_link(state, node, node.url, node.title));
+    case NodeType::Image: return ConversionResult::of(make_image(state, node, node.url, node.title));
+    case NodeType::LinkReference: {
+      const Definition* definition = find_definition(state, node);
+      if (!definition) return ConversionResult::nothing();
+      return ConversionResult::of(make_link(state, node, definition->url, definition->title));
+    }
+    case NodeType::ImageReference: {
+      const Definition* definition = find_definition(state, node);
+      if (!definition) return ConversionResult::nothing();
+      return ConversionResult::of(make_image(state, node, definition->url, definition->title));
+    }
+    case NodeType::FootnoteDefinition: return convert_footnote_definition(state, node);
+    case NodeType::FootnoteReference: return convert_footnote_reference(state, node);
+    case NodeType::Table: return convert_table(state, node);
+    case NodeType::TableRow: return convert_table_row(state, node);
+    case NodeType::TableCell: return convert_table_cell(state, node);
+    case NodeType::Definition:
+    case NodeType::Html:
+    case NodeType::Yaml:
+    case NodeType::Toml: return ConversionResult::nothing();
+    case NodeType::MdxjsEsm:
+      return ConversionResult::of(make_mdx_value_node(state, hast::NodeKind::MdxjsEsm, node));
+    case NodeType::MdxFlowExpression:
+    case NodeType::MdxTextExpression:
+      return ConversionResult::of(make_mdx_value_node(state, hast::NodeKind::MdxExpression, node));
+    case NodeType::MdxJsxFlowElement:
+    case NodeType::MdxJsxTextElement: return ConversionResult::of(make_jsx_element(state, node));
+  }
+  return ConversionResult::nothing();
+}
+
+// Depth first, each node before its children, so the first definition of an
+// identifier in document order is the one kept.
+void collect_definitions(ConversionState& state, const markdown::Node& root) {
+  std::vector<const markdown::Node*> stack{&root};
+  while (!stack.empty()) {
+    const markdown::Node* node = stack.back();
+    stack.pop_back();
+    if (node->type == NodeType::Definition) {
+      state.definitions.try_emplace(node->identifier, Definition{node->url, node->title});
+    }
+    for (std::size_t i = node->children.size(); i-- > 0;) stack.push_back(node->children[i]);
+  }
+}
+
+}  // namespace
+
+ConversionResult convert_node(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
+  if (state.failed()) return ConversionResult::nothing();
+  if (state.depth >= kMaxConversionDepth) {
+    state.fail(node, "expected the Markdown tree to nest less deeply");
+    return ConversionResult::nothing();
+  }
+  ++state.depth;
+  ConversionResult result = convert_kind(state, node, parent);
+  --state.depth;
+  return result;
+}
+
+}  // namespace to_hast
+
+Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena) {
+  using to_hast::ConversionResult;
+  to_hast::ConversionState state(arena);
+  to_hast::collect_definitions(state, root);
+  ConversionResult converted = to_hast::convert_node(state, root, nullptr);
+  if (state.failed()) return Error{*state.error};
+
+  hast::Node* tree = nullptr;
+  if (converted.kind == ConversionResult::Kind::Node && converted.node->kind == hast::NodeKind::Root) {
+    tree = converted.node;
+  } else if (converted.kind == ConversionResult::Kind::Node && state.footnote_calls.empty()) {
+    return converted.node;
+  } else {
+    tree = hast::make_root(arena);
+    to_hast::append_result(arena, tree->children, converted);
+  }
+
+  if (!state.footnote_calls.empty()) {
+    hast::Node* section = to_hast::build_footnote_section(state);
+    if (state.failed()) return Error{*state.error};
+    tree->children.push_back(arena, to_hast::make_line_feed(arena));
+    tree->children.push_back(arena, section);
+    tree->children.push_back(arena, to_hast::make_line_feed(arena));
+  }
+  return tree;
+}
+
+}  // namespace vellum

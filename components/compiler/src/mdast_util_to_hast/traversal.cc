@@ -1,0 +1,58 @@
+#include <charconv>
+
+#include "mdast_util_to_hast/conversion.h"
+
+namespace vellum::to_hast {
+
+void ConversionState::fail(const markdown::Node& node, std::string_view message) {
+  if (error) return;
+  error = std::to_string(node.position.start.line) + ":" + std::to_string(node.position.start.column) + ": " +
+          std::string(message);
+}
+
+void append_result(Arena& arena, HastList& list, const ConversionResult& result) {
+  switch (result.kind) {
+    case ConversionResult::Kind::Nothing: break;
+    case ConversionResult::Kind::Node: list.push_back(arena, result.node); break;
+    case ConversionResult::Kind::Fragment:
+      for (hast::Node* n : result.fragment) list.push_back(arena, n);
+      break;
+  }
+}
+
+HastList convert_children(ConversionState& state, const markdown::Node& node) {
+  HastList out;
+  if (node.children.empty()) return out;
+  out.reserve(state.arena, node.children.size());
+  for (const markdown::Node* child : node.children) {
+    append_result(state.arena, out, convert_node(state, *child, &node));
+    if (state.failed()) break;
+  }
+  return out;
+}
+
+hast::Node* make_line_feed(Arena& arena) { return hast::make_text(arena, "\n"); }
+
+HastList wrap_lines(Arena& arena, const HastList& nodes, bool loose) {
+  HastList out;
+  out.reserve(arena, nodes.size() * 2 + 1);
+  if (loose) out.push_back(arena, make_line_feed(arena));
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i) out.push_back(arena, make_line_feed(arena));
+    out.push_back(arena, nodes[i]);
+  }
+  if (loose && !nodes.empty()) out.push_back(arena, make_line_feed(arena));
+  return out;
+}
+
+std::string_view decimal(Arena& arena, std::uint64_t number) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  return arena.copy(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+bool is_element(const hast::Node* node, std::string_view tag_name) {
+  return node && node->kind == hast::NodeKind::Element && node->tag_name == tag_name;
+}
+
+}  // namespace vellum::to_hast

@@ -1,0 +1,17 @@
+// The HTML tree written as one HTML text: elements and text only (MDX nodes,
+// comments, doctypes, script and style contribute nothing), class names
+// dropped, every element closed.
+#pragma once
+
+#include <string>
+
+#include "hast/hast.h"
+
+namespace vellum {
+
+// Text values are escaped (& < >) so that code examples stay text; attribute
+// values get only " escaped, because URLs in the tree are already escaped for
+// HTML. Works without recursion, so any depth of tree is safe.
+std::string plugin_html(const hast::Node& node);
+
+}  // namespace vellum

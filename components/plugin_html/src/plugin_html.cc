@@ -1,0 +1,104 @@
+#include "plugin_html/plugin_html.h"
+
+#include <vector>
+
+namespace vellum {
+namespace {
+
+void append_text(std::string& out, std::string_view value) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    std::string_view escape;
+    switch (value[i]) {
+      case '&': escape = "&amp;"; break;
+      case '<': escape = "&lt;"; break;
+      case '>': escape = "&gt;"; break;
+      default: continue;
+    }
+    out.append(value.substr(run, i - run)).append(escape);
+    run = i + 1;
+  }
+  out.append(value.substr(run));
+}
+
+void append_attribute_value(std::string& out, std::string_view value) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '"') continue;
+    out.append(value.substr(run, i - run)).append("&quot;");
+    run = i + 1;
+  }
+  out.append(value.substr(run));
+}
+
+void append_start_tag(std::string& out, const hast::Node& element) {
+  out.push_back('<');
+  out.append(element.tag_name);
+  for (const hast::Property& property : element.properties) {
+    if (property.name == "className") continue;
+    out.push_back(' ');
+    out.append(property.name);
+    out.append("=\"");
+    switch (property.value.kind) {
+      case hast::PropertyValue::Kind::Boolean: out.append(property.value.boolean ? "true" : "false"); break;
+      case hast::PropertyValue::Kind::String: append_attribute_value(out, property.value.string); break;
+      case hast::PropertyValue::Kind::CommaSeparated:
+      case hast::PropertyValue::Kind::SpaceSeparated: break;  // lists are written empty
+    }
+    out.push_back('"');
+  }
+  out.push_back('>');
+}
+
+void append_end_tag(std::string& out, const hast::Node& element) {
+  out.append("</").append(element.tag_name).push_back('>');
+}
+
+bool dropped_element(const hast::Node& node) {
+  return node.tag_name == "script" || node.tag_name == "style";
+}
+
+}  // namespace
+
+std::string plugin_html(const hast::Node& node) {
+  std::string out;
+  // Each frame is a node whose children are being written and the index of the
+  // next child; an element's end tag is written when its frame is popped.
+  struct Frame {
+    const hast::Node* node;
+    std::size_t next;
+  };
+  std::vector<Frame> stack;
+
+  auto enter = [&](const hast::Node& n) {
+    switch (n.kind) {
+      case hast::NodeKind::Root: stack.push_back({&n, 0}); break;
+      case hast::NodeKind::Element:
+        if (dropped_element(n)) break;
+        append_start_tag(out, n);
+        stack.push_back({&n, 0});
+        break;
+      case hast::NodeKind::Text: append_text(out, n.value); break;
+      case hast::NodeKind::Doctype:
+      case hast::NodeKind::Comment:
+      case hast::NodeKind::MdxJsxElement:
+      case hast::NodeKind::MdxjsEsm:
+      case hast::NodeKind::MdxExpression: break;
+    }
+  };
+
+  enter(node);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.node->children.size()) {
+      const hast::Node* child = top.node->children[top.next++];
+      enter(*child);  // may grow the stack; top is not used after this
+      continue;
+    }
+    if (top.node->kind == hast::NodeKind::Element) append_end_tag(out, *top.node);
+    stack.pop_back();
+  }
+  return out;
+}
+
+}  // namespace vellum

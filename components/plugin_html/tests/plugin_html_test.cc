@@ -1,0 +1,141 @@
+#include "plugin_html/plugin_html.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace vellum {
+namespace {
+
+using hast::Node;
+using hast::NodeKind;
+using hast::PropertyValue;
+
+struct Tree {
+  Arena arena;
+  Node* el(std::string_view tag, std::initializer_list<hast::Property> props = {},
+           std::initializer_list<Node*> children = {}) {
+    Node* n = hast::make_element(arena, tag);
+    for (const hast::Property& p : props) hast::append_property(arena, *n, p.name, p.value);
+    for (Node* c : children) n->children.push_back(arena, c);
+    return n;
+  }
+  Node* text(std::string_view value) { return hast::make_text(arena, value); }
+  Node* root(std::initializer_list<Node*> children) {
+    Node* n = hast::make_root(arena);
+    for (Node* c : children) n->children.push_back(arena, c);
+    return n;
+  }
+  Node* of_kind(NodeKind kind, std::initializer_list<Node*> children = {}, std::string_view value = {}) {
+    Node* n = arena.make<Node>();
+    n->kind = kind;
+    n->value = value;
+    for (Node* c : children) n->children.push_back(arena, c);
+    return n;
+  }
+  PropertyValue str(std::string_view s) { return PropertyValue::of_string(s); }
+  PropertyValue boolean(bool b) { return PropertyValue::of_boolean(b); }
+  PropertyValue spaces(std::initializer_list<std::string_view> items) {
+    return PropertyValue::of_space_separated(arena, items);
+  }
+};
+
+TEST(PluginHtml, WritesElementsAndTexts) {
+  Tree t;
+  struct Case {
+    const char* name;
+    Node* tree;
+    std::string expected;
+  } cases[] = {
+      {"empty root", t.root({}), ""},
+      {"paragraph", t.root({t.el("p", {}, {t.text("Hello")})}), "<p>Hello</p>"},
+      {"line breaks only where the tree holds them",
+       t.root({t.el("p", {}, {t.text("a")}), t.text("\n"), t.el("hr")}), "<p>a</p>\n<hr></hr>"},
+      {"void elements still get an end tag",
+       t.root({t.el("p", {}, {t.text("a"), t.el("br"), t.text("\n"),
+                              t.el("img", {{"src", t.str("/x.png")}, {"alt", t.str("")}})})}),
+       "<p>a<br></br>\n<img src=\"/x.png\" alt=\"\"></img></p>"},
+      {"class dropped, list-valued meta written empty",
+       t.el("pre", {}, {t.el("code", {{"className", t.spaces({"language-js"})}, {"meta", t.spaces({"title=x"})}},
+                             {t.text("let a;\n")})}),
+       "<pre><code meta=\"\">let a;\n</code></pre>"},
+      {"comma-separated list written empty", t.el("td", {{"x", PropertyValue::of_comma_separated(t.arena, {"a", "b"})}}),
+       "<td x=\"\"></td>"},
+      {"booleans written as true and false",
+       t.root({t.el("input", {{"type", t.str("checkbox")}, {"checked", t.boolean(true)}, {"disabled", t.boolean(true)}}),
+               t.el("input", {{"type", t.str("checkbox")}, {"checked", t.boolean(false)}, {"disabled", t.boolean(true)}})}),
+       "<input type=\"checkbox\" checked=\"true\" disabled=\"true\"></input>"
+       "<input type=\"checkbox\" checked=\"false\" disabled=\"true\"></input>"},
+      {"names as stored and attributes in tree order",
+       t.el("a", {{"href", t.str("https://x.org")}, {"target", t.str("_blank")}, {"rel", t.str("noopener")},
+                  {"dataFootnoteRef", t.boolean(true)}, {"aria-hidden", t.str("true")}},
+            {t.text("x")}),
+       "<a href=\"https://x.org\" target=\"_blank\" rel=\"noopener\" dataFootnoteRef=\"true\" aria-hidden=\"true\">x</a>"},
+      {"heading anchor: class dropped, others kept",
+       t.el("h2", {{"id", t.str("intro")}},
+            {t.el("a", {{"className", t.spaces({"anchor"})}, {"aria-hidden", t.str("true")}, {"href", t.str("#intro")}},
+                  {t.text("#")}),
+             t.text("Intro")}),
+       "<h2 id=\"intro\"><a aria-hidden=\"true\" href=\"#intro\">#</a>Intro</h2>"},
+      {"script and style dropped with their content",
+       t.root({t.el("script", {}, {t.text("alert(1)")}), t.el("div", {}, {t.el("style", {}, {t.text("p{}")}), t.text("k")})}),
+       "<div>k</div>"},
+      {"MDX nodes, comments and doctypes contribute nothing, children included",
+       t.root({t.of_kind(NodeKind::MdxJsxElement, {t.el("p", {}, {t.text("inside")})}),
+               t.of_kind(NodeKind::MdxjsEsm, {}, "import a from 'a'"), t.of_kind(NodeKind::MdxExpression, {}, "1+1"),
+               t.of_kind(NodeKind::Comment, {}, "c"), t.of_kind(NodeKind::Doctype),
+               t.el("p", {}, {t.text("a"), t.of_kind(NodeKind::MdxExpression, {}, "x"), t.text("b")})}),
+       "<p>ab</p>"},
+      {"a lone text node", t.text("x"), "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plugin_html(*c.tree), c.expected);
+  }
+}
+
+TEST(PluginHtml, EscapesTextAndQuotesInAttributes) {
+  Tree t;
+  struct Case {
+    const char* name;
+    Node* tree;
+    std::string expected;
+  } cases[] = {
+      {"markup in a code block stays text",
+       t.el("pre", {}, {t.el("code", {}, {t.text("<div class=\"x\">&amp; 'q'</div>\n")})}),
+       "<pre><code>&lt;div class=\"x\"&gt;&amp;amp; 'q'&lt;/div&gt;\n</code></pre>"},
+      {"script injected through text is inert", t.el("p", {}, {t.text("<script>alert(1)</script>")}),
+       "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>"},
+      {"attribute: only the double quote is escaped, escaped URLs stay as they are",
+       t.el("a", {{"href", t.str("/q?a=1&amp;b=%22")}, {"title", t.str("say \"hi\" <b> & 'x'")}}),
+       "<a href=\"/q?a=1&amp;b=%22\" title=\"say &quot;hi&quot; <b> & 'x'\"></a>"},
+      {"only escapable characters", t.text("&<>"), "&amp;&lt;&gt;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plugin_html(*c.tree), c.expected);
+  }
+}
+
+TEST(PluginHtml, DeepTreesDoNotExhaustTheStack) {
+  Tree t;
+  constexpr int kDepth = 200000;
+  Node* root = t.root({});
+  Node* current = root;
+  for (int i = 0; i < kDepth; ++i) {
+    Node* child = t.el(i % 2 ? "b" : "i");
+    current->children.push_back(t.arena, child);
+    current = child;
+  }
+  current->children.push_back(t.arena, t.text("x"));
+  std::string html = plugin_html(*root);
+  // "<i>" + "</i>" per level, plus the text.
+  EXPECT_EQ(html.size(), static_cast<std::size_t>(kDepth) * 7 + 1);
+  EXPECT_EQ(html.substr(0, 6), "<i><b>");
+  EXPECT_EQ(html.substr(static_cast<std::size_t>(kDepth) * 3, 9), "x</b></i>");
+  EXPECT_EQ(html.substr(html.size() - 4), "</i>");
+}
+
+}  // namespace
+}  // namespace vellum
