@@ -1,0 +1,15 @@
+// Links to other sites open in a new browsing context without access to the
+// opener: every element "a" whose href starts with "http://" or "https://"
+// gets target="_blank" and rel="noopener noreferrer" appended.
+#pragma once
+
+#include "hast/hast.h"
+#include "utils/arena.h"
+
+namespace vellum {
+
+// Visits the whole tree, JSX elements' children included; JSX elements named
+// "a" themselves are left as the author wrote them.
+void plugin_external_link(hast::Node& tree, Arena& arena);
+
+}  // namespace vellum

@@ -1,0 +1,36 @@
+#include "plugin_external_link/plugin_external_link.h"
+
+#include <vector>
+
+namespace vellum {
+namespace {
+
+using hast::Node;
+using hast::NodeKind;
+using hast::PropertyValue;
+
+void mark_if_external(Node& link, Arena& arena) {
+  const hast::Property* href = hast::find_property(link, "href");
+  if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
+  std::string_view url = href->value.string;
+  // Byte comparison: an upper-case scheme does not count.
+  if (!url.starts_with("http://") && !url.starts_with("https://")) return;
+  hast::append_property(arena, link, "target", PropertyValue::of_string("_blank"));
+  hast::append_property(arena, link, "rel", PropertyValue::of_string("noopener noreferrer"));
+}
+
+}  // namespace
+
+void plugin_external_link(hast::Node& tree, Arena& arena) {
+  // An explicit stack: trees can nest as deep as the input does.
+  std::vector<Node*> stack{&tree};
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    if (node->kind == NodeKind::Element && node->tag_name == "a") mark_if_external(*node, arena);
+    if (!hast::has_children(node->kind)) continue;
+    for (std::size_t i = node->children.size(); i-- > 0;) stack.push_back(node->children[i]);
+  }
+}
+
+}  // namespace vellum
