@@ -19,7 +19,7 @@ namespace vellum::ecmascript::printer_detail {
 // did not bound its depth); the printer reports it instead of overflowing the
 // stack. Parser trees stay far below it: the parser stops at kMaxNestingDepth,
 // and the chains it builds in loops (a + b + c, a.b.c()) are printed in loops.
-inline constexpr std::uint32_t kMaxPrintDepth = 5000;
+inline constexpr std::uint32_t kMaxPrintDepth = 10000;  // about 2.5 MB of stack at its deepest
 
 class Printer {
  public:
@@ -83,7 +83,10 @@ class Printer {
   void jsx_child(const Node* node);
 
   struct DepthScope {
-    explicit DepthScope(Printer& p) : printer(p) { ok = ++printer.depth_ <= kMaxPrintDepth; if (!ok) printer.too_deep_ = true; }
+    explicit DepthScope(Printer& p) : printer(p) {
+      ok = ++printer.depth_ <= kMaxPrintDepth;
+      if (!ok) printer.too_deep_ = true;
+    }
     ~DepthScope() { --printer.depth_; }
     Printer& printer;
     bool ok;

@@ -1,0 +1,68 @@
+// JSX: names, attributes, children written inline, text from raw or value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ecmascript/printer.h"
+#include "printer_test_builders.h"
+
+namespace vellum::ecmascript {
+namespace {
+
+using testing::TreeBuilder;
+
+struct Case {
+  const char* what;
+  Node* tree;
+  const char* expected;
+};
+
+TEST(PrinterJsx, ElementsAttributesAndChildren) {
+  TreeBuilder t;
+  std::vector<Case> cases = {
+      {"attributes of every kind",
+       t.jsx("a",
+             {t.attr("b", t.str_raw("c", "\"c\"")), t.attr("d", t.container(t.id("e"))), t.spread_attr(t.id("f")),
+              t.attr("g", nullptr), t.attr("h", t.jsx("i", {}, {}, true))},
+             {}, true),
+       R"(<a b="c" d={e} {...f} g h=<i /> />)"},
+      {"member names", t.jsx(t.jsx_member({"a", "b", "c"}), {}, {}), "<a.b.c></a.b.c>"},
+      {"namespaced names", t.jsx(t.jsx_namespaced("svg", "rect"), {}, {}, true), "<svg:rect />"},
+      {"fragment keeps raw text exactly",
+       t.fragment({t.text("a &\n  b", "a &amp;\n  b"), t.jsx("br", {}, {}, true), t.text(" ", " ")}),
+       "<>a &amp;\n  b<br /> </>"},
+      {"empty expression and spread child", t.jsx("p", {}, {t.container(nullptr), t.container(t.id("xs"), NodeKind::JSXSpreadChild)}),
+       "<p>{}{...xs}</p>"},
+      {"string child keeps its exact text", t.jsx("p", {}, {t.container(t.str("a\n\"b\"  "))}),
+       R"(<p>{"a\n\"b\"  "}</p>)"},
+      {"object and sequence in containers",
+       t.jsx("p", {t.attr("style", t.container(t.object({t.prop(t.id("a"), t.num_raw("1", 1))})))},
+             {t.container(t.seq({t.id("a"), t.id("b")}))}),
+       "<p style={{ a: 1 }}>{(a, b)}</p>"},
+      {"text without raw", t.jsx("p", {}, {t.text("1 < 2 {x}", "")}), R"(<p>1 {"<"} 2 {"{"}x{"}"}</p>)"},
+      {"attribute string without raw holding quotes", t.jsx("p", {t.attr("title", t.str("say \"hi\""))}, {}, true),
+       R"(<p title='say "hi"' />)"},
+      {"attribute string without raw holding both quotes", t.jsx("p", {t.attr("title", t.str("it's \"x\""))}, {}, true),
+       R"(<p title={"it's \"x\""} />)"},
+      {"single-quoted raw attribute", t.jsx("p", {t.attr("title", t.str_raw("x", "'x'"))}, {}, true), "<p title='x' />"},
+      {"nested elements", t.jsx("ul", {}, {t.jsx("li", {}, {t.text("one", "one")}), t.jsx("li", {}, {})}),
+       "<ul><li>one</li><li></li></ul>"},
+      {"self-closing element given children keeps them", t.jsx("a", {}, {t.text("x", "x")}, true), "<a>x</a>"},
+      {"element as arrow body", t.arrow({}, t.jsx("a", {}, {}, true)), "() => <a />"},
+      {"element as call argument", t.call(t.id("render"), {t.fragment({})}), "render(<></>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(print(*c.tree), c.expected);
+  }
+}
+
+TEST(PrinterJsx, ElementStatementAndReturn) {
+  TreeBuilder t;
+  Program* program = t.program({t.stmt(t.jsx("a", {}, {}, true)), t.return_(t.fragment({t.text("\n  x\n", "\n  x\n")}))});
+  EXPECT_EQ(print(*program), "<a />;\nreturn <>\n  x\n</>;\n");
+}
+
+}  // namespace
+}  // namespace vellum::ecmascript
