@@ -151,9 +151,11 @@ class JsonWriter {
       case NodeKind::DebuggerStatement:
       case NodeKind::ThisExpression:
       case NodeKind::Super:
-      case NodeKind::JSXOpeningFragment:
       case NodeKind::JSXClosingFragment:
       case NodeKind::JSXEmptyExpression:
+        break;
+      case NodeKind::JSXOpeningFragment:
+        out_ += ",\"attributes\":[],\"selfClosing\":false";
         break;
       case NodeKind::WithStatement: {
         auto* s = as<WithStatement>(n);

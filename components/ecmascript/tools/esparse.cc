@@ -163,7 +163,7 @@ int run_batch() {
       if (!in.string(key)) break;
       in.lit(':');
       if (key == "source") in.string(source);
-      else if (key == "goal") in.string(goal);
+      else if (key == "goal") { goal.clear(); in.string(goal); }
       else in.skip_value();
     }
     Arena arena;
