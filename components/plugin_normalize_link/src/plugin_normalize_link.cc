@@ -1,0 +1,199 @@
+#include "plugin_normalize_link/plugin_normalize_link.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "url_kinds.h"
+
+namespace vellum {
+namespace {
+
+using hast::JsxAttribute;
+using hast::Node;
+using hast::NodeKind;
+using hast::PropertyValue;
+
+// The body of an ECMAScript double-quoted string literal. An author-written
+// JSX src may hold quotes, backslashes or line breaks; written raw they would
+// end the literal early or change the import.
+void append_string_literal_body(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    switch (c) {
+      case '\\': out.append("\\\\"); break;
+      case '"': out.append("\\\""); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      default:
+        // U+2028 and U+2029 are line terminators too.
+        if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+            (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+          out.append(text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+          i += 2;
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+}
+
+class LinkWalk {
+ public:
+  LinkWalk(std::string_view root, std::string_view filepath, Arena& arena)
+      : root_(root), filepath_(filepath), arena_(arena) {}
+
+  void run(Node*& top) {
+    // Slots (not nodes) are stacked so an image can be replaced in its
+    // parent's list; child lists do not change size during the walk, so the
+    // slots stay valid. An explicit stack, since the input decides the depth.
+    std::vector<Node**> stack{&top};
+    while (!stack.empty()) {
+      Node** slot = stack.back();
+      stack.pop_back();
+      Node& node = **slot;
+      bool visit_children = false;
+      switch (node.kind) {
+        case NodeKind::Root:
+          visit_children = true;
+          break;
+        case NodeKind::Element:
+          if (node.tag_name == "a") {
+            link(node);
+            visit_children = true;
+          } else if (node.tag_name == "img") {
+            visit_children = image(*slot);
+          } else {
+            visit_children = true;
+          }
+          break;
+        case NodeKind::MdxJsxElement:
+          // Other JSX components are left as written, links inside included.
+          if (node.name && *node.name == "img") jsx_image(node);
+          break;
+        default:
+          break;
+      }
+      if (!visit_children) continue;
+      Node& current = **slot;  // the replacement, for an image
+      for (std::size_t i = current.children.size(); i-- > 0;) stack.push_back(&current.children[i]);
+    }
+  }
+
+  std::vector<std::string> take_links() { return std::move(links_); }
+  const std::vector<Node*>& imports() const { return imports_; }
+
+ private:
+  void link(Node& element) {
+    hast::Property* href = hast::find_property(element, "href");
+    if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
+    std::string normalized = normalize_url(href->value.string, root_, filepath_);
+    href->value.string = arena_.copy(normalized);
+    links_.push_back(std::move(normalized));
+  }
+
+  static bool is_local_source(std::string_view source) {
+    return !has_external_prefix(source) && !source.starts_with("/");
+  }
+
+  // Records the import of `source` and returns its name, "image_" and the number.
+  std::string_view add_import(std::string_view source) {
+    std::string name = "image_" + std::to_string(imports_.size());
+    std::string import_source = source.starts_with(".") ? normalize_url(source, root_, filepath_) : std::string(source);
+    std::string statement = "import " + name + " from \"";
+    append_string_literal_body(statement, import_source);
+    statement.append("\";");
+
+    Node* esm = arena_.make<Node>();
+    esm->kind = NodeKind::MdxjsEsm;
+    esm->value = arena_.copy(statement);
+    imports_.push_back(esm);
+    return arena_.copy(name);
+  }
+
+  // Returns whether the children of the (possibly replaced) node are visited.
+  bool image(Node*& slot) {
+    Node& element = *slot;
+    const hast::Property* src = hast::find_property(element, "src");
+    if (src == nullptr || src->value.kind != PropertyValue::Kind::String) return true;
+    if (!is_local_source(src->value.string)) return false;
+    std::string_view name = add_import(src->value.string);
+
+    Node* jsx = arena_.make<Node>();
+    jsx->kind = NodeKind::MdxJsxElement;
+    jsx->name = std::string_view("img");
+    // The element is dropped, so its children move over.
+    jsx->children = element.children;
+
+    JsxAttribute* src_attribute = arena_.make<JsxAttribute>();
+    src_attribute->name = "src";
+    src_attribute->value_kind = JsxAttribute::ValueKind::Expression;
+    src_attribute->value = name;
+    jsx->attributes.push_back(arena_, src_attribute);
+
+    JsxAttribute* alt_attribute = arena_.make<JsxAttribute>();
+    alt_attribute->name = "alt";
+    if (const hast::Property* alt = hast::find_property(element, "alt")) {
+      alt_attribute->value_kind = JsxAttribute::ValueKind::Literal;
+      if (alt->value.kind == PropertyValue::Kind::String) alt_attribute->value = alt->value.string;
+    }
+    jsx->attributes.push_back(arena_, alt_attribute);
+
+    slot = jsx;
+    return true;
+  }
+
+  void jsx_image(Node& element) {
+    std::size_t index = 0;
+    for (; index < element.attributes.size(); ++index) {
+      const JsxAttribute* a = element.attributes[index];
+      if (a->kind == JsxAttribute::Kind::Attribute && a->name == "src") break;
+    }
+    if (index == element.attributes.size()) return;
+    const JsxAttribute& src = *element.attributes[index];
+    if (src.value_kind != JsxAttribute::ValueKind::Literal || !is_local_source(src.value)) return;
+    std::string_view name = add_import(src.value);
+
+    // New attribute and list: the originals may still be shared with the
+    // Markdown tree the element was made from.
+    JsxAttribute* replaced = arena_.make<JsxAttribute>(src);
+    replaced->value_kind = JsxAttribute::ValueKind::Expression;
+    replaced->value = name;
+    replaced->stops = {};
+    ArenaVector<JsxAttribute*> attributes;
+    attributes.reserve(arena_, element.attributes.size());
+    for (std::size_t i = 0; i < element.attributes.size(); ++i)
+      attributes.push_back(arena_, i == index ? replaced : element.attributes[i]);
+    element.attributes = attributes;
+  }
+
+  std::string_view root_;
+  std::string_view filepath_;
+  Arena& arena_;
+  std::vector<std::string> links_;
+  std::vector<Node*> imports_;
+};
+
+}  // namespace
+
+std::vector<std::string> plugin_normalize_link(hast::Node& tree, std::string_view root, std::string_view filepath,
+                                               Arena& arena) {
+  LinkWalk walk(root, filepath, arena);
+  Node* top = &tree;
+  walk.run(top);
+  if (top != &tree) tree = *top;  // the top node itself was an image
+
+  if (tree.kind == NodeKind::Root && !walk.imports().empty()) {
+    // Each import goes in at index 0 in turn, so the last one comes first;
+    // built in one pass rather than by repeated front insertion.
+    const std::vector<Node*>& imports = walk.imports();
+    ArenaVector<Node*> children;
+    children.reserve(arena, imports.size() + tree.children.size());
+    for (std::size_t i = imports.size(); i-- > 0;) children.push_back(arena, imports[i]);
+    for (Node* child : tree.children) children.push_back(arena, child);
+    tree.children = children;
+  }
+  return walk.take_links();
+}
+
+}  // namespace vellum

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin_normalize_link/plugin_normalize_link.h"
+
+namespace vellum {
+namespace {
+
+struct Case {
+  std::string_view root, filepath, url, expected;
+  int warnings = 0;
+};
+
+std::string warning(std::string_view url, std::string_view root) {
+  return "Warning: The link is invalid: " + std::string(url) +
+         " because the target path is out of the root dir: " + std::string(root) + "\n";
+}
+
+void run_cases(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(std::string(c->filepath) + " : " + std::string(c->url));
+    testing::internal::CaptureStdout();
+    std::string got = normalize_url(c->url, c->root, c->filepath);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(got, c->expected);
+    std::string expected_out;
+    for (int i = 0; i < c->warnings; ++i) expected_out += warning(c->url, c->root);
+    EXPECT_EQ(out, expected_out);
+  }
+}
+
+TEST(NormalizeUrl, InsideTheRoot) {
+  constexpr std::string_view kRoot = "/docs", kFile = "/docs/guide/intro.md";
+  const Case cases[] = {
+      {kRoot, kFile, "./setup.md", "/guide/setup"},
+      {kRoot, kFile, "../index.mdx", "/index"},
+      {kRoot, kFile, "setup.md", "/setup"},
+      {kRoot, kFile, "/api/list.md", "/api/list"},
+      {kRoot, kFile, "//cdn/x.js", "/cdn/x.js"},
+      {kRoot, kFile, "https://example.com/a.md", "https://example.com/a.md"},
+      {kRoot, kFile, "http://example.com/a\\b.md", "http://example.com/a\\b.md"},
+      {kRoot, kFile, "mailto:a@b.md", "mailto:a@b.md"},
+      {kRoot, kFile, "tel:123", "tel:123"},
+      {kRoot, kFile, "javascript:void(0)", "javascript:void(0)"},
+      {kRoot, kFile, "#top", "#top"},
+      {kRoot, kFile, "HTTPS://example.com/a.md", "/HTTPS://example.com/a"},
+      {kRoot, kFile, "", "/"},
+      {kRoot, kFile, "./logo.png", "./logo.png"},
+      {kRoot, kFile, ".\\img\\Logo.PNG", ".\\img\\Logo.PNG"},  // image: not even backslashes change
+      {kRoot, kFile, "logo.png", "/logo.png"},
+      {kRoot, kFile, "./intro.md#usage", "/guide/intro#usage"},
+      {kRoot, kFile, "./a/./b.md", "/guide/a/b"},
+      {kRoot, kFile, "./../x.md", "/guide/.x"},  // every "./" goes, also the one inside "../"
+      {kRoot, kFile, "./UPPER.MD", "/guide/UPPER.MD"},
+      {kRoot, kFile, "./a.md/b.md", "/guide/a/b"},
+      {kRoot, kFile, "./notes.md#a.b", "/guide/notes#a.b"},
+      {kRoot, kFile, "./v1.2/readme", "/guide/v1.2/readme"},
+      {kRoot, kFile, "./", "/guide/"},
+      {kRoot, kFile, "../", "/"},
+      {kRoot, kFile, "..", "/guide/.."},
+      {kRoot, kFile, "guide\\a.md", "/guide/a"},
+      {kRoot, kFile, "../../x.md", "/x", 1},
+      {"/docs/", kFile, "./setup.md", "/guide/setup"},
+      {"/docs", "/docs//guide/./intro.md", "./setup.md", "/guide/setup"},
+      {"", "guide/intro.md", "./a.md", "/guide/a"},
+      {"", "/docs/intro.md", "./a.md", "/docs/a"},
+      {"/docs", "/docs", "./a.md", "/a"},  // the document is the root itself: empty base
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(NormalizeUrl, ClimbingAboveTheRootWarnsOnceAndKeepsTheRest) {
+  constexpr std::string_view kRoot = "/docs", kFile = "/docs/intro.md";
+  const Case cases[] = {
+      {kRoot, kFile, "../x.md", "/x", 1},
+      {kRoot, kFile, "../../x.md", "/../x", 1},
+      {kRoot, kFile, "./../x.md", "/.x", 0},
+      {kRoot, kFile, "../logo.png", "../logo.png", 0},
+      {kRoot, "/docs", "../a.md", "/a", 1},
+      {"", "/intro.md", "../../a.md", "/../a", 1},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(NormalizeUrl, OutsideTheRootOnlyBackslashesChange) {
+  const Case cases[] = {
+      {"/docs", "/other/a.md", "..\\x\\y.md", "../x/y.md"},
+      {"/docs", "/other/a.md", "./a.md", "./a.md"},
+      {"/docs", "/other/a.md", "sub\\b.md", "sub/b.md"},
+      {"/docs", "/docsx/a.md", "./b.md", "./b.md"},  // compared by components, not bytes
+      {"/docs", "docs/a.md", "./b.md", "./b.md"},
+      {"/docs", "/other/a.md", "#x\\y", "#x\\y"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace vellum

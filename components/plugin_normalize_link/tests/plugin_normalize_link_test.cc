@@ -1,0 +1,197 @@
+#include "plugin_normalize_link/plugin_normalize_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hast_test_tree.h"
+
+namespace vellum {
+namespace {
+
+using hast::Node;
+using hast::PropertyValue;
+using hast::test::dump;
+using hast::test::TreeBuilder;
+using Links = std::vector<std::string>;
+
+constexpr std::string_view kRoot = "/docs";
+constexpr std::string_view kFile = "/docs/guide/intro.md";
+
+TEST(NormalizeLink, RewritesAndListsEveryLinkOutsideJsxInDocumentOrder) {
+  Arena arena;
+  TreeBuilder b(arena);
+  Node* boolean_href = b.el("a");
+  hast::append_property(arena, *boolean_href, "href", PropertyValue::of_boolean(true));
+  Node* root = b.root({
+      b.el("h2", {{"id", "x"}}, {b.text("T"), b.el("a", {{"href", "#x"}}, {b.text("#")})}),
+      b.el("p", {b.el("a", {{"href", "./setup.md"}, {"href", "./second.md"}}, {b.text("s")}), b.text(" "),
+                 b.el("a", {{"href", "https://e.com/a.md"}}, {}), b.el("a", {{"href", ""}}, {})}),
+      b.jsx("Tabs", {}, {b.el("p", {b.el("a", {{"href", "./hidden.md"}}, {})})}),
+      b.el("ul", {b.el("li", {b.el("a", {{"href", "../index.mdx"}}, {b.el("em", {b.el("a", {{"href", "nested.md"}}, {})})})})}),
+      b.el("a", {{"name", "n"}}, {}),
+      boolean_href,
+      b.el("section", {b.el("a", {{"href", "#fn-1"}}, {}), b.el("a", {{"href", "./setup.md"}}, {})}),
+  });
+  Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
+  EXPECT_EQ(links, (Links{"#x", "/guide/setup", "https://e.com/a.md", "/", "/index", "/nested", "#fn-1", "/guide/setup"}));
+  EXPECT_EQ(dump(*root),
+            "root[<h2 id=\"x\">\"T\"<a href=\"#x\">\"#\"</a></h2>"
+            "<p><a href=\"/guide/setup\" href=\"./second.md\">\"s\"</a>\" \"<a href=\"https://e.com/a.md\"></a><a href=\"/\"></a></p>"
+            "<jsx:Tabs><p><a href=\"./hidden.md\"></a></p></jsx:Tabs>"
+            "<ul><li><a href=\"/index\"><em><a href=\"/nested\"></a></em></a></li></ul>"
+            "<a name=\"n\"></a><a href=true></a>"
+            "<section><a href=\"#fn-1\"></a><a href=\"/guide/setup\"></a></section>]");
+}
+
+TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
+  Arena arena;
+  TreeBuilder b(arena);
+  Node* boolean_alt = b.el("img", {{"src", "./c.gif"}}, {});
+  hast::append_property(arena, *boolean_alt, "alt", PropertyValue::of_boolean(true));
+  Node* logo = b.el("img", {{"src", "./logo.png"}, {"alt", "Logo"}, {"title", "T"}, {"className", "wide"}}, {});
+  logo->position = hast::Position{{1, 1, 0}, {1, 30, 29}};
+  Node* root = b.root({
+      b.el("p", {logo, b.el("img", {{"src", "./b.png"}, {"alt", ""}}, {})}),
+      b.text("\n"),
+      b.el("p", {b.el("img", {{"src", "pic.jpg"}}, {}), boolean_alt, b.el("img", {{"src", "./doc.md"}}, {})}),
+  });
+  Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
+  EXPECT_TRUE(links.empty());
+  EXPECT_EQ(dump(*root),
+            "root[esm(import image_4 from \"/guide/doc\";)esm(import image_3 from \"./c.gif\";)"
+            "esm(import image_2 from \"pic.jpg\";)esm(import image_1 from \"./b.png\";)"
+            "esm(import image_0 from \"./logo.png\";)"
+            "<p><jsx:img src={image_0} alt=\"Logo\"></jsx:img><jsx:img src={image_1} alt=\"\"></jsx:img></p>\"\\n\""
+            "<p><jsx:img src={image_2} alt></jsx:img><jsx:img src={image_3} alt=\"\"></jsx:img>"
+            "<jsx:img src={image_4} alt></jsx:img></p>]");
+  // Made nodes have no position and no stops.
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FALSE(root->children[i]->position.has_value());
+    EXPECT_TRUE(root->children[i]->stops.empty());
+  }
+  Node* jsx = root->children[5]->children[0];
+  EXPECT_FALSE(jsx->position.has_value());
+  EXPECT_TRUE(jsx->attributes[0]->stops.empty());
+}
+
+TEST(NormalizeLink, ImagesThatStayAndWhichImageChildrenAreVisited) {
+  Arena arena;
+  TreeBuilder b(arena);
+  Node* boolean_src = b.el("img", {b.el("a", {{"href", "./under-boolean.md"}}, {})});
+  hast::append_property(arena, *boolean_src, "src", PropertyValue::of_boolean(true));
+  Node* root = b.root({b.el("p", {
+      b.el("img", {{"src", "/a.png"}}, {b.el("a", {{"href", "./under-absolute.md"}}, {})}),
+      b.el("img", {{"src", "https://e.com/a.png"}, {"alt", "x"}}, {}),
+      b.el("img", {{"alt", "no src"}}, {b.el("a", {{"href", "./under-missing.md"}}, {})}),
+      boolean_src,
+      b.el("img", {{"src", ""}}, {b.el("a", {{"href", "./under-local.md"}}, {})}),
+      b.jsx("Figure", {}, {b.el("img", {{"src", "./in-component.png"}}, {})}),
+  })});
+  Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
+  EXPECT_EQ(links, (Links{"/guide/under-missing", "/guide/under-boolean", "/guide/under-local"}));
+  EXPECT_EQ(dump(*root),
+            "root[esm(import image_0 from \"\";)<p>"
+            "<img src=\"/a.png\"><a href=\"./under-absolute.md\"></a></img>"
+            "<img src=\"https://e.com/a.png\" alt=\"x\"></img>"
+            "<img alt=\"no src\"><a href=\"/guide/under-missing\"></a></img>"
+            "<img src=true><a href=\"/guide/under-boolean\"></a></img>"
+            "<jsx:img src={image_0} alt><a href=\"/guide/under-local\"></a></jsx:img>"
+            "<jsx:Figure><img src=\"./in-component.png\"></img></jsx:Figure></p>]");
+}
+
+TEST(NormalizeLink, JsxImagesWithALiteralLocalSrcGetAnImport) {
+  Arena arena;
+  TreeBuilder b(arena);
+  hast::JsxAttribute* original_src = b.literal("src", "./a.png");
+  Node* root = b.root({
+      b.jsx("img", {b.literal("alt", "A"), original_src, b.literal("className", "c")},
+            {b.el("a", {{"href", "./child.md"}}, {})}),
+      b.jsx("img", {b.literal("src", "/a.png")}),
+      b.jsx("img", {b.literal("src", "https://e.com/a.png")}),
+      b.jsx("img", {b.expression("src", "x")}),
+      b.jsx("img", {b.bare("src")}),
+      b.jsx("img", {b.expression("src", "y"), b.literal("src", "./later.png")}),
+      b.jsx("img", {b.spread("...props"), b.literal("src", "./b.png")}),
+      b.jsx("img", {b.literal("src", "c.svg")}),
+  });
+  Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
+  EXPECT_TRUE(links.empty());  // the children of a JSX img are not visited
+  EXPECT_EQ(dump(*root),
+            "root[esm(import image_2 from \"c.svg\";)esm(import image_1 from \"./b.png\";)"
+            "esm(import image_0 from \"./a.png\";)"
+            "<jsx:img alt=\"A\" src={image_0} className=\"c\"><a href=\"./child.md\"></a></jsx:img>"
+            "<jsx:img src=\"/a.png\"></jsx:img><jsx:img src=\"https://e.com/a.png\"></jsx:img>"
+            "<jsx:img src={x}></jsx:img><jsx:img src></jsx:img>"
+            "<jsx:img src={y} src=\"./later.png\"></jsx:img>"
+            "<jsx:img {...props} src={image_1}></jsx:img><jsx:img src={image_2}></jsx:img>]");
+  // The attribute record itself is not rewritten: it may be shared with the Markdown tree.
+  EXPECT_EQ(original_src->value_kind, hast::JsxAttribute::ValueKind::Literal);
+  EXPECT_EQ(original_src->value, "./a.png");
+}
+
+TEST(NormalizeLink, ImportSourcesAreWrittenAsEcmaScriptStringLiterals) {
+  struct Case {
+    std::string_view src, statement;
+  } cases[] = {
+      {"./ordinary/path-1.png", "import image_0 from \"./ordinary/path-1.png\";"},
+      {"./a\"b\\c.png", "import image_0 from \"./a\\\"b\\\\c.png\";"},
+      {"x\";alert(1);\".png", "import image_0 from \"x\\\";alert(1);\\\".png\";"},
+      {"line\nbreak\r.png", "import image_0 from \"line\\nbreak\\r.png\";"},
+      {"sep\u2028para\u2029.png", "import image_0 from \"sep\\u2028para\\u2029.png\";"},
+      {"caf\u00e9 \u2027.png", "import image_0 from \"caf\u00e9 \u2027.png\";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.src));
+    Arena arena;
+    TreeBuilder b(arena);
+    Node* root = b.root({b.jsx("img", {b.literal("src", c.src)})});
+    (void)plugin_normalize_link(*root, kRoot, kFile, arena);
+    ASSERT_EQ(root->children.size(), 2u);
+    EXPECT_EQ(root->children[0]->value, c.statement);
+  }
+}
+
+TEST(NormalizeLink, AWarningFromALinkGoesToStandardOutput) {
+  Arena arena;
+  TreeBuilder b(arena);
+  Node* root = b.root({b.el("p", {b.el("a", {{"href", "../../x.md"}}, {}), b.el("a", {{"href", "../y.md"}}, {})})});
+  testing::internal::CaptureStdout();
+  Links links = plugin_normalize_link(*root, "/docs", "/docs/intro.md", arena);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(links, (Links{"/../x", "/y"}));
+  EXPECT_EQ(out,
+            "Warning: The link is invalid: ../../x.md because the target path is out of the root dir: /docs\n"
+            "Warning: The link is invalid: ../y.md because the target path is out of the root dir: /docs\n");
+}
+
+TEST(NormalizeLink, ANonRootTopNodeGetsNoImports) {
+  Arena arena;
+  TreeBuilder b(arena);
+  Node* p = b.el("p", {b.el("a", {{"href", "a.md"}}, {}), b.el("img", {{"src", "./i.png"}}, {})});
+  Links links = plugin_normalize_link(*p, kRoot, kFile, arena);
+  EXPECT_EQ(links, Links{"/a"});
+  EXPECT_EQ(dump(*p), "<p><a href=\"/a\"></a><jsx:img src={image_0} alt></jsx:img></p>");
+
+  Node* img = b.el("img", {{"src", "./top.png"}}, {});
+  (void)plugin_normalize_link(*img, kRoot, kFile, arena);
+  EXPECT_EQ(dump(*img), "<jsx:img src={image_0} alt></jsx:img>");
+}
+
+TEST(NormalizeLink, DeepTreeDoesNotExhaustTheStack) {
+  Arena arena;
+  TreeBuilder b(arena);
+  Node* root = b.root();
+  Node* innermost = b.nest(root, "div", 100000);
+  innermost->children.push_back(arena, b.el("a", {{"href", "./x.md"}}, {}));
+  innermost->children.push_back(arena, b.el("img", {{"src", "./i.png"}}, {}));
+  Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
+  EXPECT_EQ(links, Links{"/guide/x"});
+  ASSERT_EQ(root->children.size(), 2u);
+  EXPECT_EQ(root->children[0]->value, "import image_0 from \"./i.png\";");
+  EXPECT_EQ(innermost->children[1]->kind, hast::NodeKind::MdxJsxElement);
+}
+
+}  // namespace
+}  // namespace vellum
