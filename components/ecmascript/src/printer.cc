@@ -80,8 +80,9 @@ bool Printer::needs_parens(const Node* node, Level level, unsigned flags) const 
       if (literal->literal_kind != LiteralKind::Number) return false;
       if (literal->raw) return (flags & kDotObject) && number_text_needs_parens_before_dot(*literal->raw);
       double value = literal->number_value;
-      if (!std::isfinite(value)) return level >= Level::Multiply;  // printed as 1 / 0, 0 / 0
-      if (std::signbit(value)) return level >= Level::Prefix;      // printed as -x
+      if (std::isnan(value)) return level >= Level::Multiply;  // printed as 0 / 0
+      if (std::signbit(value)) return level >= Level::Prefix;  // printed as -x
+      if (std::isinf(value)) return false;                     // printed as 1e999
       if (flags & kDotObject) {
         char buf[32];
         return number_text_needs_parens_before_dot({buf, format_number(value, buf)});
@@ -110,7 +111,8 @@ void Printer::number(const Literal* node) {
     value = -value;
   }
   if (std::isinf(value)) {
-    out_.append("1 / 0");
+    // The smallest literal that overflows to Infinity; it reads back as a literal.
+    out_.append("1e999");
     return;
   }
   char buf[32];
@@ -154,7 +156,18 @@ void Printer::property_key(const Node* key, bool computed) {
       out_.push_back('#');
       out_.append(as<PrivateIdentifier>(key)->name);
       return;
-    case NodeKind::Literal: literal(as<Literal>(key)); return;
+    case NodeKind::Literal: {
+      const auto* literal = as<Literal>(key);
+      bool plain_key = literal->raw || literal->literal_kind != LiteralKind::Number ||
+                       (!std::isnan(literal->number_value) && !std::signbit(literal->number_value));
+      if (!plain_key) {
+        // NaN and negative numbers print as expressions, which only a computed key can hold.
+        property_key(key, true);
+        return;
+      }
+      this->literal(literal);
+      return;
+    }
     default: expression(key, Level::Comma, kNoFlags); return;
   }
 }

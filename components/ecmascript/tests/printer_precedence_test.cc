@@ -192,13 +192,17 @@ TEST(PrinterPrecedence, NumbersWithoutRawText) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   expect_all({
-      {"infinity", t.num(inf), "1 / 0"},
-      {"negative infinity", t.num(-inf), "-1 / 0"},
+      {"infinity", t.num(inf), "1e999"},
+      {"negative infinity", t.num(-inf), "-1e999"},
       {"NaN", t.num(nan), "0 / 0"},
-      {"infinity as divisor", t.bin(B::Divide, t.id("a"), t.num(inf)), "a / (1 / 0)"},
-      {"infinity as dividend", t.bin(B::Divide, t.num(inf), t.id("a")), "1 / 0 / a"},
-      {"infinity as member object", t.member(t.num(inf), "x"), "(1 / 0).x"},
-      {"negated infinity", t.unary(U::Minus, t.num(inf)), "-(1 / 0)"},
+      {"NaN as divisor", t.bin(B::Divide, t.id("a"), t.num(nan)), "a / (0 / 0)"},
+      {"NaN as dividend", t.bin(B::Divide, t.num(nan), t.id("a")), "0 / 0 / a"},
+      {"NaN as member object", t.member(t.num(nan), "x"), "(0 / 0).x"},
+      {"negated NaN", t.unary(U::Minus, t.num(nan)), "-(0 / 0)"},
+      {"infinity as member object", t.member(t.num(inf), "x"), "1e999.x"},
+      {"infinity as key", t.object({t.prop(t.num(inf), t.id("a"))}), "{ 1e999: a }"},
+      {"NaN as key", t.object({t.prop(t.num(nan), t.id("a"))}), "{ [0 / 0]: a }"},
+      {"negative key", t.object({t.prop(t.num(-1), t.id("a"))}), "{ [-1]: a }"},
       {"negative number", t.num(-2), "-2"},
       {"negative number left of **", t.bin(B::Exponent, t.num(-2), t.num(2)), "(-2) ** 2"},
       {"negative number as member object", t.member(t.num(-2), "x"), "(-2).x"},

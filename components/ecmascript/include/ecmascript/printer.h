@@ -4,7 +4,7 @@
 //
 // Literals with raw text are written as that text; without it, strings are
 // double-quoted with the escapes they need, numbers take their shortest form
-// that reads back as the same value (Infinity as `1 / 0`, NaN as `0 / 0`).
+// that reads back as the same value (Infinity as `1e999`, NaN as `0 / 0`).
 // JSX text is written from its raw text, so JSX whitespace round-trips exactly.
 // Parentheses are added wherever the tree's shape needs them; the printed text
 // parses back to the same tree.
