@@ -3,7 +3,7 @@
 // tools) into build/. Runs on `npm install`. Installs the Debian packages the
 // build needs when they are missing and the machine allows it.
 import { spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, lstatSync, mkdirSync, symlinkSync, unlinkSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -52,6 +52,7 @@ function ensurePackages() {
   }
 }
 
+linkOwnBin();
 ensurePackages();
 
 const configureArgs = ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release'];
@@ -67,4 +68,23 @@ const r = run('cmake', ['--build', buildDir, '--parallel', jobs]);
 if (!r.ok) {
   console.error(`vellum-mdx: the build failed (${r.message}).`);
   process.exit(1);
+}
+
+// `npx vellum-mdx` inside this repository: npm links the bins of dependencies
+// only, so the package's own command is linked here when it is installed as
+// the project itself (not as somebody's dependency).
+function linkOwnBin() {
+  if (process.env.INIT_CWD && path.resolve(process.env.INIT_CWD) !== root) return;
+  const binDir = path.join(root, 'node_modules', '.bin');
+  const link = path.join(binDir, 'vellum-mdx');
+  try {
+    mkdirSync(binDir, { recursive: true });
+    try {
+      lstatSync(link);
+      unlinkSync(link);
+    } catch {}
+    symlinkSync(path.join('..', '..', 'bin', 'vellum-mdx.js'), link);
+  } catch (error) {
+    console.warn(`vellum-mdx: could not link the vellum-mdx command (${error.message}); run node bin/vellum-mdx.js instead.`);
+  }
 }

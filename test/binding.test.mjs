@@ -95,7 +95,7 @@ test('any JavaScript value as argument gives a clean exception or a result', () 
     { value: Symbol('v'), filepath: 'a', development: false, root: '' },
     { value: 'x', filepath: 'a', development: false, root: 10n },
   ];
-  for (const value of values) {
+  values.forEach((value, i) => {
     for (const fn of [compileSync, compile]) {
       let error;
       try {
@@ -103,10 +103,11 @@ test('any JavaScript value as argument gives a clean exception or a result', () 
       } catch (e) {
         error = e;
       }
-      assert.ok(error !== undefined, `${String(value)} must be refused`);
-      assert.ok(error instanceof Error, `a real Error for ${String(value)}`);
+      // (String(value) could itself throw for the proxy, so cases are named by index.)
+      assert.ok(error !== undefined, `value #${i} must be refused`);
+      assert.ok(error instanceof Error, `a real Error for value #${i}`);
     }
-  }
+  });
   assert.equal(thrown(() => compileSync(throwing)).message, 'from a getter');
 });
 

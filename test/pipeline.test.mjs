@@ -1,0 +1,58 @@
+// What the passes that have joined the pipeline put into the result.
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import { vellum } from './support/module.mjs';
+
+const { compile, compileSync } = vellum;
+const run = (value, filepath = 'docs/page.md') => compileSync({ value, filepath, development: false, root: 'docs' });
+
+test('title and table of contents from the top-level headings', () => {
+  const r = run('# Intro\n\n## Setup\n\n## Setup\n\n### Details {#more}\n\n> ## Quoted\n\n##### Deep\n\n## Deep\n\n# Final\n');
+  assert.equal(r.title, 'Final');
+  assert.deepEqual(r.toc, [
+    { text: 'Setup', id: 'setup', depth: 2 },
+    { text: 'Setup', id: 'setup-1', depth: 2 },
+    { text: 'Details', id: 'more', depth: 3 },
+    { text: 'Deep', id: 'deep-1', depth: 2 },
+  ]);
+  assert.deepEqual(Object.keys(r.toc[0]), ['text', 'id', 'depth']);
+});
+
+test('heading text keeps code and strong markers', () => {
+  const r = run('## Using `npm` **now**\n');
+  assert.deepEqual(r.toc, [{ text: 'Using `npm` **now**', id: 'using-npm-now', depth: 2 }]);
+});
+
+test('in MDX the custom-id braces are an expression and do not count for the table of contents', () => {
+  const r = run('## Install {#get-started}\n', 'docs/page.mdx');
+  assert.deepEqual(r.toc, [{ text: 'Install', id: 'install', depth: 2 }]);
+});
+
+test('code languages: distinct, top-level, first word of the info string', () => {
+  const r = run('```js\na\n```\n\n```ts title="x"\nb\n```\n\n```js\nc\n```\n\n```\nplain\n```\n\n- ```rust\n  nested\n  ```\n');
+  assert.deepEqual([...r.languages].sort(), ['js', 'ts']);
+});
+
+test('frontmatter as compact JSON in document order', () => {
+  assert.equal(run('---\ntitle: Hello\norder: 2\n---\n\n# Body\n').frontmatter, '{"title":"Hello","order":2}');
+  assert.equal(run('---\nb: 1\na: 2\n---\n').frontmatter, '{"b":1,"a":2}');
+  assert.equal(run('---\n# only a comment\n---\n').frontmatter, 'null');
+  assert.equal(run('+++\ntitle = "toml"\n+++\n').frontmatter, '{}');
+  assert.equal(run('# No frontmatter\n\n---\n\ntext\n').frontmatter, '{}');
+  assert.equal(run('---\ntitle: mdx\n---\n', 'docs/page.mdx').frontmatter, '{"title":"mdx"}');
+});
+
+test('invalid YAML frontmatter fails the call with its message', async () => {
+  const options = { value: '---\na: [1\n---\n\n# T\n', filepath: 'bad.md', development: false, root: '' };
+  const expected = { code: 'GenericFailure', message: 'Failed to parse yaml: a: [1\u3002' };
+  assert.throws(() => compileSync(options), expected);
+  await assert.rejects(compile(options), expected);
+});
+
+test('a NUL in the document does not cut it short', () => {
+  const r = run('# A\0B\n\n## After the NUL\n');
+  assert.equal(r.title.length, 3);
+  assert.ok(r.title.startsWith('A') && r.title.endsWith('B'));
+  assert.deepEqual(r.toc.map((t) => t.text), ['After the NUL']);
+});
