@@ -1,0 +1,71 @@
+// The embedded ECMAScript of a document: the ESM check the Markdown parser
+// calls, the parses of import/export blocks and of expressions with their
+// positions mapped back to the document, and the printing of the program.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ecmascript/ast.h"
+#include "markdown/line_index.h"
+#include "markdown/mdast.h"
+#include "markdown/parse.h"
+#include "utils/arena.h"
+#include "utils/result.h"
+
+namespace vellum::esforge {
+
+// Answers the Markdown parser for the text of an import/export block collected
+// so far; usable as markdown::ParseSettings::esm_check.
+markdown::EsmCheckSignal check_esm(std::string_view text);
+
+// The module items of one import/export block, with spans that are document
+// offsets plus 1. Errors carry their document place ("line:column: ").
+Result<std::vector<ecmascript::Node*>> parse_esm_block(Arena& arena, std::string_view value,
+                                                       std::span<const markdown::Stop> stops,
+                                                       const markdown::LineIndex* line_index);
+
+enum class FragmentKind : std::uint8_t {
+  ContentExpression,  // {...} in the content
+  SpreadAttribute,    // {...x} in a JSX tag
+  AttributeValue,     // b={c} in a JSX tag
+};
+
+// One expression with document spans; null for a content expression that
+// holds only whitespace and comments. Errors carry their document place.
+Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_view value, FragmentKind kind,
+                                                    std::span<const markdown::Stop> stops,
+                                                    const markdown::LineIndex* line_index);
+
+// Prints the module (clearing every span of it first) as the `code` text.
+// Comments are never printed: with every position cleared none has a place.
+// Fails only when the tree nests deeper than the printer follows.
+Result<std::string> serialize_program(ecmascript::Program& module, std::span<const ecmascript::Comment> comments);
+
+// --- pieces shared with the tests
+
+// The document offset of a fragment offset through the stops: the last stop at
+// or before it decides; none before it gives no offset.
+std::optional<std::uint32_t> map_through_stops(std::span<const markdown::Stop> stops, std::uint32_t offset);
+
+// Accepts whitespace and comments from offset `start` to the end of the value;
+// otherwise the message and offset of the first problem.
+struct TrailingProblem {
+  std::string message;
+  std::size_t offset = 0;
+};
+std::optional<TrailingProblem> scan_trailing_text(std::string_view value, std::size_t start);
+
+// Rule P: shifts every span of the tree left by the prefix length, emptying
+// spans that start or end inside the prefix. Rule D: maps every span through
+// the stops, emptying spans with an edge that has no document offset. Both set
+// context to 0.
+void shift_spans(ecmascript::Node* root, std::uint32_t prefix);
+void map_spans_to_document(ecmascript::Node* root, std::span<const markdown::Stop> stops);
+
+// Replaces invalid UTF-8 sequences by U+FFFD.
+std::string to_valid_utf8(std::string text);
+
+}  // namespace vellum::esforge

@@ -1,0 +1,38 @@
+// Pieces shared by the fragment parses of this folder.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ecmascript/parser.h"
+#include "markdown/line_index.h"
+#include "markdown/mdast.h"
+
+namespace vellum::esforge {
+
+// The message with the document place of a fragment offset: the offset goes
+// through the stops and then the line index; where either step fails the
+// place reads 0:0.
+std::string place_fragment_message(std::string_view message, std::size_t offset,
+                                   std::span<const markdown::Stop> stops, const markdown::LineIndex* line_index);
+
+// 0-based offset of a span edge counted from 1 (0 stays 0), less a prefix.
+inline std::size_t edge_offset(std::uint32_t edge, std::uint32_t prefix = 0) {
+  std::uint32_t offset = edge == 0 ? 0 : edge - 1;
+  return offset > prefix ? offset - prefix : 0;
+}
+
+// Every fragment is parsed with JSX and positions counted from 1.
+inline ecmascript::ParseOptions fragment_parse_options(ecmascript::Goal goal) {
+  ecmascript::ParseOptions options;
+  options.goal = goal;
+  options.start_position = 1;
+  options.jsx = true;
+  // An expression keeps its parentheses so that its span covers them: the
+  // text after it is checked from the end of that span.
+  options.preserve_parens = goal == ecmascript::Goal::Expression;
+  return options;
+}
+
+}  // namespace vellum::esforge

@@ -1,0 +1,53 @@
+// The last step of a compilation: the program as module source text.
+#include "ecmascript/printer.h"
+#include "esforge/esforge.h"
+#include "esforge_utils/walk.h"
+#include "unicode/unicode.h"
+
+namespace vellum::esforge {
+
+namespace es = vellum::ecmascript;
+
+std::string to_valid_utf8(std::string text) {
+  std::size_t index = 0;
+  // Most output is valid: leave it untouched until the first bad sequence.
+  while (index < text.size()) {
+    if (static_cast<unsigned char>(text[index]) < 0x80) {
+      ++index;
+      continue;
+    }
+    std::size_t length = 1;
+    if (unicode::decode_utf8(text, index, &length) == unicode::kReplacementCharacter &&
+        text.compare(index, 3, "\xEF\xBF\xBD") != 0) {
+      break;
+    }
+    index += length;
+  }
+  if (index == text.size()) return text;
+  std::string out(text, 0, index);
+  out.reserve(text.size() + 16);
+  while (index < text.size()) {
+    std::size_t length = 1;
+    char32_t c = unicode::decode_utf8(text, index, &length);
+    if (c == unicode::kReplacementCharacter && text.compare(index, 3, "\xEF\xBF\xBD") != 0) {
+      out += "\xEF\xBF\xBD";
+      index += 1;
+      continue;
+    }
+    out.append(text, index, length);
+    index += length;
+  }
+  return out;
+}
+
+Result<std::string> serialize_program(es::Program& module, std::span<const es::Comment> comments) {
+  // The comments would be attached at their positions; clearing every position
+  // below leaves them none, so they are not printed and need no store.
+  (void)comments;
+  for_each_node(&module, [](es::Node* node) { node->span = es::Span{}; });
+  Result<std::string> printed = es::print_checked(module);
+  if (!printed.ok()) return printed.take_error();
+  return to_valid_utf8(std::move(printed.value()));
+}
+
+}  // namespace vellum::esforge

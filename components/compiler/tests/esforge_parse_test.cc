@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ecmascript/printer.h"
+#include "esforge/esforge.h"
+
+namespace vellum::esforge {
+namespace {
+
+namespace es = vellum::ecmascript;
+using markdown::Stop;
+using Kind = markdown::EsmCheckSignal::Kind;
+
+// A document with one embedded text: the value and where its bytes came from.
+struct Fixture {
+  std::string document;
+  std::string value;
+  std::vector<Stop> stops;
+};
+
+// The value sits in the document as one run starting at `at`.
+Fixture embedded(std::string document, std::size_t at, std::size_t length) {
+  Fixture f{document, document.substr(at, length), {{0, static_cast<std::uint32_t>(at)}}};
+  return f;
+}
+
+TEST(EsmCheck, SignalsValidErrorAndEndOfInput) {
+  struct Case {
+    const char* text;
+    Kind kind;
+    std::size_t offset;  // Error only
+    const char* message_start;
+  } cases[] = {
+      {"export const a = 1", Kind::Valid, 0, ""},
+      {"import a from 'a'\nexport * from 'b'", Kind::Valid, 0, ""},
+      {"export const b = <b>bold</b>", Kind::Valid, 0, ""},
+      // A statement that ends the text could still become something else.
+      {"export const a = 1\na = 2", Kind::EndOfInput, 0, "Unexpected statement in code: only import/exports are supported"},
+      {"export const a = 1\na = 2\nexport const c = 3", Kind::Error, 19,
+       "Unexpected statement in code: only import/exports are supported"},
+      {"export const a = {", Kind::EndOfInput, 0, "Could not parse esm with esforge: "},
+      {"export type A = string", Kind::Error, 7, "Could not parse esm with esforge: "},
+      {"export const a = 1\nexport const a = 2\n", Kind::Error, 32, "Could not parse esm with esforge: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    markdown::EsmCheckSignal signal = check_esm(c.text);
+    EXPECT_EQ(signal.kind, c.kind) << signal.message;
+    EXPECT_EQ(signal.message.rfind(c.message_start, 0), 0u) << signal.message;
+    if (c.kind == Kind::Error) EXPECT_EQ(signal.offset, c.offset);
+  }
+}
+
+TEST(ParseEsmBlock, GivesItemsWithDocumentSpans) {
+  Fixture f = embedded("# Hi\n\nexport const a = 1\n\nimport b from 'b'", 6, 18);
+  Arena arena;
+  markdown::LineIndex index(f.document);
+  Result<std::vector<es::Node*>> items = parse_esm_block(arena, f.value, f.stops, &index);
+  ASSERT_TRUE(items.ok()) << items.error().message;
+  ASSERT_EQ(items->size(), 1u);
+  es::Node* item = items->front();
+  EXPECT_EQ(item->kind, es::NodeKind::ExportNamedDeclaration);
+  EXPECT_EQ(item->span.start, 7u);  // document offset 6, plus 1
+  EXPECT_EQ(item->span.end, 25u);
+  // Inner nodes move too: the identifier a is at document offset 19.
+  auto* declaration = es::as<es::VariableDeclaration>(es::as<es::ExportNamedDeclaration>(item)->declaration);
+  es::Node* id = es::as<es::VariableDeclarator>(declaration->declarations[0])->id;
+  EXPECT_EQ(id->span.start, 20u);
+  EXPECT_EQ(id->span.end, 21u);
+  EXPECT_EQ(id->span.context, 0u);
+}
+
+TEST(ParseEsmBlock, PlacesErrorsInTheDocument) {
+  struct Case {
+    const char* what;
+    Fixture fixture;
+    bool with_index;
+    const char* message;
+  } cases[] = {
+      {"statement on the second line", embedded("x\n\nexport const a = 1\na = 2\n", 3, 24), true,
+       "4:1: Unexpected statement in code: only import/exports are supported"},
+      {"without a line index", embedded("x\n\nexport const a = 1\na = 2\n", 3, 24), false,
+       "0:0: Unexpected statement in code: only import/exports are supported"},
+      {"offset before the first stop", Fixture{"abc export const a = 1\na", "export const a = 1\na", {{20, 24}}}, true,
+       "0:0: Unexpected statement in code: only import/exports are supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arena arena;
+    markdown::LineIndex index(c.fixture.document);
+    Result<std::vector<es::Node*>> items =
+        parse_esm_block(arena, c.fixture.value, c.fixture.stops, c.with_index ? &index : nullptr);
+    ASSERT_FALSE(items.ok());
+    EXPECT_EQ(items.error().message, c.message);
+  }
+
+  Arena arena;
+  Fixture typescript = embedded("export type A = string", 0, 22);
+  markdown::LineIndex index(typescript.document);
+  Result<std::vector<es::Node*>> failed = parse_esm_block(arena, typescript.value, typescript.stops, &index);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message.rfind("1:8: Could not parse esm with esforge: ", 0), 0u) << failed.error().message;
+}
+
+TEST(ParseExpression, WhitespaceAndCommentsAloneGiveNothing) {
+  for (const char* value : {"", " ", "/* note */", "// note\n", " \t\r\n\f", "/**/ // x\n /* y */"}) {
+    SCOPED_TRACE(value);
+    Arena arena;
+    Result<es::Node*> expression = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, {}, nullptr);
+    ASSERT_TRUE(expression.ok()) << expression.error().message;
+    EXPECT_EQ(expression.value(), nullptr);
+  }
+}
+
+TEST(ParseExpression, ReportsWhatFollowsTheExpression) {
+  // Each value sits in "{" value "}" at the start of the document.
+  struct Case {
+    const char* value;
+    const char* message;  // empty: the expression parses, printed as `printed`
+    const char* printed;
+  } cases[] = {
+      {"1 2", "1:4: Could not parse expression with esforge: Unexpected content after expression", ""},
+      {"a // note", "1:11: Could not parse expression with esforge: Unexpected unclosed line comment, expected line ending: `\\n`", ""},
+      {"a /* note", "1:11: Could not parse expression with esforge: Unexpected unclosed multiline comment, expected closing: `*/`", ""},
+      {"a;", "1:3: Could not parse expression with esforge: Unexpected content after expression", ""},
+      {"a /* note */", "", "a"},
+      {"a // note\n", "", "a"},
+      {"(a) ", "", "(a)"},  // the span of a parenthesized expression covers its parentheses
+      {"a, b", "", "a, b"},
+      {"<b>x</b>", "", "<b>x</b>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string document = std::string("{") + c.value + "}";
+    Fixture f = embedded(document, 1, std::string_view(c.value).size());
+    Arena arena;
+    markdown::LineIndex index(f.document);
+    Result<es::Node*> expression =
+        parse_expression_fragment(arena, f.value, FragmentKind::ContentExpression, f.stops, &index);
+    if (*c.message) {
+      ASSERT_FALSE(expression.ok());
+      EXPECT_EQ(expression.error().message, c.message);
+    } else {
+      ASSERT_TRUE(expression.ok()) << expression.error().message;
+      ASSERT_NE(expression.value(), nullptr);
+      EXPECT_EQ(es::print(*expression.value()), c.printed);
+    }
+  }
+}
+
+TEST(ParseExpression, ParserErrorsArePlacedAndPrefixed) {
+  Fixture f = embedded("a\n{1 +}", 3, 3);
+  Arena arena;
+  markdown::LineIndex index(f.document);
+  Result<es::Node*> expression = parse_expression_fragment(arena, f.value, FragmentKind::ContentExpression, f.stops, &index);
+  ASSERT_FALSE(expression.ok());
+  EXPECT_EQ(expression.error().message.rfind("2:5: Could not parse expression with esforge: ", 0), 0u)
+      << expression.error().message;
+
+  // An empty attribute value is not "nothing": the parser refuses it.
+  Result<es::Node*> empty = parse_expression_fragment(arena, "", FragmentKind::AttributeValue, {}, nullptr);
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message.rfind("0:0: Could not parse expression with esforge: ", 0), 0u);
+}
+
+TEST(ParseExpression, MapsSpansAcrossSeveralStops) {
+  // A value that the Markdown parser stitched from two lines of a block quote.
+  std::string document = "> {a +\n> b}";
+  std::vector<Stop> stops = {{0, 3}, {4, 9}};
+  std::string value = "a +\nb";
+  Arena arena;
+  markdown::LineIndex index(document);
+  Result<es::Node*> expression = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index);
+  ASSERT_TRUE(expression.ok()) << expression.error().message;
+  ASSERT_EQ(expression.value()->kind, es::NodeKind::BinaryExpression);
+  auto* sum = es::as<es::BinaryExpression>(expression.value());
+  EXPECT_EQ(sum->left->span.start, 4u);   // a at document offset 3
+  EXPECT_EQ(sum->right->span.start, 10u); // b at document offset 9
+  EXPECT_EQ(sum->right->span.end, 11u);
+  EXPECT_EQ(sum->span.start, 4u);
+  EXPECT_EQ(sum->span.end, 11u);
+
+  value = "a +\nb c";
+  document = "> {a +\n> b c}";
+  Result<es::Node*> failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index);
+  markdown::LineIndex index2(document);
+  failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index2);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message, "2:5: Could not parse expression with esforge: Unexpected content after expression");
+}
+
+TEST(ParseExpression, PositionsBeforeTheFirstStopAreEmpty) {
+  Arena arena;
+  std::vector<Stop> stops = {{4, 20}};
+  Result<es::Node*> expression = parse_expression_fragment(arena, "a + bb", FragmentKind::AttributeValue, stops, nullptr);
+  ASSERT_TRUE(expression.ok());
+  auto* sum = es::as<es::BinaryExpression>(expression.value());
+  EXPECT_EQ(sum->left->span.start, 0u);
+  EXPECT_EQ(sum->left->span.end, 0u);
+  EXPECT_EQ(sum->span.start, 0u);  // its start lies before the stop
+  EXPECT_EQ(sum->right->span.start, 21u);
+  EXPECT_EQ(sum->right->span.end, 23u);
+}
+
+TEST(ParseExpression, SpreadYieldsItsArgumentOrAPlacedError) {
+  struct Case {
+    const char* document;  // the attribute's braces start at offset 3
+    std::size_t length;    // of the value inside them
+    const char* result;    // printed argument, or the whole error message
+    bool ok;
+  } cases[] = {
+      {"<x {...props} />", 8, "props", true},
+      {"<x {...a.b} />", 6, "a.b", true},
+      {"<x {...a, ...b} />", 10,
+       "1:5: Unexpected extra content in spread (such as `{...x,y}`): only a single spread is supported (such as `{...x}`)",
+       false},
+      {"<x {a} />", 1, "1:5: Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)", false},
+      {"<x {} />", 0, "1:5: Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    Fixture f = embedded(c.document, 4, c.length);
+    Arena arena;
+    markdown::LineIndex index(f.document);
+    Result<es::Node*> argument = parse_expression_fragment(arena, f.value, FragmentKind::SpreadAttribute, f.stops, &index);
+    if (c.ok) {
+      ASSERT_TRUE(argument.ok()) << argument.error().message;
+      EXPECT_EQ(es::print(*argument.value()), c.result);
+    } else {
+      ASSERT_FALSE(argument.ok());
+      EXPECT_EQ(argument.error().message, c.result);
+    }
+  }
+
+  // The argument carries the document position of the word props.
+  Fixture f = embedded("<x {...props} />", 4, 8);
+  Arena arena;
+  Result<es::Node*> argument = parse_expression_fragment(arena, f.value, FragmentKind::SpreadAttribute, f.stops, nullptr);
+  ASSERT_TRUE(argument.ok());
+  EXPECT_EQ(argument.value()->span.start, 8u);  // document offset 7
+  EXPECT_EQ(argument.value()->span.end, 13u);
+
+  // A parser error inside the value is placed relative to the value, not to the prefix.
+  Fixture bad = embedded("<x {...a +} />", 4, 6);
+  markdown::LineIndex index(bad.document);
+  Result<es::Node*> failed = parse_expression_fragment(arena, bad.value, FragmentKind::SpreadAttribute, bad.stops, &index);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message.rfind("1:11: Could not parse expression with esforge: ", 0), 0u)
+      << failed.error().message;
+}
+
+TEST(ScanTrailingText, AcceptsOnlyWhitespaceAndComments) {
+  struct Case {
+    const char* value;
+    std::size_t start;
+    bool accepted;
+    std::size_t offset;
+  } cases[] = {
+      {"abc", 3, true, 0},   {"abc", 9, true, 0},     {"a  b", 1, false, 3},
+      {"a /**/", 1, true, 0}, {"a /*/", 1, false, 5}, {"a //x\r", 1, true, 0},
+      {"a //x\rb", 1, false, 6}, {"a /", 1, false, 2}, {"a /*", 1, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::optional<TrailingProblem> problem = scan_trailing_text(c.value, c.start);
+    EXPECT_EQ(!problem, c.accepted);
+    if (problem) EXPECT_EQ(problem->offset, c.offset);
+  }
+}
+
+TEST(SpanRules, PrefixShiftEmptiesSpansInsideThePrefix) {
+  Arena arena;
+  auto* outer = es::make<es::ParenthesizedExpression>(arena, es::Span{1, 9, 0});
+  auto* object = es::make<es::ObjectExpression>(arena, es::Span{2, 8, 0});
+  auto* id = es::make<es::Identifier>(arena, es::Span{6, 7, 1337});
+  outer->expression = object;
+  object->properties.push_back(arena, id);
+  shift_spans(outer, 2);
+  EXPECT_EQ(outer->span.start, 0u);
+  EXPECT_EQ(object->span.end, 0u);
+  EXPECT_EQ(id->span.start, 4u);
+  EXPECT_EQ(id->span.end, 5u);
+  EXPECT_EQ(id->span.context, 0u);
+}
+
+TEST(SpanRules, SharedNodesAreMovedOnce) {
+  Arena arena;
+  auto* property = es::make<es::Property>(arena, es::Span{1, 2, 0});
+  auto* id = es::make<es::Identifier>(arena, es::Span{1, 2, 0});
+  property->key = id;
+  property->value = id;
+  property->shorthand = true;
+  auto* other = es::make<es::ArrayExpression>(arena, es::Span{1, 3, 0});
+  other->elements.push_back(arena, property);
+  other->elements.push_back(arena, id);  // the same node once more, elsewhere
+  std::vector<Stop> stops = {{0, 10}};
+  map_spans_to_document(other, stops);
+  EXPECT_EQ(id->span.start, 11u);
+  EXPECT_EQ(property->span.start, 11u);
+}
+
+TEST(SerializeProgram, ClearsSpansAndPrintsNoComments) {
+  Arena arena;
+  auto* module = es::make<es::Program>(arena, es::Span{1, 40, 0});
+  auto* statement = es::make<es::ExpressionStatement>(arena, es::Span{1, 5, 0});
+  auto* container = es::make<es::JSXExpressionContainer>(arena, es::Span{1, 5, 0});
+  container->expression = es::make<es::JSXEmptyExpression>(arena, es::Span{2, 4, 0});
+  auto* fragment = es::make<es::JSXFragment>(arena, es::Span{1, 5, 1337});
+  fragment->opening = es::make<es::JSXOpeningFragment>(arena);
+  fragment->closing = es::make<es::JSXClosingFragment>(arena);
+  fragment->children.push_back(arena, container);
+  statement->expression = fragment;
+  module->body.push_back(arena, statement);
+  std::vector<es::Comment> comments = {
+      {es::Comment::Kind::Block, "@jsxRuntime automatic @jsxImportSource react", {}},
+      {es::Comment::Kind::Block, "note", {2, 4, 0}},
+  };
+  Result<std::string> code = serialize_program(*module, comments);
+  ASSERT_TRUE(code.ok());
+  EXPECT_EQ(code.value(), "<>{}</>;\n");
+  EXPECT_EQ(module->span.end, 0u);
+  EXPECT_EQ(fragment->span.context, 0u);
+  EXPECT_EQ(container->expression->span.start, 0u);
+}
+
+TEST(SerializeProgram, ReplacesInvalidUtf8) {
+  EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a lone surrogate in WTF-8
+  EXPECT_EQ(to_valid_utf8("\xC3\xA9 \xEF\xBF\xBD"), "\xC3\xA9 \xEF\xBF\xBD");
+  EXPECT_EQ(to_valid_utf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace vellum::esforge
