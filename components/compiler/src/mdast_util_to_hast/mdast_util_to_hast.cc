@@ -11,9 +11,10 @@ namespace {
 
 using markdown::NodeType;
 
-// The parser never nests deeper than kMaxTreeDepth; the margin only keeps a
-// hand-made tree from exhausting the stack.
-constexpr std::uint32_t kMaxConversionDepth = 2 * markdown::kMaxTreeDepth;
+// The parser never nests deeper than kMaxTreeDepth, so this refuses only
+// hand-made trees, before they can exhaust the stack. The leaf conversions are
+// kept out of line so that the recursive frames stay small.
+constexpr std::uint32_t kMaxConversionDepth = markdown::kMaxTreeDepth + 16;
 
 std::optional<hast::Position> position_of(const markdown::Node& node) { return node.position; }
 
@@ -45,7 +46,7 @@ hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::s
   return a;
 }
 
-hast::Node* make_image(ConversionState& state, const markdown::Node& node, std::string_view url,
+[[gnu::noinline]] hast::Node* make_image(ConversionState& state, const markdown::Node& node, std::string_view url,
                        std::optional<std::string_view> title) {
   hast::Node* img = element(state, "img", node);
   hast::append_property(state.arena, *img, "src",
@@ -65,7 +66,7 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
 }
 
 // pre > code > text; the code element repeats the pre's position.
-hast::Node* make_code_block(ConversionState& state, const markdown::Node& node, hast::PropertyValue* class_name) {
+[[gnu::noinline]] hast::Node* make_code_block(ConversionState& state, const markdown::Node& node, hast::PropertyValue* class_name) {
   hast::Node* pre = element(state, "pre", node);
   hast::Node* code = element(state, "code", node);
   if (class_name) hast::append_property(state.arena, *code, "className", *class_name);
@@ -75,6 +76,20 @@ hast::Node* make_code_block(ConversionState& state, const markdown::Node& node, 
   code->children.push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
   pre->children.push_back(state.arena, code);
   return pre;
+}
+
+[[gnu::noinline]] hast::Node* convert_code(ConversionState& state, const markdown::Node& node) {
+  Arena& arena = state.arena;
+  if (node.type == NodeType::Math) {
+    hast::PropertyValue class_name = hast::PropertyValue::of_space_separated(arena, {"language-math", "math-display"});
+    return make_code_block(state, node, &class_name);
+  }
+  if (node.lang && !node.lang->empty()) {
+    hast::PropertyValue class_name =
+        hast::PropertyValue::of_space_separated(arena, {arena.concat("language-", *node.lang)});
+    return make_code_block(state, node, &class_name);
+  }
+  return make_code_block(state, node, nullptr);
 }
 
 // Each line ending (CR LF, LF or CR) becomes one space.
@@ -96,7 +111,7 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
   return arena.copy(out);
 }
 
-hast::Node* make_inline_code(ConversionState& state, const markdown::Node& node) {
+[[gnu::noinline]] hast::Node* make_inline_code(ConversionState& state, const markdown::Node& node) {
   hast::Node* code = element(state, "code", node);
   if (node.type == NodeType::InlineMath) {
     hast::append_property(state.arena, *code, "className",
@@ -133,7 +148,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
   return ConversionResult::of(p);
 }
 
-hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
+[[gnu::noinline]] hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = kind;
   n->position = position_of(node);
@@ -158,6 +173,18 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
   return n;
 }
 
+[[gnu::noinline]] ConversionResult convert_break(ConversionState& state, const markdown::Node& node) {
+  HastList nodes;
+  nodes.push_back(state.arena, element(state, "br", node));
+  nodes.push_back(state.arena, make_line_feed(state.arena));
+  return ConversionResult::of_fragment(nodes);
+}
+
+[[gnu::noinline]] hast::Node* convert_heading(ConversionState& state, const markdown::Node& node) {
+  std::string_view tag = state.arena.concat("h", decimal(state.arena, node.depth));
+  return element_with_children(state, tag, node);
+}
+
 ConversionResult convert_kind(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
   Arena& arena = state.arena;
   switch (node.type) {
@@ -167,10 +194,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
       return ConversionResult::of(root);
     }
     case NodeType::Paragraph: return convert_paragraph(state, node);
-    case NodeType::Heading: {
-      std::string_view tag = arena.concat("h", decimal(arena, node.depth));
-      return ConversionResult::of(element_with_children(state, tag, node));
-    }
+    case NodeType::Heading: return ConversionResult::of(convert_heading(state, node));
     case NodeType::ThematicBreak: return ConversionResult::of(element(state, "hr", node));
     case NodeType::Blockquote: {
       hast::Node* quote = element(state, "blockquote", node);
@@ -179,30 +203,15 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     }
     case NodeType::List: return convert_list(state, node);
     case NodeType::ListItem: return convert_list_item(state, node, parent);
-    case NodeType::Code: {
-      if (node.lang && !node.lang->empty()) {
-        hast::PropertyValue class_name =
-            hast::PropertyValue::of_space_separated(arena, {arena.concat("language-", *node.lang)});
-        return ConversionResult::of(make_code_block(state, node, &class_name));
-      }
-      return ConversionResult::of(make_code_block(state, node, nullptr));
-    }
-    case NodeType::Math: {
-      hast::PropertyValue class_name = hast::PropertyValue::of_space_separated(arena, {"language-math", "math-display"});
-      return ConversionResult::of(make_code_block(state, node, &class_name));
-    }
+    case NodeType::Code:
+    case NodeType::Math: return ConversionResult::of(convert_code(state, node));
     case NodeType::InlineCode:
     case NodeType::InlineMath: return ConversionResult::of(make_inline_code(state, node));
     case NodeType::Text: return ConversionResult::of(hast::make_text(arena, node.value, position_of(node)));
     case NodeType::Emphasis: return ConversionResult::of(element_with_children(state, "em", node));
     case NodeType::Strong: return ConversionResult::of(element_with_children(state, "strong", node));
     case NodeType::Delete: return ConversionResult::of(element_with_children(state, "del", node));
-    case NodeType::Break: {
-      HastList nodes;
-      nodes.push_back(arena, element(state, "br", node));
-      nodes.push_back(arena, make_line_feed(arena));
-      return ConversionResult::of_fragment(nodes);
-    }
+    case NodeType::Break: return convert_break(state, node);
     case NodeType::Link: return ConversionResult::of(make_link(state, node, node.url, node.title));
     case NodeType::Image: return ConversionResult::of(make_image(state, node, node.url, node.title));
     case NodeType::LinkReference: {
