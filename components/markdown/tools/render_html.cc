@@ -81,6 +81,7 @@ class Renderer {
     const Node* node;
     std::size_t next;
     bool tight;  // children of a tight list item: paragraphs without <p>
+    bool loose_list = false;  // list frames: computed once on entry
   };
 
   void collect_definitions(const Node* root);
@@ -399,11 +400,10 @@ std::string Renderer::run(const Node* root) {
     if (!leaf_like && frame.next < limit) {
       const Node* child = n->children[frame.next++];
       bool tight = false;
-      if (n->type == NodeType::ListItem && stack_.size() >= 2) {
-        tight = !list_is_loose(stack_[stack_.size() - 2].node);
-      }
+      if (n->type == NodeType::ListItem && stack_.size() >= 2) tight = !stack_[stack_.size() - 2].loose_list;
       const Node* parent = n;
       stack_.push_back(Frame{child, 0, tight && child->type == NodeType::Paragraph});
+      if (child->type == NodeType::List) stack_.back().loose_list = list_is_loose(child);
       enter(stack_.back(), parent);
       continue;
     }

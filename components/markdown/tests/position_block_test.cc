@@ -1,0 +1,105 @@
+// Positions of block and inline nodes, including inside containers, after tabs
+// and with CRLF line endings: start at the node's first byte, end just past it.
+#include <gtest/gtest.h>
+
+#include "block_test_support.h"
+
+namespace vellum::markdown {
+namespace {
+
+using block_testing::node_at;
+using block_testing::parse_document;
+using block_testing::position_text;
+
+struct PositionCase {
+  const char* name;
+  const char* markdown;
+  std::vector<std::size_t> path;
+  NodeType type;
+  const char* position;
+};
+
+TEST(PositionTest, NodesStartAtTheirFirstByteAndEndJustPastThem) {
+  const PositionCase cases[] = {
+      {"atx heading with closing sequence", "# Heading  #\n", {0}, NodeType::Heading, "1:1-1:13"},
+      {"atx heading text", "# Heading  #\n", {0, 0}, NodeType::Text, "1:3-1:10"},
+      {"setext heading spans its underline", "Title\n===\n", {0}, NodeType::Heading, "1:1-2:4"},
+      {"thematic break without surrounding spaces", "  ***  \n", {0}, NodeType::ThematicBreak, "1:3-1:6"},
+      {"paragraph without trailing spaces", "  some text  \n", {0}, NodeType::Paragraph, "1:3-1:12"},
+      {"block quote over two lines", "> quote\n> more\n", {0}, NodeType::Blockquote, "1:1-2:7"},
+      {"paragraph in a block quote", "> quote\n> more\n", {0, 0}, NodeType::Paragraph, "1:3-2:7"},
+      {"block quote with a lazy line", "> a\nbc\n", {0}, NodeType::Blockquote, "1:1-2:3"},
+      {"emphasis on the second line of a quote", "> a\n> *b*\n", {0, 0, 1}, NodeType::Emphasis, "2:3-2:6"},
+      {"list of a loose item", "- a\n\n  b\n", {0}, NodeType::List, "1:1-3:4"},
+      {"second paragraph of an item", "- a\n\n  b\n", {0, 0, 1}, NodeType::Paragraph, "3:3-3:4"},
+      {"ordered item with a continuation line", "1. x\n   y\n", {0, 0}, NodeType::ListItem, "1:1-2:5"},
+      {"empty list item ends after its marker", "-\n", {0, 0}, NodeType::ListItem, "1:1-1:2"},
+      {"item content after a tab", "-\tfoo\n", {0, 0, 0}, NodeType::Paragraph, "1:3-1:6"},
+      {"quote content after a tab", ">\tfoo\n", {0, 0}, NodeType::Paragraph, "1:3-1:6"},
+      {"text after a tab in a nested item", "- a\n\t- b\n", {0, 0, 1, 0, 0, 0}, NodeType::Text, "2:4-2:5"},
+      {"heading in a list item", "- # h\n", {0, 0, 0}, NodeType::Heading, "1:3-1:6"},
+      {"fenced code to its closing fence", "```js\nx\n```  \n", {0}, NodeType::Code, "1:1-3:4"},
+      {"fenced code in a quote", "> ~~~\n> x\n> ~~~\n", {0, 0}, NodeType::Code, "1:3-3:6"},
+      {"unclosed fence ends with its last line", "```\nx\n", {0}, NodeType::Code, "1:1-2:2"},
+      {"indented code without trailing blank lines", "    a\n    b\n\n", {0}, NodeType::Code, "1:1-2:6"},
+      {"html block", "<div>\nhi\n</div>\n", {0}, NodeType::Html, "1:1-3:7"},
+      {"definition in a quote", "> [x]: /u\n", {0, 0}, NodeType::Definition, "1:3-1:10"},
+      {"paragraph after a definition", "[x]: /u\nnext\n", {1}, NodeType::Paragraph, "2:1-2:5"},
+      {"heading under definitions", "[x]: /u\nTitle\n---\n", {1}, NodeType::Heading, "2:1-3:4"},
+      {"footnote definition with an indented line", "[^a]: b\n    c\n", {0}, NodeType::FootnoteDefinition, "1:1-2:6"},
+      {"footnote definition paragraph", "[^a]: b\n    c\n", {0, 0}, NodeType::Paragraph, "1:7-2:6"},
+      {"task item paragraph after its marker", "- [ ] x\n", {0, 0, 0}, NodeType::Paragraph, "1:7-1:8"},
+      {"table", "| a | b |\n|---|---|\n| 1 | 2 |\n", {0}, NodeType::Table, "1:1-3:10"},
+      {"table body row", "| a | b |\n|---|---|\n| 1 | 2 |\n", {0, 1}, NodeType::TableRow, "3:1-3:10"},
+      {"table cell content", "| a | b |\n|---|---|\n| 1 | 2 |\n", {0, 1, 1}, NodeType::TableCell, "3:7-3:8"},
+      {"text of a cell with an escaped pipe", "| a\\|b | c |\n|-|-|\n", {0, 0, 0, 0}, NodeType::Text, "1:3-1:7"},
+      {"table in a quote", "> a | b\n> - | -\n", {0, 0, 0, 1}, NodeType::TableCell, "1:7-1:8"},
+      {"paragraph with CRLF line endings", "a\r\nb\r\n", {0}, NodeType::Paragraph, "1:1-2:2"},
+      {"second paragraph after a CR line ending", "a\r\rb", {1}, NodeType::Paragraph, "3:1-3:2"},
+      {"yaml frontmatter", "---\nx: 1\n---\n# T\n", {0}, NodeType::Yaml, "1:1-3:4"},
+      {"heading after frontmatter", "---\nx: 1\n---\n# T\n", {1}, NodeType::Heading, "4:1-4:4"},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parse_document(c.markdown);
+    const Node* node = node_at(parsed.root, c.path);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->type, c.type) << node_type_name(node->type);
+    EXPECT_EQ(position_text(node), c.position);
+  }
+}
+
+TEST(PositionTest, OffsetsAgreeWithLinesAndColumns) {
+  // Every node's offsets must match its line and column, checked on a document
+  // that mixes containers, tabs and line endings.
+  std::string document =
+      "---\r\nt: 1\r\n---\r\n# A\r\n\r\n> - [x] task\n>   more\n\n| a | b |\n|:-|-:|\n| 1 | 2 |\n\n"
+      "foo[^n]\n\n[^n]: note\n\n\t- x\n\t\ty\n";
+  auto parsed = parse_document(document);
+  ASSERT_NE(parsed.root, nullptr);
+  std::vector<std::size_t> line_starts{0};
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    if (document[i] == '\n' || (document[i] == '\r' && (i + 1 >= document.size() || document[i + 1] != '\n'))) {
+      line_starts.push_back(i + 1);
+    }
+  }
+  std::vector<const Node*> stack{parsed.root};
+  std::size_t checked = 0;
+  while (!stack.empty()) {
+    const Node* node = stack.back();
+    stack.pop_back();
+    for (const Point* p : {&node->position.start, &node->position.end}) {
+      ASSERT_GE(p->line, 1u);
+      ASSERT_LE(p->line, line_starts.size());
+      EXPECT_EQ(p->offset, line_starts[p->line - 1] + p->column - 1) << node_type_name(node->type);
+      EXPECT_LE(p->offset, document.size());
+    }
+    EXPECT_LE(node->position.start.offset, node->position.end.offset) << node_type_name(node->type);
+    ++checked;
+    for (const Node* child : node->children) stack.push_back(child);
+  }
+  EXPECT_GT(checked, 20u);
+}
+
+}  // namespace
+}  // namespace vellum::markdown
