@@ -56,6 +56,8 @@ TEST(NormalizeUrl, InsideTheRoot) {
       {kRoot, kFile, "./a.md/b.md", "/guide/a/b"},
       {kRoot, kFile, "./notes.md#a.b", "/guide/notes#a.b"},
       {kRoot, kFile, "./v1.2/readme", "/guide/v1.2/readme"},
+      {kRoot, kFile, "./my.md/index", "/guide/my.md/index"},  // the last "." is in a directory name
+      {kRoot, kFile, "./pics.png/x.md", "/guide/pics.png/x"},
       {kRoot, kFile, "./", "/guide/"},
       {kRoot, kFile, "../", "/"},
       {kRoot, kFile, "..", "/guide/.."},
