@@ -1,10 +1,17 @@
 #include "compiler/compile.h"
 
+#include "hast/hast.h"
 #include "lib/diagnostics.h"
 #include "lib/parse_settings.h"
 #include "markdown/parse.h"
+#include "mdast_util_to_hast/mdast_util_to_hast.h"
 #include "plugin_code_languages/plugin_code_languages.h"
+#include "plugin_container/plugin_container.h"
+#include "plugin_external_link/plugin_external_link.h"
 #include "plugin_frontmatter/plugin_frontmatter.h"
+#include "plugin_header_anchor/plugin_header_anchor.h"
+#include "plugin_html/plugin_html.h"
+#include "plugin_normalize_link/plugin_normalize_link.h"
 #include "plugin_toc/plugin_toc.h"
 #include "utils/arena.h"
 
@@ -13,7 +20,6 @@ namespace vellum {
 Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                const std::string& root) {
   (void)development;  // read by the JSX rewrite, which has not joined the pipeline yet
-  (void)root;         // read by link normalization, which has not joined the pipeline yet
 
   // Every node and string of this call lives in this arena and goes with it.
   Arena arena;
@@ -50,11 +56,24 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 7: code-block languages.
   result.languages = plugin_code_languages(tree);
 
-  // Steps 8 to 17 are the HTML tree and its passes (anchors, containers,
-  // external links, link normalization, HTML) and the program (JSX conversion,
-  // document wrapping, JSX rewrite, printing). None has joined the pipeline
-  // yet, so their fields keep their empty values: "" for code and html, [] for
-  // links.
+  // Step 8: the HTML tree. The conversion cannot fail for trees the parser
+  // makes; should it report an internal error, it is shown like a parse
+  // failure and the empty root stands in, so the call still completes.
+  Result<hast::Node*> converted = mdast_util_to_hast(tree, arena);
+  if (!converted.ok()) report_file_error(filepath, converted.error().message);
+  hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(arena);
+
+  // Steps 9 to 12, each changing the tree in place.
+  plugin_header_anchor(hast_tree, arena);
+  plugin_container(hast_tree, arena);
+  plugin_external_link(hast_tree, arena);
+  result.links = plugin_normalize_link(hast_tree, root, filepath, arena);
+
+  // Step 13: HTML, showing the effects of steps 9 to 12.
+  result.html = plugin_html(hast_tree);
+
+  // Steps 14 to 17, the program (JSX conversion, document wrapping, JSX
+  // rewrite, printing), have not joined the pipeline yet: code stays "".
   return result;
 }
 
