@@ -431,12 +431,16 @@ void Parser::check_lval_simple(Node* expr, Binding binding) {
   switch (expr->kind) {
     case NodeKind::Identifier: {
       auto name = as<Identifier>(expr)->name;
-      if (strict_ && (name == "eval" || name == "arguments"))
+      if (strict_ && (name == "eval" || name == "arguments" || is_strict_reserved(keyword_of(name))))
         recoverable(start_of(expr), end_of(expr),
                     std::string(is_bind ? "Binding " : "Assigning to ") + std::string(name) + " in strict mode");
       if (is_bind) {
         if (binding == Binding::Lexical && name == "let")
           recoverable(start_of(expr), end_of(expr), "let is disallowed as a lexically bound name");
+        if (clashes_) {
+          if (clashes_->contains(name)) recoverable(start_of(expr), end_of(expr), "Argument name clash: `" + std::string(name) + "` is already a parameter");
+          clashes_->add(name);
+        }
         if (binding != Binding::Outside) declare_name(name, binding, start_of(expr), end_of(expr));
       }
       break;

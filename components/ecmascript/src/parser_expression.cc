@@ -678,6 +678,7 @@ Node* Parser::parse_new() {
   std::uint32_t callee_start = cur_.start;
   if (is_kw(Kw::Import)) raise(cur_.start, cur_.end, "Cannot use `new` with `import()`");
   Node* callee = parse_subscripts(parse_expr_atom(nullptr, ForInit::No), callee_start, true, ForInit::No);
+  if (callee->kind == NodeKind::Super) raise(start_of(callee), end_of(callee), "Invalid use of `super`: `new super()` is not allowed");
   auto* node = make<CallExpression>(arena_, NodeKind::NewExpression);
   node->callee = callee;
   if (eat(Tok::LParen)) parse_expr_list(node->arguments, Tok::RParen, true, false, nullptr);

@@ -153,6 +153,7 @@ class Parser {
   VariableDeclaration* parse_var(std::uint32_t start, VariableKind kind, ForInit for_init, bool allow_missing_init);
   Node* parse_for(std::uint32_t start);
   Node* parse_for_in(std::uint32_t start, Node* init, bool await);
+  void check_var_shadows_catch(Node* declarator);
   Node* parse_for_rest(std::uint32_t start, Node* init);
   Node* parse_if(std::uint32_t start);
   Node* parse_return(std::uint32_t start);

@@ -462,6 +462,7 @@ Node* Parser::parse_for(std::uint32_t start) {
     VariableDeclaration* init = parse_var(init_start, kind, ForInit::Yes, false);
     if ((is_kw(Kw::In) || is_contextual(Kw::Of)) && init->declarations.size() == 1) {
       bool is_in = is_kw(Kw::In);
+      if (!is_in && kind == VariableKind::Var) check_var_shadows_catch(init->declarations[0]);
       if (is_in && await_at >= 0) unexpected("`of` after `for await`");
       return parse_for_in(start, init, await_at >= 0);
     }
@@ -490,6 +491,22 @@ Node* Parser::parse_for(std::uint32_t start) {
   check_expression_errors(&errors);
   if (await_at >= 0) unexpected("`of` after `for await`");
   return parse_for_rest(start, init);
+}
+
+// `for (var e of ...)` may not redeclare the parameter of an enclosing catch
+// clause (the exception the web-compatibility rules make for var stops at for-of).
+void Parser::check_var_shadows_catch(Node* declarator) {
+  Node* id = as<VariableDeclarator>(declarator)->id;
+  if (id->kind != NodeKind::Identifier) return;
+  std::string_view name = as<Identifier>(id)->name;
+  for (std::size_t i = scope_count_; i-- > 0;) {
+    const Scope& s = scopes_[i];
+    if ((s.flags & kScopeSimpleCatch) && s.lexical.first() == name) {
+      recoverable(start_of(id), end_of(id), "Identifier `" + std::string(name) + "` has already been declared");
+      return;
+    }
+    if (s.flags & kScopeVar) return;
+  }
 }
 
 Node* Parser::parse_for_in(std::uint32_t start, Node* init, bool await) {
@@ -664,7 +681,7 @@ Node* Parser::parse_class(std::uint32_t start, bool is_statement, bool optional_
   auto* node = make<Class>(arena_, is_statement ? NodeKind::ClassDeclaration : NodeKind::ClassExpression);
   if (cur_.type == Tok::Name && !(is_kw(Kw::Extends) && !cur_.escaped)) {
     node->id = parse_ident(false);
-    if (is_statement) check_lval_simple(node->id, Binding::Lexical);
+    check_lval_simple(node->id, is_statement ? Binding::Lexical : Binding::Outside);
   } else if (is_statement && !optional_id) {
     unexpected("a class name");
   }

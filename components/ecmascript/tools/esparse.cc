@@ -157,6 +157,7 @@ int run_batch() {
     in.lit(',');
     if (!in.lit('{')) break;
     std::string source, goal = "module";
+    bool jsx = true;
     while (!in.lit('}')) {
       in.lit(',');
       std::string key;
@@ -164,11 +165,13 @@ int run_batch() {
       in.lit(':');
       if (key == "source") in.string(source);
       else if (key == "goal") { goal.clear(); in.string(goal); }
+      else if (key == "jsx") { in.ws(); jsx = in.s.substr(in.p, 4) == "true"; in.skip_value(); }
       else in.skip_value();
     }
     Arena arena;
     ParseOptions options;
     options.goal = goal_of(goal);
+    options.jsx = jsx;
     ParseResult r = parse(source, options, arena);
     if (!first) out += ",";
     first = false;
