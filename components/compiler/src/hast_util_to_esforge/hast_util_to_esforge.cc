@@ -1,0 +1,263 @@
+#include "hast_util_to_esforge/hast_util_to_esforge.h"
+
+#include "esforge/esforge.h"
+#include "esforge_utils/builders.h"
+#include "esforge_utils/property_names.h"
+
+namespace vellum {
+
+namespace es = vellum::ecmascript;
+
+namespace {
+
+// The HTML tree nests at most as deep as the Markdown tree plus the few
+// wrappers the HTML-tree passes add; this bound keeps the recursion safe even
+// for a tree built some other way.
+constexpr std::uint32_t kMaxDepth = 4 * markdown::kMaxTreeDepth;
+
+es::Span span_of(const std::optional<hast::Position>& position, std::uint32_t context = 0) {
+  if (!position) return es::Span{0, 0, context};
+  return es::Span{position->start.offset + 1, position->end.offset + 1, context};
+}
+
+es::Literal* string_literal(Arena& arena, std::string_view value, es::Span span = {}) {
+  // Tree texts live as long as the program: no copy is needed.
+  auto* literal = es::make<es::Literal>(arena, span);
+  literal->literal_kind = es::LiteralKind::String;
+  literal->string_value = value;
+  return literal;
+}
+
+es::JSXFragment* make_fragment(Arena& arena, es::Span span) {
+  auto* fragment = es::make<es::JSXFragment>(arena, span);
+  fragment->opening = es::make<es::JSXOpeningFragment>(arena);
+  fragment->closing = es::make<es::JSXClosingFragment>(arena);
+  return fragment;
+}
+
+bool is_blank(const es::Node* child) {
+  if (child->kind != es::NodeKind::JSXExpressionContainer) return false;
+  const es::Node* expression = es::as<es::JSXExpressionContainer>(child)->expression;
+  if (expression->kind != es::NodeKind::Literal) return false;
+  const auto* literal = es::as<es::Literal>(expression);
+  if (literal->literal_kind != es::LiteralKind::String) return false;
+  for (char c : literal->string_value) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
+  }
+  return true;
+}
+
+// Blank children at the start and end of the root are dropped; between two
+// other children they stay.
+es::NodeList trim_root_children(Arena& arena, const es::NodeList& children) {
+  es::NodeList kept;
+  std::size_t held_from = 0;  // index of the first held-back blank child
+  bool seen_content = false;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (is_blank(children[i])) continue;
+    if (seen_content) {
+      for (std::size_t j = held_from; j < i; ++j) kept.push_back(arena, children[j]);
+    }
+    kept.push_back(arena, children[i]);
+    seen_content = true;
+    held_from = i + 1;
+  }
+  return kept;
+}
+
+class Converter {
+ public:
+  Converter(Arena& arena, const markdown::LineIndex* line_index) : arena_(arena), line_index_(line_index) {}
+
+  std::vector<es::Node*> esm_items;
+  std::vector<es::Comment> comments;
+
+  // One JSX child, or null when the node yields nothing.
+  Result<es::Node*> convert(const hast::Node& node, std::uint32_t depth) {
+    if (depth > kMaxDepth) return Error{"Cannot convert the document: it nests too deeply"};
+    switch (node.kind) {
+      case hast::NodeKind::Root: {
+        auto* fragment = make_fragment(arena_, span_of(node.position));
+        Result<es::NodeList> children = convert_children(node, depth);
+        if (!children.ok()) return children.take_error();
+        fragment->children = trim_root_children(arena_, children.value());
+        return static_cast<es::Node*>(fragment);
+      }
+      case hast::NodeKind::Element: return convert_element(node, depth);
+      case hast::NodeKind::MdxJsxElement: {
+        if (!node.name) {
+          auto* fragment = make_fragment(arena_, span_of(node.position));
+          Result<es::NodeList> children = convert_children(node, depth);
+          if (!children.ok()) return children.take_error();
+          fragment->children = children.value();
+          return static_cast<es::Node*>(fragment);
+        }
+        return convert_jsx_element(node, depth);
+      }
+      case hast::NodeKind::Text: {
+        if (node.value.empty()) return static_cast<es::Node*>(nullptr);
+        es::Span span = span_of(node.position);
+        return container(string_literal(arena_, node.value, span), span);
+      }
+      case hast::NodeKind::Comment: {
+        es::Span span = span_of(node.position);
+        comments.push_back(es::Comment{es::Comment::Kind::Block, node.value, span});
+        return container(es::make<es::JSXEmptyExpression>(arena_, span), span);
+      }
+      case hast::NodeKind::Doctype: return static_cast<es::Node*>(nullptr);
+      case hast::NodeKind::MdxjsEsm: {
+        Result<std::vector<es::Node*>> items =
+            esforge::parse_esm_block(arena_, node.value, std::span(node.stops.data(), node.stops.size()), line_index_);
+        if (!items.ok()) return items.take_error();
+        esm_items.insert(esm_items.end(), items->begin(), items->end());
+        return static_cast<es::Node*>(nullptr);
+      }
+      case hast::NodeKind::MdxExpression: {
+        Result<es::Node*> expression =
+            esforge::parse_expression_fragment(arena_, node.value, esforge::FragmentKind::ContentExpression,
+                                               std::span(node.stops.data(), node.stops.size()), line_index_);
+        if (!expression.ok()) return expression.take_error();
+        es::Span span = span_of(node.position);
+        es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
+        return container(inner, span);
+      }
+    }
+    return static_cast<es::Node*>(nullptr);
+  }
+
+ private:
+  es::Node* container(es::Node* expression, es::Span span) {
+    auto* node = es::make<es::JSXExpressionContainer>(arena_, span);
+    node->expression = expression;
+    return node;
+  }
+
+  Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
+    es::NodeList children;
+    children.reserve(arena_, node.children.size());
+    for (const hast::Node* child : node.children) {
+      Result<es::Node*> converted = convert(*child, depth + 1);
+      if (!converted.ok()) return converted.take_error();
+      if (converted.value() != nullptr) children.push_back(arena_, converted.value());
+    }
+    return children;
+  }
+
+  es::Node* build_element(std::string_view name, es::NodeList attributes, es::NodeList children, es::Span span) {
+    auto* element = es::make<es::JSXElement>(arena_, span);
+    element->opening = es::make<es::JSXOpeningElement>(arena_);
+    element->opening->name = esforge::jsx_element_name_from_text(arena_, name);
+    element->opening->attributes = attributes;
+    element->opening->self_closing = children.empty();
+    element->children = children;
+    if (!children.empty()) {
+      element->closing = es::make<es::JSXClosingElement>(arena_);
+      element->closing->name = esforge::jsx_element_name_from_text(arena_, name);
+    }
+    return element;
+  }
+
+  Result<es::Node*> attribute(std::string_view name, es::Node* value) {
+    Result<es::Node*> jsx_name = esforge::jsx_attribute_name_from_text(arena_, name);
+    if (!jsx_name.ok()) return jsx_name.take_error();
+    auto* node = es::make<es::JSXAttribute>(arena_);
+    node->name = jsx_name.value();
+    node->value = value;
+    return static_cast<es::Node*>(node);
+  }
+
+  Result<es::Node*> convert_element(const hast::Node& node, std::uint32_t depth) {
+    es::NodeList attributes;
+    for (const hast::Property& property : node.properties) {
+      es::Node* value = nullptr;
+      switch (property.value.kind) {
+        case hast::PropertyValue::Kind::Boolean:
+          if (!property.value.boolean) continue;
+          break;
+        case hast::PropertyValue::Kind::String: value = string_literal(arena_, property.value.string); break;
+        case hast::PropertyValue::Kind::CommaSeparated:
+        case hast::PropertyValue::Kind::SpaceSeparated:
+          value = string_literal(arena_, arena_.copy(property.value.text()));
+          break;
+      }
+      Result<es::Node*> attr = attribute(esforge::attribute_name_for_property(arena_, property.name), value);
+      if (!attr.ok()) return attr.take_error();
+      attributes.push_back(arena_, attr.value());
+    }
+    Result<es::NodeList> children = convert_children(node, depth);
+    if (!children.ok()) return children.take_error();
+    return build_element(node.tag_name, attributes, children.value(), span_of(node.position));
+  }
+
+  Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
+    es::NodeList attributes;
+    for (const hast::JsxAttribute* jsx : node.attributes) {
+      std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
+      if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
+        Result<es::Node*> argument = esforge::parse_expression_fragment(
+            arena_, jsx->value, esforge::FragmentKind::SpreadAttribute, stops, line_index_);
+        if (!argument.ok()) return argument.take_error();
+        auto* spread = es::make<es::JSXSpreadAttribute>(arena_);
+        spread->argument = argument.value();
+        attributes.push_back(arena_, spread);
+        continue;
+      }
+      es::Node* value = nullptr;
+      switch (jsx->value_kind) {
+        case hast::JsxAttribute::ValueKind::None: break;
+        case hast::JsxAttribute::ValueKind::Literal: value = string_literal(arena_, jsx->value); break;
+        case hast::JsxAttribute::ValueKind::Expression: {
+          Result<es::Node*> expression = esforge::parse_expression_fragment(
+              arena_, jsx->value, esforge::FragmentKind::AttributeValue, stops, line_index_);
+          if (!expression.ok()) return expression.take_error();
+          value = container(expression.value(), es::Span{});
+          break;
+        }
+      }
+      Result<es::Node*> attr = attribute(jsx->name, value);
+      if (!attr.ok()) return attr.take_error();
+      attributes.push_back(arena_, attr.value());
+    }
+    Result<es::NodeList> children = convert_children(node, depth);
+    if (!children.ok()) return children.take_error();
+    return build_element(*node.name, attributes, children.value(), span_of(node.position, kExplicitJsxContext));
+  }
+
+  Arena& arena_;
+  const markdown::LineIndex* line_index_;
+};
+
+}  // namespace
+
+Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
+                                       const markdown::LineIndex* line_index) {
+  Converter converter(arena, line_index);
+  Result<es::Node*> converted = converter.convert(tree, 0);
+  if (!converted.ok()) return converted.take_error();
+
+  es::Node* content = converted.value();
+  if (content != nullptr && content->kind == es::NodeKind::JSXExpressionContainer) {
+    // A lone text, comment or expression becomes the one child of a fragment.
+    auto* fragment = make_fragment(arena, span_of(tree.position));
+    fragment->children.push_back(arena, content);
+    content = fragment;
+  }
+
+  auto* module = es::make<es::Program>(arena, span_of(tree.position));
+  module->source_type = es::SourceType::Module;
+  module->body.reserve(arena, converter.esm_items.size() + 1);
+  for (es::Node* item : converter.esm_items) module->body.push_back(arena, item);
+  if (content != nullptr) {
+    auto* statement = es::make<es::ExpressionStatement>(arena);
+    statement->expression = content;
+    module->body.push_back(arena, statement);
+  }
+
+  EsProgram program;
+  program.module = module;
+  if (path) program.path = std::string(*path);
+  program.comments = std::move(converter.comments);
+  return program;
+}
+
+}  // namespace vellum

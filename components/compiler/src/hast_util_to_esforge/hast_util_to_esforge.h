@@ -1,0 +1,34 @@
+// The HTML tree as an ECMAScript program: the document's import/export blocks
+// followed by one expression statement whose expression is the page as JSX.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ecmascript/ast.h"
+#include "hast/hast.h"
+#include "markdown/line_index.h"
+#include "utils/arena.h"
+#include "utils/result.h"
+
+namespace vellum {
+
+// The program that the program passes reshape and the printer writes.
+struct EsProgram {
+  ecmascript::Program* module = nullptr;      // lives in the compilation's arena
+  std::optional<std::string> path;            // the document path
+  std::vector<ecmascript::Comment> comments;  // one per hast comment; the pragma goes first
+};
+
+// JSX elements written by the author in MDX carry this span context; the JSX
+// rewrite tells them from elements made from Markdown by it.
+inline constexpr std::uint32_t kExplicitJsxContext = 1337;
+
+// Reads the tree (it is not changed). Fails with the first error of an
+// embedded import/export block or expression, already prefixed with its place.
+Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
+                                       const markdown::LineIndex* line_index);
+
+}  // namespace vellum
