@@ -1,10 +1,12 @@
-// esparse [--module|--script|--expression] FILE   (FILE "-" reads stdin)
-//   Prints the ESTree JSON of FILE, or "line:column: message" on stderr and exits 1.
+// esparse [--module|--script|--expression] [--print] FILE   (FILE "-" reads stdin)
+//   Prints the ESTree JSON of FILE (with --print: the tree printed back as
+//   source), or "line:column: message" on stderr and exits 1.
 // esparse --batch
 //   Reads a JSON array of {"source": text, "goal": "module"|"script"|"expression"}
 //   on stdin and writes a JSON array of {"ok": true, "ast": tree} or
 //   {"ok": false, "message": text, "start": offset, "end": offset}, so a whole
-//   suite runs in one process.
+//   suite runs in one process. With "print": true in a case, its result also
+//   holds "printed": the tree printed back as source.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -16,6 +18,7 @@
 
 #include "ecmascript/json.h"
 #include "ecmascript/parser.h"
+#include "ecmascript/printer.h"
 
 using namespace vellum;
 using namespace vellum::ecmascript;
@@ -124,7 +127,7 @@ struct JsonIn {
   }
 };
 
-void write_result(std::string& out, std::string_view source, const ParseResult& r) {
+void write_result(std::string& out, std::string_view source, const ParseResult& r, bool print_tree) {
   const SyntaxError* e = first_error(r);
   if (e) {
     out += "{\"ok\":false,\"message\":";
@@ -134,6 +137,10 @@ void write_result(std::string& out, std::string_view source, const ParseResult& 
   }
   out += "{\"ok\":true,\"ast\":";
   out += to_estree_json(*r.node, 0);
+  if (print_tree) {
+    out += ",\"printed\":";
+    append_json_string(out, print(*r.node));
+  }
   out += "}";
 }
 
@@ -158,6 +165,7 @@ int run_batch() {
     if (!in.lit('{')) break;
     std::string source, goal = "module";
     bool jsx = true;
+    bool print_tree = false;
     while (!in.lit('}')) {
       in.lit(',');
       std::string key;
@@ -165,6 +173,7 @@ int run_batch() {
       in.lit(':');
       if (key == "source") in.string(source);
       else if (key == "goal") { goal.clear(); in.string(goal); }
+      else if (key == "print") { in.ws(); print_tree = in.s.substr(in.p, 4) == "true"; in.skip_value(); }
       else if (key == "jsx") { in.ws(); jsx = in.s.substr(in.p, 4) == "true"; in.skip_value(); }
       else in.skip_value();
     }
@@ -175,7 +184,7 @@ int run_batch() {
     ParseResult r = parse(source, options, arena);
     if (!first) out += ",";
     first = false;
-    write_result(out, source, r);
+    write_result(out, source, r, print_tree);
     out += "\n";
   }
   out += "]\n";
@@ -188,16 +197,18 @@ int run_batch() {
 int main(int argc, char** argv) {
   Goal goal = Goal::Module;
   std::string path;
+  bool print_tree = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--batch") return run_batch();
     if (a == "--module") goal = Goal::Module;
     else if (a == "--script") goal = Goal::Script;
     else if (a == "--expression") goal = Goal::Expression;
+    else if (a == "--print") print_tree = true;
     else path = a;
   }
   if (path.empty()) {
-    std::fprintf(stderr, "usage: esparse [--module|--script|--expression] FILE\n       esparse --batch < cases.json\n");
+    std::fprintf(stderr, "usage: esparse [--module|--script|--expression] [--print] FILE\n       esparse --batch < cases.json\n");
     return 2;
   }
   std::string source;
@@ -214,6 +225,11 @@ int main(int argc, char** argv) {
     line_column(source, e->span.start, line, column);
     std::fprintf(stderr, "%u:%u: %s\n", line, column, e->message.c_str());
     return 1;
+  }
+  if (print_tree) {
+    std::string text = print(*r.node);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
   }
   std::string json = to_estree_json(*r.node, 0);
   json += "\n";
