@@ -1,17 +1,21 @@
 // bench_ecmascript FILE|DIR...
 // Parses every file (module goal, falling back to script) repeatedly for a
 // fixed minimum time and prints one JSON object:
-//   {"files":N,"bytes":B,"parse_mb_per_s":X}
+//   {"files":N,"bytes":B,"parse_mb_per_s":X,"print_mb_per_s":Y}
+// Printing is measured on the parsed trees, in megabytes of source per second,
+// so the two figures compare directly.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ecmascript/parser.h"
+#include "ecmascript/printer.h"
 
 using namespace vellum;
 using namespace vellum::ecmascript;
@@ -83,8 +87,25 @@ int main(int argc, char** argv) {
     elapsed = std::chrono::duration<double>(clock::now() - begin).count();
   } while (elapsed < min_seconds);
   double parse_mb_per_s = elapsed > 0 ? (static_cast<double>(bytes) * rounds / 1e6) / elapsed : 0;
-  // Printing throughput ("print_mb_per_s") is measured by the printer's
-  // benchmark step and added to this object once the printer exists.
-  std::printf("{\"files\":%zu,\"bytes\":%zu,\"parse_mb_per_s\":%.2f}\n", inputs.size(), bytes, parse_mb_per_s);
+
+  std::vector<std::unique_ptr<Arena>> arenas;
+  std::vector<const Node*> trees;
+  for (auto& input : inputs) {
+    arenas.push_back(std::make_unique<Arena>());
+    ParseOptions options;
+    options.goal = input.goal;
+    trees.push_back(parse(input.source, options, *arenas.back()).node);
+  }
+  std::size_t printed_bytes = 0;
+  rounds = 0;
+  begin = clock::now();
+  do {
+    for (const Node* tree : trees) printed_bytes += print(*tree).size();
+    ++rounds;
+    elapsed = std::chrono::duration<double>(clock::now() - begin).count();
+  } while (elapsed < min_seconds);
+  double print_mb_per_s = elapsed > 0 && printed_bytes > 0 ? (static_cast<double>(bytes) * rounds / 1e6) / elapsed : 0;
+  std::printf("{\"files\":%zu,\"bytes\":%zu,\"parse_mb_per_s\":%.2f,\"print_mb_per_s\":%.2f}\n", inputs.size(), bytes,
+              parse_mb_per_s, print_mb_per_s);
   return 0;
 }
