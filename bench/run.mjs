@@ -64,27 +64,51 @@ function benchMarkdown() {
 }
 
 // ---------------------------------------------------------------- ECMAScript parsing vs acorn
-function ecmascriptInputs() {
+// Two sets, reported apart: real code (a large library and the code blocks of
+// the documentation corpus) and the many tiny files of test262's pass/ folder,
+// where per-call overhead dominates.
+function ecmascriptSets() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'vellum-bench-'));
-  const files = [];
+  const real = [];
   for (const name of ['acorn/dist/acorn.js', 'acorn-jsx/index.js']) {
     try {
-      files.push({ file: require.resolve(name), jsx: false });
+      real.push({ file: require.resolve(name), jsx: false });
     } catch {}
   }
-  // Real code written by others: the js/jsx code blocks of the MDX corpus.
   let n = 0;
   for (const doc of walk(path.join(corpus, 'mdx'), (f) => f.endsWith('.mdx') || f.endsWith('.md'))) {
     const text = fs.readFileSync(doc, 'utf8');
     for (const m of text.matchAll(/^```(js|jsx|javascript)\b[^\n]*\n([\s\S]*?)^```\s*$/gm)) {
       const file = path.join(tmp, `block-${n++}.jsx`);
       fs.writeFileSync(file, m[2]);
-      files.push({ file, jsx: true });
+      real.push({ file, jsx: true });
     }
   }
-  const t262 = path.join(root, 'node_modules', 'test262-parser-tests', 'pass');
-  for (const file of walk(t262, (f) => f.endsWith('.js'))) files.push({ file, jsx: false });
-  return files;
+  const t262 = walk(path.join(root, 'node_modules', 'test262-parser-tests', 'pass'), (f) => f.endsWith('.js'))
+    .map((file) => ({ file, jsx: false }));
+  return { 'real code': real, 'test262 pass/': t262 };
+}
+
+function benchEcmascriptSet(files, acorn, jsxParser) {
+  const inputs = [];
+  for (const { file, jsx } of files) {
+    const source = fs.readFileSync(file, 'utf8');
+    const parser = jsx ? jsxParser : acorn.Parser;
+    // As bench_ecmascript does: module first, then script.
+    let type = null;
+    for (const candidate of ['module', 'script']) {
+      try {
+        parser.parse(source, { ecmaVersion: 2022, sourceType: candidate });
+        type = candidate;
+        break;
+      } catch {}
+    }
+    if (type) inputs.push({ file, source, type, parser });  // what acorn rejects is no fair input for either side
+  }
+  const bytes = inputs.reduce((sum, i) => sum + Buffer.byteLength(i.source), 0);
+  const acornMbps = throughput(inputs, bytes, (i) => i.parser.parse(i.source, { ecmaVersion: 2022, sourceType: i.type }));
+  const ours = runJson('bench_ecmascript', inputs.map((i) => i.file));
+  return { files: inputs.length, bytes, acorn_mb_per_s: acornMbps, ...ours };
 }
 
 function benchEcmascript() {
@@ -96,28 +120,9 @@ function benchEcmascript() {
   } catch {
     return { missing: 'acorn is not installed (npm install)' };
   }
-  const inputs = [];
-  for (const { file, jsx } of ecmascriptInputs()) {
-    const source = fs.readFileSync(file, 'utf8');
-    const sourceType = 'module';  // as bench_ecmascript does: module first, then script
-    const parse = (type) => (jsx ? jsxParser : acorn.Parser).parse(source, { ecmaVersion: 2022, sourceType: type });
-    let type = sourceType;
-    try {
-      parse(type);
-    } catch {
-      type = 'script';
-      try {
-        parse(type);
-      } catch {
-        continue;  // acorn rejects it: not a fair input for either side
-      }
-    }
-    inputs.push({ file, source, type, parser: jsx ? jsxParser : acorn.Parser });
-  }
-  const bytes = inputs.reduce((sum, i) => sum + Buffer.byteLength(i.source), 0);
-  const acornMbps = throughput(inputs, bytes, (i) => i.parser.parse(i.source, { ecmaVersion: 2022, sourceType: i.type }));
-  const ours = runJson('bench_ecmascript', inputs.map((i) => i.file));
-  return { files: inputs.length, bytes, acorn_mb_per_s: acornMbps, ...ours };
+  const out = {};
+  for (const [name, files] of Object.entries(ecmascriptSets())) out[name] = benchEcmascriptSet(files, acorn, jsxParser);
+  return out;
 }
 
 // ---------------------------------------------------------------- whole compilations
@@ -158,12 +163,14 @@ else {
 const es = report.ecmascript;
 if (es.missing) console.log(`ECMAScript: ${es.missing}`);
 else {
-  console.log(`ECMAScript: ${es.files} files, ${fmt(es.bytes / 1e6, 2)} MB`);
-  console.log(`  acorn parse            ${fmt(es.acorn_mb_per_s)} MB/s`);
-  if (es.missing) console.log(`  vellum: ${es.missing}`);
-  if (es.parse_mb_per_s != null) console.log(`  vellum parse           ${fmt(es.parse_mb_per_s)} MB/s, ratio ${fmt(es.parse_mb_per_s / es.acorn_mb_per_s, 2)}x (target 5x)`);
-  if (es.print_mb_per_s != null) console.log(`  vellum print           ${fmt(es.print_mb_per_s)} MB/s, ${fmt(es.print_mb_per_s / es.parse_mb_per_s, 2)}x parsing (target 1x)`);
-  if (es.arena_bytes_per_input_byte != null) console.log(`  arena memory           ${fmt(es.arena_bytes_per_input_byte, 1)} bytes per input byte`);
+  for (const [name, set] of Object.entries(es)) {
+    console.log(`ECMAScript, ${name}: ${set.files} files, ${fmt(set.bytes / 1e6, 2)} MB`);
+    console.log(`  acorn parse            ${fmt(set.acorn_mb_per_s)} MB/s`);
+    if (set.missing) console.log(`  vellum: ${set.missing}`);
+    if (set.parse_mb_per_s != null) console.log(`  vellum parse           ${fmt(set.parse_mb_per_s)} MB/s, ratio ${fmt(set.parse_mb_per_s / set.acorn_mb_per_s, 2)}x (target 5x)`);
+    if (set.print_mb_per_s != null) console.log(`  vellum print           ${fmt(set.print_mb_per_s)} MB/s, ${fmt(set.print_mb_per_s / set.parse_mb_per_s, 2)}x parsing (target 1x)`);
+    if (set.arena_bytes_per_input_byte != null) console.log(`  arena memory           ${fmt(set.arena_bytes_per_input_byte, 1)} bytes per input byte`);
+  }
 }
 const c = report.compile;
 if (c.missing) console.log(`Compile: ${c.missing}`);
