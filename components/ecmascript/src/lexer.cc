@@ -199,6 +199,20 @@ bool Lexer::at_line_terminator(std::uint32_t p, std::uint32_t* length) const {
   return false;
 }
 
+void Lexer::skip_line_comment() {
+  const std::uint32_t n = static_cast<std::uint32_t>(src_.size());
+  const char* p = src_.data();
+  while (pos_ < n) {
+    unsigned char c = static_cast<unsigned char>(p[pos_]);
+    if (c == '\n' || c == '\r') return;
+    if (c == 0xE2) {
+      std::uint32_t len;
+      if (at_line_terminator(pos_, &len)) return;
+    }
+    ++pos_;
+  }
+}
+
 bool Lexer::skip_space(bool& newline) {
   const std::uint32_t n = static_cast<std::uint32_t>(src_.size());
   while (pos_ < n) {
@@ -210,19 +224,25 @@ bool Lexer::skip_space(bool& newline) {
       char d = src_[pos_ + 1];
       if (d == '/') {
         pos_ += 2;
-        std::uint32_t len;
-        while (pos_ < n && !at_line_terminator(pos_, &len)) ++pos_;
+        skip_line_comment();
         continue;
       }
       if (d == '*') {
         std::uint32_t start = pos_;
         pos_ += 2;
         bool closed = false;
+        const char* p = src_.data();
         while (pos_ < n) {
-          char e = src_[pos_];
-          if (e == '*' && pos_ + 1 < n && src_[pos_ + 1] == '/') { pos_ += 2; closed = true; break; }
+          unsigned char e = static_cast<unsigned char>(p[pos_]);
+          // Only "*", CR, LF and the lead byte of LS/PS need a closer look.
+          if (e != '*' && e != '\n' && e != '\r' && e != 0xE2) { ++pos_; continue; }
+          if (e == '*') {
+            if (pos_ + 1 < n && p[pos_ + 1] == '/') { pos_ += 2; closed = true; break; }
+            ++pos_;
+            continue;
+          }
           std::uint32_t len;
-          if ((e == '\n' || e == '\r' || static_cast<unsigned char>(e) == 0xE2) && at_line_terminator(pos_, &len)) {
+          if (at_line_terminator(pos_, &len)) {
             newline = true;
             pos_ += len;
             continue;
@@ -237,14 +257,12 @@ bool Lexer::skip_space(bool& newline) {
     if (!module_) {
       if (c == '<' && src_.substr(pos_, 4) == "<!--") {
         pos_ += 4;
-        std::uint32_t len;
-        while (pos_ < n && !at_line_terminator(pos_, &len)) ++pos_;
+        skip_line_comment();
         continue;
       }
       if (c == '-' && (newline || last_was_newline_) && src_.substr(pos_, 3) == "-->") {
         pos_ += 3;
-        std::uint32_t len;
-        while (pos_ < n && !at_line_terminator(pos_, &len)) ++pos_;
+        skip_line_comment();
         continue;
       }
     }

@@ -114,6 +114,7 @@ class Lexer {
   bool fail(std::uint32_t start, std::uint32_t end, std::string message);
   // Skips whitespace and comments; returns false on an unterminated comment.
   bool skip_space(bool& newline);
+  void skip_line_comment();
   bool lex_identifier(Token& token, std::uint32_t start, bool private_name);
   bool lex_number(Token& token, std::uint32_t start);
   bool lex_string(Token& token, std::uint32_t start, char quote);

@@ -4,11 +4,10 @@
 
 namespace vellum::ecmascript {
 
-DepthGuard::DepthGuard(Parser& p) : parser(p) {
-  if (++parser.depth_ > kMaxNestingDepth) {
-    parser.raise(parser.cur_.start, parser.cur_.end, "Nesting too deep: the code nests more than " +
-                                                         std::to_string(kMaxNestingDepth) + " levels");
-  }
+void DepthGuard::too_deep() {
+  --parser.depth_;  // the destructor does not run for a guard whose constructor throws
+  parser.raise(parser.cur_.start, parser.cur_.end,
+               "Nesting too deep: the code nests more than " + std::to_string(kMaxNestingDepth) + " levels");
 }
 
 Parser::Parser(std::string_view source, const ParseOptions& options, Arena& arena)

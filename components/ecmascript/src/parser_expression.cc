@@ -967,6 +967,8 @@ Node* Parser::parse_await(ForInit for_init) {
 }
 
 void Parser::check_unreserved(std::string_view name, Kw kw, std::uint32_t start, std::uint32_t end) {
+  // Most names are none of the words with rules; skip the scope walks for them.
+  if (kw == Kw::None) return;
   if (in_generator() && name == "yield") recoverable(start, end, "Cannot use `yield` as an identifier inside a generator");
   if (in_async() && name == "await") recoverable(start, end, "Cannot use `await` as an identifier inside an async function");
   if (current_this_scope().in_class_field_init && name == "arguments")

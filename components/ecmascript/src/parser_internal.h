@@ -273,8 +273,11 @@ class Parser {
 // stops with an error instead of running out of stack.
 struct DepthGuard {
   Parser& parser;
-  explicit DepthGuard(Parser& p);
+  explicit DepthGuard(Parser& p) : parser(p) {
+    if (++parser.depth_ > kMaxNestingDepth) too_deep();
+  }
   ~DepthGuard() { --parser.depth_; }
+  [[noreturn]] void too_deep();
 };
 
 }  // namespace vellum::ecmascript
