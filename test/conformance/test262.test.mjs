@@ -24,7 +24,7 @@ const suiteDir = path.join(repoRoot, 'node_modules', 'test262-parser-tests');
 
 // Files of early/ we accept on purpose, with the reason. (The figure must stay
 // at or above 90%; this list documents the known gaps.)
-const annexB = 'a sloppy-mode block declaring the same function twice, allowed since ES2015's web-compatibility rules (B.3.3.4); acorn accepts it as well';
+const annexB = "a sloppy-mode block declaring the same function twice, allowed since ES2015's web-compatibility rules (B.3.3.4); acorn accepts it as well";
 const earlyGaps = new Map([
   ['12a74c60f52a60de.js', annexB],
   ['1aff49273f3e3a98.js', annexB],
