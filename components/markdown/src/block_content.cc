@@ -12,9 +12,9 @@ bool has_nul(std::string_view document, std::uint32_t start, std::uint32_t end) 
 }
 
 // The lines are one uninterrupted stretch of the document separated by "\n".
-bool contiguous(std::string_view document, const ContentLine* lines, std::size_t count) {
+bool contiguous(std::string_view document, const ContentLine* lines, std::size_t count, bool may_have_nul) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (lines[i].virtual_spaces != 0 || has_nul(document, lines[i].start, lines[i].end)) return false;
+    if (lines[i].virtual_spaces != 0 || (may_have_nul && has_nul(document, lines[i].start, lines[i].end))) return false;
     if (i > 0 && (lines[i].start != lines[i - 1].end + 1 || document[lines[i - 1].end] != '\n')) return false;
   }
   return true;
@@ -28,10 +28,11 @@ std::size_t nul_count(std::string_view document, const ContentLine& line) {
 
 }  // namespace
 
-InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
+InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
+                         bool may_have_nul) {
   InlineSource source;
   if (count == 0) return source;
-  if (contiguous(document, lines, count)) {
+  if (contiguous(document, lines, count, may_have_nul)) {
     Stop* stops = arena.allocate_array<Stop>(count);
     std::uint32_t base = lines[0].start;
     for (std::size_t i = 0; i < count; ++i) stops[i] = Stop{lines[i].start - base, lines[i].start};
@@ -71,9 +72,10 @@ InlineSource join_inline(Arena& arena, std::string_view document, const ContentL
   return source;
 }
 
-std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
+std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
+                            bool may_have_nul) {
   if (count == 0) return {};
-  if (contiguous(document, lines, count)) {
+  if (contiguous(document, lines, count, may_have_nul)) {
     return document.substr(lines[0].start, lines[count - 1].end - lines[0].start);
   }
   std::size_t size = count - 1;

@@ -29,10 +29,13 @@ inline Point content_point(const ContentLine& line, std::uint32_t offset) {
 
 // Lines joined by "\n", with one stop per line (and after every replaced U+0000).
 // Virtual spaces are not part of inline content (paragraph lines drop their indentation).
-InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
+// may_have_nul false promises that the document holds no U+0000 (skips the scan).
+InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
+                         bool may_have_nul = true);
 
 // Lines joined by "\n", virtual spaces written as spaces; no stops.
-std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
+std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
+                            bool may_have_nul = true);
 
 // The content bytes of source from offset on, with the stops rebased.
 InlineSource drop_source_prefix(Arena& arena, InlineSource source, std::size_t offset);

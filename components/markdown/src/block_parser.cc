@@ -176,6 +176,7 @@ class BlockParser {
   std::vector<Align> align_scratch_;
   std::vector<table::CellSpan> cells_scratch_;
   std::size_t matched_ = 1;
+  bool has_nul_ = true;  // whether the document holds U+0000 at all
 
   std::uint32_t line_begin_ = 0;
   std::uint32_t line_end_ = 0;
@@ -297,7 +298,7 @@ void BlockParser::close_block() {
       close_code(block);
       break;
     case BlockKind::Html:
-      block.node->value = join_value(arena_, document_, lines_.data(), lines_.size());
+      block.node->value = join_value(arena_, document_, lines_.data(), lines_.size(), has_nul_);
       if (!lines_.empty()) block.node->position.end = content_point(lines_.back(), lines_.back().end);
       break;
     case BlockKind::Table:
@@ -338,7 +339,7 @@ void BlockParser::close_code(OpenBlock& block) {
     if (count > 0) block.node->position.end = content_point(lines_[count - 1], lines_[count - 1].end);
     else block.node->position.end = block.end;
   }
-  block.node->value = join_value(arena_, document_, lines_.data(), count);
+  block.node->value = join_value(arena_, document_, lines_.data(), count, has_nul_);
 }
 
 bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource source, NodeType type, int depth,
@@ -366,7 +367,8 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
     }
   }
   if (consumed > 0) source = drop_source_prefix(arena_, source, consumed);
-  Point start = *context_.lines.point(source_document_offset(source, 0));
+  Point start = consumed == 0 ? content_point(lines_.front(), lines_.front().start)
+                              : *context_.lines.point(source_document_offset(source, 0));
   Node* node = make_node(type, start);
   node->position.end = end;
   node->depth = static_cast<std::uint8_t>(depth);
@@ -379,7 +381,7 @@ void BlockParser::close_paragraph(std::size_t parent_index) {
   if (lines_.empty()) return;
   ContentLine& last = lines_.back();
   while (last.end > last.start && is_space_or_tab(document_[last.end - 1])) --last.end;
-  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size());
+  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size(), has_nul_);
   emit_paragraph_content(parent_index, source, NodeType::Paragraph, 0, content_point(last, last.end));
 }
 
@@ -388,7 +390,7 @@ void BlockParser::close_paragraph(std::size_t parent_index) {
 bool BlockParser::close_paragraph_as_heading(int depth, Point end) {
   ContentLine& last = lines_.back();
   while (last.end > last.start && is_space_or_tab(document_[last.end - 1])) --last.end;
-  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size());
+  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size(), has_nul_);
   std::size_t parent = open_.size() - 2;
   bool made = emit_paragraph_content(parent, source, NodeType::Heading, depth, end);
   lines_.clear();
@@ -477,7 +479,7 @@ bool BlockParser::try_atx_heading() {
   add_leaf(node);
   ContentLine line{base + static_cast<std::uint32_t>(atx.content_begin), base + static_cast<std::uint32_t>(atx.content_end),
                    line_begin_, line_number_, 0};
-  if (line.end > line.start) queue_inline(node, join_inline(arena_, document_, &line, 1), tip_depth() + 1);
+  if (line.end > line.start) queue_inline(node, join_inline(arena_, document_, &line, 1, has_nul_), tip_depth() + 1);
   return true;
 }
 
@@ -550,7 +552,7 @@ void BlockParser::add_table_row(Node* table, std::uint32_t begin, std::uint32_t 
     Node* cell = make_node(NodeType::TableCell, at(span.start));
     cell->position.end = at(span.end);
     row->children.push_back(arena_, cell);
-    if (span.end > span.start) queue_inline(cell, table::cell_source(arena_, document_, span), depth + 1);
+    if (span.end > span.start) queue_inline(cell, table::cell_source(arena_, document_, span, has_nul_), depth + 1);
   }
   table->children.push_back(arena_, row);
 }
@@ -835,9 +837,18 @@ Node* BlockParser::run() {
   }
   const char* data = document_.data();
   std::uint32_t size = static_cast<std::uint32_t>(document_.size());
+  // Most documents have no CR at all; their lines are found with memchr.
+  bool has_cr = size > 0 && std::memchr(data, '\r', size) != nullptr;
+  has_nul_ = size > 0 && std::memchr(data, '\0', size) != nullptr;
   while (offset < size) {
-    std::uint32_t end = offset;
-    while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+    std::uint32_t end;
+    if (!has_cr) {
+      const void* newline = std::memchr(data + offset, '\n', size - offset);
+      end = newline ? static_cast<std::uint32_t>(static_cast<const char*>(newline) - data) : size;
+    } else {
+      end = offset;
+      while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+    }
     process_line(offset, end);
     offset = end;
     if (offset < size) offset += (data[offset] == '\r' && offset + 1 < size && data[offset + 1] == '\n') ? 2 : 1;

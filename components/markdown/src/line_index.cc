@@ -1,17 +1,29 @@
 #include "markdown/line_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vellum::markdown {
 
 LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
   line_starts_.push_back(0);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  const char* data = text.data();
+  std::size_t size = text.size();
+  if (size == 0) return;
+  if (std::memchr(data, '\r', size) == nullptr) {
+    // No CR: every line ends at a "\n", found with memchr.
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size - (p - data)))) != nullptr;) {
+      ++p;
+      line_starts_.push_back(static_cast<std::uint32_t>(p - data));
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    char c = data[i];
     if (c == '\n') {
       line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
     } else if (c == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (i + 1 < size && data[i + 1] == '\n') ++i;
       line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
     }
   }

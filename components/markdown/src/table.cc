@@ -80,10 +80,10 @@ bool split_row(std::string_view document, std::uint32_t begin, std::uint32_t end
   return has_pipe;
 }
 
-InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell) {
+InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell, bool may_have_nul) {
   std::string_view raw = document.substr(cell.start, cell.end - cell.start);
   bool escaped_pipe = raw.find("\\|") != std::string_view::npos;
-  bool nul = !raw.empty() && std::memchr(raw.data(), '\0', raw.size()) != nullptr;
+  bool nul = may_have_nul && !raw.empty() && std::memchr(raw.data(), '\0', raw.size()) != nullptr;
   if (!escaped_pipe && !nul) {
     Stop* stop = arena.make<Stop>(Stop{0, cell.start});
     return InlineSource{raw, stop, 1};

@@ -64,7 +64,12 @@ double passes_per_second(F pass) {
 int main(int argc, char** argv) {
   std::vector<File> files;
   std::size_t bytes = 0;
+  bool anchor = true;  // --no-anchor: only our parser (for profiling)
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-anchor") {
+      anchor = false;
+      continue;
+    }
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(argv[i], error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
@@ -87,7 +92,8 @@ int main(int argc, char** argv) {
   std::size_t arena_bytes = 0;
   std::size_t failures = 0;
   for (const File& file : files) {
-    vellum::Arena arena;
+    // Small first block: what the arena reserves then follows what the parse uses (within 2x).
+    vellum::Arena arena(1024);
     auto result = md::parse(file.text, file.mdx ? mdx : markdown, arena);
     if (!result.ok()) ++failures;
     arena_bytes += arena.bytes_reserved();
@@ -105,7 +111,9 @@ int main(int argc, char** argv) {
 
   std::string cmark_field = "null";
   std::string ratio_field = "null";
+  (void)anchor;
 #ifdef VELLUM_BENCH_CMARK_GFM
+  if (anchor) {
   cmark_gfm_core_extensions_ensure_registered();
   double cmark_rate = passes_per_second([&] {
     for (const File& file : files) {
@@ -128,6 +136,7 @@ int main(int argc, char** argv) {
   cmark_field = buffer;
   std::snprintf(buffer, sizeof buffer, "%.3f", vellum_mb_s / cmark_mb_s);
   ratio_field = buffer;
+  }
 #endif
   std::printf(
       "{\"files\":%zu,\"bytes\":%zu,\"vellum_parse_mb_per_s\":%.3f,\"cmark_gfm_mb_per_s\":%s,\"ratio\":%s,"
