@@ -92,6 +92,11 @@ bool match_www_or_url_literal(std::string_view text, std::size_t pos, LiteralMat
   std::size_t i = domain_start;
   while (i < text.size() && is_domain_byte(text[i])) ++i;
   std::size_t domain_end = i;
+  // Checking the domain before scanning the path keeps rejected candidates cheap:
+  // trimming the end later can only drop characters that never make a domain valid.
+  bool need_dot = kind == LiteralMatch::Kind::Www;
+  std::string_view scanned = text.substr(domain_start, domain_end - domain_start);
+  if ((need_dot && scanned.size() <= 4) || !valid_domain(scanned, need_dot)) return false;
   while (i < text.size() && text[i] != '<' && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' &&
          text[i] != '\r' && text[i] != '\f')
     ++i;

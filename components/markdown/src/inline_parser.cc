@@ -41,6 +41,9 @@ struct Bracket {
   std::uint64_t events;     // bracket events seen when pushed
   Kind kind;
   bool footnote;            // "[^" with footnote calls on
+  // Greatest height among the items after this bracket's item, kept up to date as
+  // items come and brackets above close, so closing never rescans the items.
+  std::uint32_t inner_height = 0;
 };
 
 class InlineParser {
@@ -426,6 +429,7 @@ class InlineParser {
     c.item->start += use;
     c.item->value.remove_prefix(use);
     list_.move_between(o.item, c.item, container);
+    note_height(container->height);
     // Delimiters between opener and closer are inside the new node now.
     int between = o.next;
     while (between != closer_index && between != kNone) {
@@ -450,14 +454,20 @@ class InlineParser {
     email_floor_ = open + 1;
     text_start_ = open + 1;
     brackets_.push_back({item, top_delimiter_, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(open),
-                         bracket_events_, image ? Bracket::Kind::Image : Bracket::Kind::Link, footnote});
+                         bracket_events_, image ? Bracket::Kind::Image : Bracket::Kind::Link, footnote, 0});
     ++bracket_events_;
     return open + 1;
   }
 
-  void pop_bracket() {
+  void note_height(std::uint32_t height) {
+    if (!brackets_.empty()) brackets_.back().inner_height = std::max(brackets_.back().inner_height, height);
+  }
+
+  // height: of the items the popped bracket leaves behind in the list.
+  void pop_bracket(std::uint32_t height) {
     brackets_.pop_back();
     link_barrier_ = std::min(link_barrier_, brackets_.size());
+    note_height(height);
   }
 
   std::size_t close_bracket(std::size_t i) {
@@ -477,24 +487,25 @@ class InlineParser {
         std::string_view id = normalize_label(arena_, label);
         if (!id.empty() && context_.footnote_definitions.count(id)) {
           finish_footnote(b, i, label, id);
-          pop_bracket();
+          pop_bracket(0);
           text_start_ = i + 1;
           return i + 1;
         }
       }
     }
     if (inactive || (b.footnote && !constructs_.label_start_link)) {
-      pop_bracket();
+      pop_bracket(b.inner_height);
       return i + 1;  // "]" stays text
     }
     LinkTarget target;
     std::size_t end = match_link_target(i, b, plain_label, target);
-    if (end == kNoMatch || !finish_link(b, i, end, target)) {
-      pop_bracket();
+    std::uint32_t height = 0;
+    if (end == kNoMatch || !finish_link(i, end, target, height)) {
+      pop_bracket(brackets_.back().inner_height);
       return i + 1;
     }
     if (b.kind == Bracket::Kind::Link) link_barrier_ = index;
-    pop_bracket();
+    pop_bracket(height);
     text_start_ = end;
     return end;
   }
@@ -579,18 +590,17 @@ class InlineParser {
     return end;
   }
 
-  bool finish_link(const Bracket& b, std::size_t close, std::size_t end, const LinkTarget& target) {
+  // Wraps the items after the top bracket into a link or image; false when it
+  // would nest too deep. height receives the new item's height.
+  bool finish_link(std::size_t close, std::size_t end, const LinkTarget& target, std::uint32_t& height) {
+    const Bracket& b = brackets_.back();
+    if (b.inner_height + 1 > max_height_) return false;
+    process_emphasis(b.delimiter_bottom);  // may raise inner_height
+    if (b.inner_height + 1 > max_height_) return false;
     InlineItem* container = arena_.make<InlineItem>();
     container->kind = InlineItem::Kind::Container;
-    std::uint32_t height = 0;
-    for (InlineItem* it = b.item->next; it; it = it->next) height = std::max(height, it->height);
-    if (height + 1 > max_height_) return false;
-    process_emphasis(b.delimiter_bottom);
-    // Emphasis inside may have changed the items; recompute.
-    height = 0;
-    for (InlineItem* it = b.item->next; it; it = it->next) height = std::max(height, it->height);
-    if (height + 1 > max_height_) return false;
-    container->height = height + 1;
+    container->height = b.inner_height + 1;
+    height = container->height;
     Node* node = arena_.make<Node>();
     bool image = b.kind == Bracket::Kind::Image;
     if (target.reference) {
@@ -657,6 +667,7 @@ class InlineParser {
     link->node->url = url;
     link->height = 1;
     link->literal_link = literal;
+    note_height(1);
     InlineItem* text = arena_.make<InlineItem>();
     text->kind = InlineItem::Kind::Text;
     text->start = static_cast<std::uint32_t>(text_begin);

@@ -1,0 +1,313 @@
+// Inline constructs where the conformance suites say little: positions mapped
+// through stops, the per-construct switches, GFM literals and strikethrough,
+// footnote calls, references and definitions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "inline_test_support.h"
+
+namespace vellum::markdown::testing {
+namespace {
+
+std::string point_text(const Point& p) {
+  return std::to_string(p.line) + ":" + std::to_string(p.column) + "@" + std::to_string(p.offset);
+}
+std::string position_text(const Node* n) {
+  return point_text(n->position.start) + "-" + point_text(n->position.end);
+}
+
+TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
+  // Lines are indented in the document; the content has the indentation removed.
+  InlineHarness h("  *a*\n   b `c`\n  [d\n e](u)  \n x\\\ny");
+  Node* root = h.parse();
+  ASSERT_EQ(root->children.size(), 1u);
+  const Node* p = root->children[0];
+  ASSERT_EQ(p->children.size(), 9u);
+  struct Case {
+    NodeType type;
+    const char* position;
+  } cases[] = {
+      {NodeType::Emphasis, "1:3@2-1:6@5"},
+      {NodeType::Text, "1:6@5-2:6@11"},       // "\nb "
+      {NodeType::InlineCode, "2:6@11-2:9@14"},
+      {NodeType::Text, "2:9@14-3:1@15"},      // "\n"
+      {NodeType::Link, "3:3@17-4:7@26"},      // spans a line ending
+      {NodeType::Break, "4:7@26-5:1@29"},     // two trailing spaces and the line ending
+      {NodeType::Text, "5:2@30-5:3@31"},      // "x"
+      {NodeType::Break, "5:3@31-6:1@33"},     // backslash form
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p->children[i]->type, cases[i].type);
+    EXPECT_EQ(position_text(p->children[i]), cases[i].position);
+  }
+  const Node* em_text = p->children[0]->children[0];
+  EXPECT_EQ(position_text(em_text), "1:4@3-1:5@4");
+  const Node* link_text = p->children[4]->children[0];
+  EXPECT_EQ(link_text->value, "d\ne");
+  EXPECT_EQ(position_text(link_text), "3:4@18-4:3@22");
+}
+
+TEST(InlinePositions, TextMergedAcrossEscapesAndReferencesKeepsOneSpan) {
+  InlineHarness h("a\\*b&amp;c");
+  const Node* p = h.parse()->children[0];
+  ASSERT_EQ(p->children.size(), 1u);
+  EXPECT_EQ(p->children[0]->value, "a*b&c");
+  EXPECT_EQ(position_text(p->children[0]), "1:1@0-1:11@10");
+}
+
+TEST(InlinePositions, DefinitionSpansLabelToTitle) {
+  InlineHarness h(" [a]:\n  /u\n  'ti\n tle'\nrest");
+  Node* root = h.parse();
+  ASSERT_GE(root->children.size(), 2u);
+  const Node* def = root->children[0];
+  ASSERT_EQ(def->type, NodeType::Definition);
+  EXPECT_EQ(def->title.value_or("-"), "ti\ntle");
+  EXPECT_EQ(position_text(def), "1:2@1-4:6@22");
+  const Node* p = root->children[1];
+  ASSERT_EQ(p->children.size(), 1u);
+  EXPECT_EQ(p->children[0]->value, "rest");
+  EXPECT_EQ(position_text(p->children[0]), "5:1@23-5:5@27");
+}
+
+struct SwitchCase {
+  const char* name;
+  std::function<void(Constructs&)> turn_off;
+  const char* input;
+  const char* on;   // dump with the construct on
+  const char* off;  // dump with it off
+};
+
+TEST(InlineSwitches, EachConstructOffLeavesItsSyntaxAsText) {
+  const SwitchCase cases[] = {
+      {"attention", [](Constructs& c) { c.attention = false; }, "*a* __b__", "em(text\"a\") text\" \" strong(text\"b\")",
+       "text\"*a* __b__\""},
+      {"autolink", [](Constructs& c) { c.autolink = false; }, "<http://a.b>", "link[http://a.b](text\"http://a.b\")",
+       "text\"<http://a.b>\""},  // no literal right after "<"
+      {"character_escape", [](Constructs& c) { c.character_escape = false; }, "\\*a*", "text\"*a*\"",
+       "text\"\\\" em(text\"a\")"},
+      {"character_reference", [](Constructs& c) { c.character_reference = false; }, "&amp;&#35;", "text\"&#\"",
+       "text\"&amp;&#35;\""},
+      {"code_text", [](Constructs& c) { c.code_text = false; }, "`*a*`", "code\"*a*\"", "text\"`\" em(text\"a\") text\"`\""},
+      {"hard_break_escape", [](Constructs& c) { c.hard_break_escape = false; }, "a\\\nb",
+       "text\"a\" break text\"b\"", "text\"a\\\nb\""},
+      {"hard_break_trailing", [](Constructs& c) { c.hard_break_trailing = false; }, "a   \nb",
+       "text\"a\" break text\"b\"", "text\"a\nb\""},
+      {"html_text", [](Constructs& c) { c.html_text = false; }, "a <b c=\"d\"> e", "text\"a \" html\"<b c=\"d\">\" text\" e\"",
+       "text\"a <b c=\"d\"> e\""},
+      {"label_start_image", [](Constructs& c) { c.label_start_image = false; }, "![a](b)",
+       "image[b|alt=a](text\"a\")", "text\"!\" link[b](text\"a\")"},
+      {"label_start_link", [](Constructs& c) { c.label_start_link = false; }, "[a](b) ![c](d)",
+       "link[b](text\"a\") text\" \" image[d|alt=c](text\"c\")", "text\"[a](b) \" image[d|alt=c](text\"c\")"},
+      {"label_end", [](Constructs& c) { c.label_end = false; }, "[a](b) ![c](d)",
+       "link[b](text\"a\") text\" \" image[d|alt=c](text\"c\")", "text\"[a](b) ![c](d)\""},
+      {"gfm_autolink_literal", [](Constructs& c) { c.gfm_autolink_literal = false; }, "www.a.com x@y.org",
+       "link[http://www.a.com](text\"www.a.com\") text\" \" link[mailto:x@y.org](text\"x@y.org\")",
+       "text\"www.a.com x@y.org\""},
+      {"gfm_strikethrough", [](Constructs& c) { c.gfm_strikethrough = false; }, "~~a~~", "del(text\"a\")",
+       "text\"~~a~~\""},
+      {"gfm_label_start_footnote", [](Constructs& c) { c.gfm_label_start_footnote = false; }, "[^n]",
+       "fnref[n|n]", "text\"[^n]\""},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParseSettings on = gfm_settings();
+    ParseSettings off = gfm_settings();
+    c.turn_off(off.constructs);
+    for (int pass = 0; pass < 2; ++pass) {
+      InlineHarness h(c.input, pass == 0 ? on : off);
+      h.add_footnote("n");
+      Node* root = h.parse();
+      std::string out;
+      const Node* p = root->children.back();
+      for (std::size_t i = 0; i < p->children.size(); ++i) {
+        if (i) out += " ";
+        dump_into(p->children[i], out);
+      }
+      EXPECT_EQ(out, pass == 0 ? c.on : c.off) << (pass == 0 ? "on" : "off");
+    }
+  }
+}
+
+struct DumpCase {
+  const char* input;
+  const char* expected;
+};
+
+void expect_dumps(const DumpCase* begin, const DumpCase* end, const ParseSettings& settings) {
+  for (const DumpCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->input);
+    EXPECT_EQ(dump_inlines(c->input, settings), c->expected);
+  }
+}
+
+TEST(InlineGfm, StrikethroughWithAndWithoutSingleTilde) {
+  const DumpCase double_only[] = {
+      {"~~a~~", "del(text\"a\")"},
+      {"~a~", "text\"~a~\""},
+      {"~~~a~~~", "text\"~~~a~~~\""},
+      {"~~a~ b~", "text\"~~a~ b~\""},
+      {"~~a **b** c~~", "del(text\"a \" strong(text\"b\") text\" c\")"},
+      {"a ~~ b~~", "text\"a ~~ b~~\""},  // an opener followed by whitespace cannot open
+  };
+  ParseSettings settings = gfm_settings();
+  settings.gfm_strikethrough_single_tilde = false;
+  expect_dumps(std::begin(double_only), std::end(double_only), settings);
+  const DumpCase single[] = {
+      {"~a~", "del(text\"a\")"},
+      {"~a~~", "text\"~a~~\""},  // lengths must match
+      {"~~~a~~~", "text\"~~~a~~~\""},
+  };
+  settings.gfm_strikethrough_single_tilde = true;
+  expect_dumps(std::begin(single), std::end(single), settings);
+}
+
+TEST(InlineGfm, AutolinkLiterals) {
+  const DumpCase cases[] = {
+      {"see www.a.com/x.", "text\"see \" link[http://www.a.com/x](text\"www.a.com/x\") text\".\""},
+      {"(https://a.b/c(d))) x", "text\"(\" link[https://a.b/c(d)](text\"https://a.b/c(d)\") text\")) x\""},
+      {"www.a.com/q&amp;", "link[http://www.a.com/q](text\"www.a.com/q\") text\"&\""},
+      {"www.a.com/q&amp;x", "link[http://www.a.com/q&amp;x](text\"www.a.com/q&amp;x\")"},
+      {"www.a_b.c.com", "link[http://www.a_b.c.com](text\"www.a_b.c.com\")"},
+      {"www.a.b_c.d", "text\"www.a.b_c.d\""},  // "_" in the last two segments
+      {"www.", "text\"www.\""},
+      {"xwww.a.com", "text\"xwww.a.com\""},      // must follow whitespace or delimiters
+      {"*www.a.com*", "em(link[http://www.a.com](text\"www.a.com\"))"},
+      {"http://a.b/a_b_c_", "link[http://a.b/a_b_c](text\"http://a.b/a_b_c\") text\"_\""},
+      {"http://localhost:3000", "link[http://localhost:3000](text\"http://localhost:3000\")"},
+      {"https://a.b?x!", "link[https://a.b?x](text\"https://a.b?x\") text\"!\""},
+      {"a.b-c_d@a.b.", "link[mailto:a.b-c_d@a.b](text\"a.b-c_d@a.b\") text\".\""},
+      {"__x__ a_b@c.de", "strong(text\"x\") text\" \" link[mailto:a_b@c.de](text\"a_b@c.de\")"},
+      {"mailto:a@b.c/", "link[mailto:a@b.c](text\"mailto:a@b.c\") text\"/\""},
+      {"xmpp:a@b.c/r@s.t/u", "link[xmpp:a@b.c/r@s.t](text\"xmpp:a@b.c/r@s.t\") text\"/u\""},
+      {"a@b", "text\"a@b\""},
+      {"[www.a.com](u)", "link[u](text\"www.a.com\")"},  // no link inside a link
+      {"`www.a.com`", "code\"www.a.com\""},
+  };
+  expect_dumps(std::begin(cases), std::end(cases), gfm_settings());
+}
+
+TEST(InlineGfm, FootnoteCallsNeedADefinition) {
+  InlineHarness h("[^Note] [^other] [^ note ] [^a b]\n\n[^other]: /link");
+  h.add_footnote("note");
+  h.add_footnote("A  B");
+  Node* root = h.parse();
+  const Node* p = root->children.back();
+  std::string out;
+  for (const Node* c : p->children) {
+    dump_into(c, out);
+    out += ";";
+  }
+  // Case and inner whitespace do not matter for the match; the label keeps its form.
+  // Without a footnote definition the call falls back to CommonMark links.
+  EXPECT_EQ(out,
+            "fnref[note|Note];text\" \";linkref[^other|^other|shortcut](text\"^other\");text\" \";"
+            "fnref[note| note ];text\" \";fnref[a b|a b];");
+}
+
+TEST(InlineReferences, KindsLabelsAndCaseFolding) {
+  InlineHarness h(
+      "[Foo] [foo][] [bar][ FOO ] ![Foo] [ΑΓΩ] [Straße] [undefined][foo] [foo][undefined]\n\n"
+      "[foo]: /1\n[αγω]: /2\n[STRASSE]: /3\n[FOO]: /ignored");
+  Node* root = h.parse();
+  const Node* p = root->children.back();
+  std::string out;
+  for (const Node* c : p->children) {
+    if (c->type == NodeType::Text) continue;
+    dump_into(c, out);
+    out += ";";
+  }
+  EXPECT_EQ(out,
+            "linkref[foo|Foo|shortcut](text\"Foo\");linkref[foo|foo|collapsed](text\"foo\");"
+            "linkref[foo| FOO |full](text\"bar\");imageref[foo|Foo|shortcut|alt=Foo](text\"Foo\");"
+            "linkref[αγω|ΑΓΩ|shortcut](text\"ΑΓΩ\");linkref[strasse|Straße|shortcut](text\"Straße\");"
+            "linkref[foo|foo|full](text\"undefined\");");
+  // The first definition of a label wins.
+  ASSERT_TRUE(h.context().definitions.count("foo"));
+  EXPECT_EQ(h.context().definitions.at("foo")->url, "/1");
+}
+
+TEST(InlineDefinitions, ParsesLeadingDefinitionsOnly) {
+  struct Case {
+    const char* content;
+    std::size_t consumed;
+    const char* definitions;
+  } cases[] = {
+      {"[a]: /u", 7, "definition[a|a|/u]"},
+      {"[a]: /u 't'\n[b]:\n<v w>\n\"x\ny\"\nrest", 29, "definition[a|a|/u|t]definition[b|b|v w|x\ny]"},
+      {"[a]: /u 't' junk", 0, ""},
+      {"[a]: /u\n't' junk", 8, "definition[a|a|/u]"},  // the title line is text
+      {"[a]:\n\n", 0, ""},
+      {"[a]: <>", 7, "definition[a|a|]"},
+      {"[a\\]]: /\\%&auml; \"&quot;\\\"\"", 27, "definition[a\\]|a\\]|/%ä|\"\"]"},
+      {"[ ]: /u", 0, ""},
+      {"[a]:/u\n[a]: /v", 14, "definition[a|a|/u]definition[a|a|/v]"},
+      {"text [a]: /u", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ParseSettings settings = gfm_settings();
+    std::string doc = c.content;
+    LineIndex lines(doc);
+    Arena arena;
+    ParseContext context{settings, arena, doc, lines, {}, {}, {}};
+    Stop stop{0, 0};
+    ArenaVector<Node*> out;
+    std::size_t consumed = parse_definitions(context, InlineSource{doc, &stop, 1}, out);
+    EXPECT_EQ(consumed, c.consumed);
+    std::string dumped;
+    for (const Node* n : out) dump_into(n, dumped);
+    EXPECT_EQ(dumped, c.definitions);
+  }
+}
+
+TEST(InlineDefinitions, OffSwitchParsesNothing) {
+  ParseSettings settings = gfm_settings();
+  settings.constructs.definition = false;
+  std::string doc = "[a]: /u";
+  LineIndex lines(doc);
+  Arena arena;
+  ParseContext context{settings, arena, doc, lines, {}, {}, {}};
+  Stop stop{0, 0};
+  ArenaVector<Node*> out;
+  EXPECT_EQ(parse_definitions(context, InlineSource{doc, &stop, 1}, out), 0u);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(InlineLabels, NormalizeAndUnescape) {
+  Arena arena;
+  struct Case {
+    const char* in;
+    const char* out;
+  } labels[] = {
+      {"  Foo \t\n Bar  ", "foo bar"}, {"ẞ", "ss"}, {"ΣΑΣ", "σασ"}, {"a\\]", "a\\]"}, {"", ""},
+  };
+  for (const Case& c : labels) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(normalize_label(arena, c.in), c.out);
+  }
+  struct Case2 {
+    std::string in;
+    std::string out;
+  } texts[] = {
+      {"a\\*b\\c", "a*b\\c"},
+      {"&amp;&#65;&#x42;&bogus;&", "&AB&bogus;&"},
+      {std::string("x\0y", 3), "x\xEF\xBF\xBDy"},
+      {"&#0;&#99999999;", "\xEF\xBF\xBD&#99999999;"},
+  };
+  for (const Case2& c : texts) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(unescape(arena, c.in), c.out);
+  }
+}
+
+TEST(InlineText, NulBytesAndInvalidUtf8) {
+  EXPECT_EQ(dump_inlines(std::string("a\0b `\0`", 7)), "text\"a\xEF\xBF\xBD" "b \" code\"\xEF\xBF\xBD\"");
+  // Invalid bytes pass through unchanged; flanking treats them as U+FFFD (a symbol).
+  EXPECT_EQ(dump_inlines("\xFF*a*\xC3"), "text\"\xFF\" em(text\"a\") text\"\xC3\"");
+}
+
+}  // namespace
+}  // namespace vellum::markdown::testing
