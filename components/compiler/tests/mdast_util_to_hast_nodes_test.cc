@@ -215,6 +215,14 @@ TEST(MdastUtilToHast, PositionsComeFromTheMdastNodeAndGeneratedNodesHaveNone) {
 // Recursion follows the tree depth; the parser bounds it at kMaxTreeDepth.
 // Converting the deepest trees on a small stack shows that each level costs
 // little, and a deeper hand-made tree is refused rather than crashing.
+// Optimized builds get 1 MiB, a eighth of a usual thread stack; debug and
+// sanitizer builds have far larger frames and get more.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr std::size_t kSmallStack = 64u << 20;
+#else
+constexpr std::size_t kSmallStack = 1u << 20;
+#endif
+
 struct DeepRun {
   Md* md;
   MdNode* tree;
@@ -262,7 +270,7 @@ TEST(MdastUtilToHast, DeepTreesWithinTheParserBoundConvertOnASmallStack) {
       }
     }
     DeepRun run{&m, m.root({current})};
-    convert_on_small_stack(run, 1 << 20);
+    convert_on_small_stack(run, kSmallStack);
     EXPECT_TRUE(run.ok) << run.text;
   }
 }
@@ -272,7 +280,7 @@ TEST(MdastUtilToHast, TreesFarDeeperThanTheParserAllowsAreRefused) {
   MdNode* current = m.text("x");
   for (int i = 0; i < 100000; ++i) current = m.node(NodeType::Blockquote, {current});
   DeepRun run{&m, m.root({current})};
-  convert_on_small_stack(run, 1 << 20);
+  convert_on_small_stack(run, kSmallStack);
   EXPECT_FALSE(run.ok);
   EXPECT_NE(run.text.find("nest less deeply"), std::string::npos) << run.text;
 }
