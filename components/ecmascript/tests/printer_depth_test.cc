@@ -92,9 +92,16 @@ void* print_job(void* arg) {
   return nullptr;
 }
 
-// Nesting just inside the limit, on a thread whose stack is far smaller than
-// a Node.js worker's: the frames stay small enough.
-TEST(PrinterDepth, DeepestPrintableTreeFitsInFourMegabytesOfStack) {
+// Nesting just inside the limit, on a thread with half the stack of a
+// Node.js worker-pool thread (8 MB): the frames stay small enough. Frames of
+// unoptimized or sanitized builds are several times larger; those get room.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kThreadStack = std::size_t(4) << 20;
+#else
+constexpr std::size_t kThreadStack = std::size_t(64) << 20;
+#endif
+
+TEST(PrinterDepth, DeepestPrintableTreeFitsInHalfAWorkerStack) {
   TreeBuilder t;
   Node* arrays = t.id("x");
   for (int i = 0; i < 9990; ++i) arrays = t.array({arrays});
@@ -104,7 +111,7 @@ TEST(PrinterDepth, DeepestPrintableTreeFitsInFourMegabytesOfStack) {
     DeepJob job{tree};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 4u << 20);
+    pthread_attr_setstacksize(&attributes, kThreadStack);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, print_job, &job), 0);
     pthread_join(thread, nullptr);
