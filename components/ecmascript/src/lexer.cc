@@ -522,6 +522,7 @@ bool Lexer::lex_number(Token& t, std::uint32_t start) {
   std::uint32_t count = 0;
   bool is_integer = true;
   if (!legacy_zero && src_[pos_] != '.') {
+    if (c0 == '0' && c1 == '_') return fail(pos_ + 1, pos_ + 2, "Numeric separators are not allowed after a leading 0");
     if (!read_digits(10, true, count)) return false;
   }
   if (pos_ < n && src_[pos_] == '.') {

@@ -265,7 +265,8 @@ Node* Parser::parse_expr_op(Node* left, std::uint32_t left_start, int min_prec, 
 }
 
 Node* Parser::parse_maybe_unary(DestructuringErrors* errors, bool saw_unary, bool inc_dec, ForInit for_init) {
-  DepthGuard guard(*this);
+  // Guards sit on the branches that recurse (prefix operators, await, "**"),
+  // so plain operands cost no nesting level.
   std::uint32_t start = cur_.start;
   Node* expr;
   UnaryOperator uop{};
@@ -290,6 +291,7 @@ Node* Parser::parse_maybe_unary(DestructuringErrors* errors, bool saw_unary, boo
     expr = parse_await(for_init);
     saw_unary = true;
   } else if (is_prefix) {
+    DepthGuard guard(*this);
     next();
     Node* arg = parse_maybe_unary(nullptr, true, is_update, for_init);
     check_expression_errors(errors);
@@ -332,6 +334,7 @@ Node* Parser::parse_maybe_unary(DestructuringErrors* errors, bool saw_unary, boo
   }
   if (!inc_dec && cur_.type == Tok::StarStar) {
     if (saw_unary) raise(cur_.start, cur_.end, "Unary operator used immediately before exponentiation expression; wrap it in parentheses");
+    DepthGuard guard(*this);
     next();
     Node* right = parse_maybe_unary(nullptr, false, false, for_init);
     auto* node = make<BinaryExpression>(arena_, span_from(start));
@@ -957,6 +960,7 @@ Node* Parser::parse_yield(ForInit for_init) {
 }
 
 Node* Parser::parse_await(ForInit for_init) {
+  DepthGuard guard(*this);
   if (!await_pos_) await_pos_ = cur_.start + 1;
   std::uint32_t start = cur_.start;
   next();
