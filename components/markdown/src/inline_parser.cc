@@ -199,8 +199,11 @@ class InlineParser {
         return i + len;
       }
       case 'w':
+        if (i + 3 < n && text_[i + 1] == 'w' && text_[i + 2] == 'w' && text_[i + 3] == '.') return url_literal(i);
+        return i + 1;
       case 'h':
-        return url_literal(i);
+        if (i + 6 < n && text_[i + 1] == 't' && text_[i + 2] == 't' && text_[i + 3] == 'p') return url_literal(i);
+        return i + 1;
       case '@':
         return email_literal(i);
       default:
@@ -265,11 +268,33 @@ class InlineParser {
     std::size_t e = i;
     while (e < n && text_[e] == '`') ++e;
     std::size_t length = e - i;
-    if (!runs_indexed_) index_backtick_runs();
-    BacktickRun key{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(e)};
-    auto it = std::lower_bound(runs_.begin(), runs_.end(), key);
-    if (it == runs_.end() || it->length != length) return e;  // no closer: the run is text
-    std::size_t close = it->start;
+    std::size_t close = kNoMatch;
+    if (!runs_indexed_) {
+      // Usually the closer is near: scan for it. The first time a scan fails, index
+      // every run once, so that unmatched openers never rescan the rest of the text.
+      std::size_t j = e;
+      while (j < n) {
+        const void* hit = std::memchr(text_.data() + j, '`', n - j);
+        if (!hit) break;
+        std::size_t s = static_cast<const char*>(hit) - text_.data();
+        std::size_t t = s;
+        while (t < n && text_[t] == '`') ++t;
+        if (t - s == length) {
+          close = s;
+          break;
+        }
+        j = t;
+      }
+      if (close == kNoMatch) {
+        index_backtick_runs();
+        return e;  // no closer: the run is text
+      }
+    } else {
+      BacktickRun key{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(e)};
+      auto it = std::lower_bound(runs_.begin(), runs_.end(), key);
+      if (it == runs_.end() || it->length != length) return e;  // no closer: the run is text
+      close = it->start;
+    }
     flush(i);
     std::string_view raw = text_.substr(e, close - e);
     std::string_view value = raw;
@@ -722,20 +747,51 @@ class InlineParser {
 
   // ---- output -------------------------------------------------------------
 
-  std::size_t document_offset(std::size_t content_offset) const {
+  // Node positions come in near document order, so both lookups first try the
+  // stop and the lines used last before searching.
+  std::size_t document_offset(std::size_t content_offset) {
     if (source_.stop_count == 0) return content_offset;
-    const Stop* end = source_.stops + source_.stop_count;
-    const Stop* it = std::upper_bound(source_.stops, end, content_offset,
-                                      [](std::size_t v, const Stop& s) { return v < s.value_offset; });
-    if (it != source_.stops) --it;
-    return content_offset + it->document_offset - it->value_offset;
+    const Stop* stops = source_.stops;
+    std::size_t c = stop_cursor_;
+    if (!(stops[c].value_offset <= content_offset &&
+          (c + 1 == source_.stop_count || stops[c + 1].value_offset > content_offset))) {
+      const Stop* end = stops + source_.stop_count;
+      const Stop* it = std::upper_bound(stops, end, content_offset,
+                                        [](std::size_t v, const Stop& s) { return v < s.value_offset; });
+      if (it != stops) --it;
+      c = stop_cursor_ = static_cast<std::size_t>(it - stops);
+    }
+    return content_offset + stops[c].document_offset - stops[c].value_offset;
   }
-  Point point(std::size_t document) const {
+  Point point(std::size_t document) {
     document = std::min(document, context_.lines.size());
-    if (auto p = context_.lines.point(document)) return *p;
-    return Point{};
+    for (const LineSlot& slot : line_slots_) {
+      if (document >= slot.start && document < slot.next) {
+        return Point{slot.line, static_cast<std::uint32_t>(document - slot.start + 1),
+                     static_cast<std::uint32_t>(document)};
+      }
+    }
+    std::optional<Point> p = context_.lines.point(document);
+    if (!p) return Point{};
+    LineSlot& slot = line_slots_[line_slot_turn_ ^= 1];
+    slot.start = document - (p->column - 1);
+    slot.line = p->line;
+    // The line goes on to its line ending ("\n", "\r" or "\r\n"), which belongs to it.
+    std::string_view doc = context_.document;
+    std::size_t limit = std::min(doc.size(), context_.lines.size());
+    const char* base = doc.data();
+    const void* nl = document < limit ? std::memchr(base + document, '\n', limit - document) : nullptr;
+    std::size_t stop = nl ? static_cast<const char*>(nl) - base : limit;
+    const void* cr = document < stop ? std::memchr(base + document, '\r', stop - document) : nullptr;
+    if (cr) {
+      std::size_t at = static_cast<const char*>(cr) - base;
+      slot.next = at + 1 < limit && base[at + 1] == '\n' ? at + 2 : at + 1;
+    } else {
+      slot.next = nl ? stop + 1 : limit + 1;
+    }
+    return *p;
   }
-  Position position(std::size_t start, std::size_t end) const {
+  Position position(std::size_t start, std::size_t end) {
     Position pos;
     pos.start = point(document_offset(start));
     // The end is just past the last byte, which may sit at the end of a line whose
@@ -839,6 +895,14 @@ class InlineParser {
   std::vector<Bracket> brackets_;
   std::size_t link_barrier_ = 0;  // link brackets below this stack index are inactive
   std::uint64_t bracket_events_ = 0;
+  struct LineSlot {
+    std::size_t start = 1;  // empty: start > next
+    std::size_t next = 0;
+    std::uint32_t line = 0;
+  };
+  LineSlot line_slots_[2];
+  int line_slot_turn_ = 0;
+  std::size_t stop_cursor_ = 0;
   bool runs_indexed_ = false;
   std::vector<BacktickRun> runs_;
   ScanMemo memo_;
