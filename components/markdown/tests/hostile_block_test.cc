@@ -27,12 +27,11 @@ std::string repeat(std::string_view piece, std::size_t times) {
 
 // Parses, checks the depth bound, and runs the test-only renderer and JSON writer
 // over the tree (both must be depth-safe too).
-void expect_bounded(const std::string& document) {
+void expect_bounded(const std::string& document, bool render = true) {
   auto parsed = parse_document(document);
   ASSERT_NE(parsed.root, nullptr);
   EXPECT_LE(tree_depth(parsed.root), kMaxTreeDepth);
-  EXPECT_FALSE(testing::render_html(parsed.root).empty() && !document.empty() && parsed.root->children.size() > 0 &&
-               parsed.root->children[0]->type != NodeType::Yaml);
+  if (render) EXPECT_FALSE(testing::render_html(parsed.root).empty());
   EXPECT_FALSE(testing::mdast_json(parsed.root).empty());
 }
 
@@ -69,9 +68,12 @@ TEST(HostileTest, HugeAndUnclosedConstructs) {
   struct Case {
     const char* name;
     std::string document;
+    // GFM's HTML pads every short row to the head's width, so the HTML of the
+    // short-rows table is quadratic in the input; the tree itself is not padded.
+    bool render = true;
   } cases[] = {
       {"table of 10000 columns", wide_header + wide_delimiter + repeat("| b ", 10000) + "|\n"},
-      {"table of 10000 columns with short rows", wide_header + wide_delimiter + repeat("| c |\n", 10000)},
+      {"table of 10000 columns with short rows", wide_header + wide_delimiter + repeat("| c |\n", 10000), false},
       {"unclosed frontmatter", "---\n" + repeat("key: value\n", 100000)},
       {"unclosed fence", "```\n" + repeat("code\n", 100000)},
       {"unclosed html comment", "<!--\n" + repeat("x\n", 100000)},
@@ -88,7 +90,7 @@ TEST(HostileTest, HugeAndUnclosedConstructs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto start = std::chrono::steady_clock::now();
-    expect_bounded(c.document);
+    expect_bounded(c.document, c.render);
     // A hang guard only, far above the real time.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   }
