@@ -1,0 +1,497 @@
+#include "mdx_plugin_recma_jsx_rewrite/mdx_plugin_recma_jsx_rewrite.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "esforge_utils/builders.h"
+#include "esforge_utils/messages.h"
+#include "esforge_utils/walk.h"
+
+namespace vellum {
+
+namespace es = vellum::ecmascript;
+using esforge::make_identifier;
+using esforge::make_string_literal;
+
+namespace {
+
+struct Reference {
+  std::string name;  // an identifier, or identifiers joined by "."
+  bool component = false;
+  std::optional<markdown::Position> position;
+};
+
+struct Alias {
+  std::string name;  // an element name that is no valid identifier
+  std::string safe_name;
+};
+
+struct FunctionInfo {
+  std::optional<std::string_view> name;
+  std::vector<std::string> tags;
+  std::unordered_set<std::string> tag_set;
+  std::vector<Reference> references;
+  std::unordered_map<std::string, std::size_t> reference_index;
+  std::vector<Alias> aliases;
+};
+
+struct Scope {
+  std::unordered_set<std::string_view> defined;
+  std::optional<FunctionInfo> info;  // present: a function scope
+};
+
+bool is_content_function(std::optional<std::string_view> name) {
+  return name && (*name == "MDXContent" || *name == "_createMdxContent");
+}
+
+std::string join_dotted(const std::vector<std::string>& items, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out += '.';
+    out += items[i];
+  }
+  return out;
+}
+
+// The names a pattern binds. Patterns nest only as deep as the parser allows,
+// but the walk keeps its own stack anyway.
+template <class Define>
+void for_each_bound_name(es::Node* pattern, Define&& define) {
+  std::vector<es::Node*> stack;
+  if (pattern) stack.push_back(pattern);
+  while (!stack.empty()) {
+    es::Node* node = stack.back();
+    stack.pop_back();
+    switch (node->kind) {
+      case es::NodeKind::Identifier: define(es::as<es::Identifier>(node)->name); break;
+      case es::NodeKind::ArrayPattern: {
+        auto& elements = es::as<es::ArrayExpression>(node)->elements;
+        for (std::size_t i = elements.size(); i-- > 0;) {
+          if (elements[i]) stack.push_back(elements[i]);
+        }
+        break;
+      }
+      case es::NodeKind::ObjectPattern: {
+        auto& properties = es::as<es::ObjectExpression>(node)->properties;
+        for (std::size_t i = properties.size(); i-- > 0;) {
+          es::Node* property = properties[i];
+          if (property->kind == es::NodeKind::Property) {
+            auto* p = es::as<es::Property>(property);
+            if (p->shorthand && p->key && p->key->kind == es::NodeKind::Identifier) {
+              define(es::as<es::Identifier>(p->key)->name);
+            } else if (p->value) {
+              stack.push_back(p->value);
+            }
+          } else if (property->kind == es::NodeKind::RestElement) {
+            stack.push_back(es::as<es::SpreadElement>(property)->argument);
+          }
+        }
+        break;
+      }
+      case es::NodeKind::RestElement: {
+        if (es::Node* argument = es::as<es::SpreadElement>(node)->argument) stack.push_back(argument);
+        break;
+      }
+      case es::NodeKind::AssignmentPattern: {
+        if (es::Node* left = es::as<es::AssignmentPattern>(node)->left) stack.push_back(left);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+class JsxRewriter {
+ public:
+  JsxRewriter(Arena& arena, const EsProgram& program, const RewriteOptions& options,
+              const markdown::LineIndex* line_index)
+      : arena_(arena),
+        line_index_(line_index),
+        path_(program.path),
+        development_(options.development),
+        provider_(options.provider_import_source.has_value()) {}
+
+  bool provider_import_needed = false;
+  bool missing_reference_needed = false;
+
+  void run(es::Program& module) {
+    scopes_.push_back(Scope{{}, FunctionInfo{}});
+    esforge::walk(
+        &module, [this](es::Node* node) { enter(node); return true; }, [this](es::Node* node) { leave(node); });
+  }
+
+ private:
+  Scope& current() { return scopes_.back(); }
+  Scope& nearest_function() {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+      if (it->info) return *it;
+    }
+    return scopes_.front();  // the module scope is a function scope
+  }
+  bool in_scope(std::string_view name) const {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+      if (it->defined.count(name)) return true;
+    }
+    return false;
+  }
+
+  void push_function(es::Function* function, std::optional<std::string_view> name) {
+    FunctionInfo info;
+    info.name = name;
+    scopes_.push_back(Scope{{}, std::move(info)});
+    Scope& scope = current();
+    for (es::Node* param : function->params) {
+      for_each_bound_name(param, [&](std::string_view bound) { scope.defined.insert(bound); });
+    }
+  }
+
+  void define_declaration(es::VariableDeclaration* declaration) {
+    Scope& scope = declaration->declaration_kind == es::VariableKind::Var ? nearest_function() : current();
+    for (es::Node* declarator : declaration->declarations) {
+      for_each_bound_name(es::as<es::VariableDeclarator>(declarator)->id,
+                          [&](std::string_view name) { scope.defined.insert(name); });
+    }
+  }
+
+  // Scopes open on entry and close in leave(); JSX names are rewritten on entry.
+  void enter(es::Node* node) {
+    switch (node->kind) {
+      case es::NodeKind::ImportDeclaration:
+        for (es::Node* specifier : es::as<es::ImportDeclaration>(node)->specifiers) {
+          es::Identifier* local = specifier->kind == es::NodeKind::ImportSpecifier
+                                      ? es::as<es::ImportSpecifier>(specifier)->local
+                                      : es::as<es::ImportDefaultSpecifier>(specifier)->local;
+          if (local) nearest_function().defined.insert(local->name);
+        }
+        break;
+      case es::NodeKind::FunctionDeclaration:
+      case es::NodeKind::FunctionExpression: {
+        auto* function = es::as<es::Function>(node);
+        if (methods_.count(function)) break;  // methods open no function scope
+        std::optional<std::string_view> name;
+        if (function->id) {
+          name = function->id->name;
+          nearest_function().defined.insert(*name);
+        }
+        push_function(function, name);
+        break;
+      }
+      case es::NodeKind::ArrowFunctionExpression: push_function(es::as<es::Function>(node), std::nullopt); break;
+      case es::NodeKind::ClassDeclaration: {
+        auto* klass = es::as<es::Class>(node);
+        if (klass->id) nearest_function().defined.insert(klass->id->name);
+        break;
+      }
+      case es::NodeKind::MethodDefinition: {
+        if (auto* value = es::as<es::MethodDefinition>(node)->value) methods_.insert(value);
+        break;
+      }
+      case es::NodeKind::Property: {
+        auto* property = es::as<es::Property>(node);
+        if ((property->method || property->property_kind != es::PropertyKind::Init) && property->value) {
+          methods_.insert(property->value);
+        }
+        break;
+      }
+      case es::NodeKind::VariableDeclaration: define_declaration(es::as<es::VariableDeclaration>(node)); break;
+      case es::NodeKind::BlockStatement:
+      case es::NodeKind::ForStatement:
+      case es::NodeKind::ForInStatement:
+      case es::NodeKind::ForOfStatement:
+      case es::NodeKind::WhileStatement:
+      case es::NodeKind::DoWhileStatement: scopes_.push_back(Scope{}); break;
+      case es::NodeKind::CatchClause: {
+        scopes_.push_back(Scope{});
+        Scope& scope = current();
+        for_each_bound_name(es::as<es::CatchClause>(node)->param,
+                            [&](std::string_view name) { scope.defined.insert(name); });
+        break;
+      }
+      case es::NodeKind::JSXElement: rewrite_element(es::as<es::JSXElement>(node)); break;
+      default: break;
+    }
+  }
+
+  void leave(es::Node* node) {
+    switch (node->kind) {
+      case es::NodeKind::FunctionDeclaration:
+      case es::NodeKind::FunctionExpression:
+      case es::NodeKind::ArrowFunctionExpression: {
+        auto* function = es::as<es::Function>(node);
+        if (methods_.count(function)) break;
+        FunctionInfo info = std::move(*current().info);
+        scopes_.pop_back();
+        finish_function(function, info);
+        break;
+      }
+      case es::NodeKind::BlockStatement:
+      case es::NodeKind::ForStatement:
+      case es::NodeKind::ForInStatement:
+      case es::NodeKind::ForOfStatement:
+      case es::NodeKind::WhileStatement:
+      case es::NodeKind::DoWhileStatement:
+      case es::NodeKind::CatchClause: scopes_.pop_back(); break;
+      default: break;
+    }
+  }
+
+  void rewrite_element(es::JSXElement* element) {
+    std::vector<std::string> items;
+    es::Node* name = element->opening->name;
+    switch (name->kind) {
+      case es::NodeKind::JSXIdentifier: items.emplace_back(es::as<es::JSXIdentifier>(name)->name); break;
+      case es::NodeKind::JSXMemberExpression:
+        for (std::string_view part : esforge::jsx_member_names(*es::as<es::JSXMemberExpression>(name))) {
+          items.emplace_back(part);
+        }
+        break;
+      case es::NodeKind::JSXNamespacedName: {
+        auto* ns = es::as<es::JSXNamespacedName>(name);
+        items.push_back(std::string(ns->namespace_->name) + ":" + std::string(ns->name->name));
+        break;
+      }
+      default: return;
+    }
+
+    if (scopes_.size() < 2 || !scopes_[1].info) return;
+    FunctionInfo& top = *scopes_[1].info;
+    if (!is_content_function(top.name) && !provider_) return;
+
+    std::optional<markdown::Position> position =
+        esforge::position_of_edges(line_index_, element->span.start, element->span.end);
+    std::vector<std::string> rewritten = items;
+
+    if (items.size() == 1 && esforge::is_intrinsic_jsx_name(items[0])) {
+      if (top.tag_set.insert(items[0]).second) top.tags.push_back(items[0]);
+      // Elements the author wrote keep their own name; Markdown ones go through _components.
+      if (element->span.context != kExplicitJsxContext) rewritten.insert(rewritten.begin(), "_components");
+    } else if (!in_scope(items[0])) {
+      for (std::size_t k = 1; k <= items.size(); ++k) {
+        std::string joined = join_dotted(items, k);
+        auto found = top.reference_index.find(joined);
+        if (found != top.reference_index.end()) {
+          if (k == items.size()) top.references[found->second].component = true;
+        } else {
+          top.reference_index.emplace(joined, top.references.size());
+          top.references.push_back(Reference{std::move(joined), k == items.size(), position});
+        }
+      }
+    }
+
+    if (!esforge::is_identifier_name(rewritten[0])) {
+      const Alias* alias = nullptr;
+      for (const Alias& a : top.aliases) {
+        if (a.name == rewritten[0]) alias = &a;
+      }
+      if (alias == nullptr) {
+        top.aliases.push_back(Alias{rewritten[0], "_component" + std::to_string(top.aliases.size())});
+        alias = &top.aliases.back();
+      }
+      rewritten[0] = alias->safe_name;
+    }
+
+    if (rewritten != items) {
+      std::string text = join_dotted(rewritten, rewritten.size());
+      element->opening->name = esforge::jsx_element_name_from_text(arena_, text);
+      if (element->closing) element->closing->name = esforge::jsx_element_name_from_text(arena_, text);
+    }
+  }
+
+  es::Node* call(es::Node* callee, std::initializer_list<es::Node*> arguments) {
+    auto* node = es::make<es::CallExpression>(arena_, es::NodeKind::CallExpression);
+    node->callee = callee;
+    for (es::Node* argument : arguments) node->arguments.push_back(arena_, argument);
+    return node;
+  }
+
+  es::Node* declarator(es::Node* id, es::Node* init) {
+    auto* node = es::make<es::VariableDeclarator>(arena_);
+    node->id = id;
+    node->init = init;
+    return node;
+  }
+
+  // The reference's member expression, its first segment replaced by an alias.
+  es::Node* reference_expression(const FunctionInfo& info, const std::string& name) {
+    std::string_view first = std::string_view(name).substr(0, name.find('.'));
+    for (const Alias& alias : info.aliases) {
+      if (alias.name == first) return esforge::member_expression_from_text(arena_, alias.safe_name + name.substr(first.size()));
+    }
+    return esforge::member_expression_from_text(arena_, name);
+  }
+
+  void finish_function(es::Function* function, const FunctionInfo& info) {
+    if (info.tags.empty() && info.references.empty()) return;
+
+    std::vector<es::Node*> sources;
+    if (provider_) {
+      sources.push_back(call(make_identifier(arena_, "_provideComponents"), {}));
+      provider_import_needed = true;
+    }
+    if (is_content_function(info.name)) sources.push_back(esforge::member_expression_from_text(arena_, "props.components"));
+    if (!info.tags.empty() || sources.size() == 2) {
+      auto* defaults = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectExpression);
+      for (const std::string& tag : info.tags) {
+        auto* property = es::make<es::Property>(arena_);
+        property->key = esforge::property_key_from_text(arena_, tag);
+        property->value = make_string_literal(arena_, tag);
+        defaults->properties.push_back(arena_, property);
+      }
+      sources.insert(sources.begin(), defaults);
+    }
+
+    es::Node* components = nullptr;
+    if (sources.size() >= 2) {
+      es::Node* assign = call(esforge::member_expression_from_text(arena_, "Object.assign"), {});
+      for (es::Node* source : sources) es::as<es::CallExpression>(assign)->arguments.push_back(arena_, source);
+      components = assign;
+    } else if (sources.size() == 1 && sources[0]->kind == es::NodeKind::MemberExpression) {
+      es::Node* empty = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectExpression);
+      es::Node* pair[] = {sources[0], empty};
+      components = esforge::join_with_operator(arena_, pair, es::LogicalOperator::Or).value();
+    } else if (sources.size() == 1) {
+      components = sources[0];
+    } else {
+      return;  // nothing records without a source (see rewrite_element)
+    }
+
+    auto* declaration = es::make<es::VariableDeclaration>(arena_);
+    declaration->declaration_kind = es::VariableKind::Const;
+    if (!info.tags.empty()) {
+      declaration->declarations.push_back(arena_, declarator(make_identifier(arena_, "_components"), components));
+      components = make_identifier(arena_, "_components");
+    }
+    for (const Alias& alias : info.aliases) {
+      es::Node* value = esforge::make_member(arena_, make_identifier(arena_, "_components"),
+                                             esforge::member_property_from_text(arena_, alias.name));
+      declaration->declarations.push_back(arena_, declarator(make_identifier(arena_, alias.safe_name), value));
+    }
+    auto* pattern = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectPattern);
+    for (const Reference& reference : info.references) {
+      if (reference.name.find('.') != std::string::npos) continue;
+      bool is_alias = false;
+      for (const Alias& alias : info.aliases) is_alias = is_alias || alias.name == reference.name;
+      if (is_alias) continue;
+      auto* property = es::make<es::Property>(arena_);
+      if (reference.name == "MDXLayout") {
+        property->key = make_identifier(arena_, "wrapper");
+        property->value = make_identifier(arena_, "MDXLayout");
+      } else {
+        property->key = make_identifier(arena_, reference.name);
+        property->value = make_identifier(arena_, reference.name);
+        property->shorthand = true;
+      }
+      pattern->properties.push_back(arena_, property);
+    }
+    if (!pattern->properties.empty()) declaration->declarations.push_back(arena_, declarator(pattern, components));
+
+    std::vector<es::Node*> statements;
+    if (!declaration->declarations.empty()) statements.push_back(declaration);
+    for (const Reference& reference : info.references) {
+      if (reference.name == "MDXLayout" && info.name == std::string_view("MDXContent")) continue;
+      auto* test = es::make<es::UnaryExpression>(arena_);
+      test->op = es::UnaryOperator::Not;
+      test->argument = reference_expression(info, reference.name);
+      es::Node* check = call(make_identifier(arena_, "_missingMdxReference"),
+                             {make_string_literal(arena_, reference.name),
+                              esforge::make_boolean_literal(arena_, reference.component)});
+      if (development_ && reference.position) {
+        es::as<es::CallExpression>(check)->arguments.push_back(
+            arena_, make_string_literal(arena_, esforge::position_text(*reference.position)));
+      }
+      auto* statement = es::make<es::ExpressionStatement>(arena_);
+      statement->expression = check;
+      auto* if_statement = es::make<es::IfStatement>(arena_);
+      if_statement->test = test;
+      if_statement->consequent = statement;
+      statements.push_back(if_statement);
+      missing_reference_needed = true;
+    }
+
+    if (function->body == nullptr) return;
+    if (function->body->kind != es::NodeKind::BlockStatement) {
+      // An arrow with an expression body gets a block that returns it.
+      auto* ret = es::make<es::ReturnStatement>(arena_);
+      ret->argument = function->body;
+      auto* block = es::make<es::BlockStatement>(arena_, es::NodeKind::BlockStatement);
+      block->body.push_back(arena_, ret);
+      function->body = block;
+      function->expression = false;
+    }
+    auto* body = es::as<es::BlockStatement>(function->body);
+    es::NodeList merged;
+    merged.reserve(arena_, statements.size() + body->body.size());
+    for (es::Node* statement : statements) merged.push_back(arena_, statement);
+    for (es::Node* statement : body->body) merged.push_back(arena_, statement);
+    body->body = merged;
+  }
+
+  Arena& arena_;
+  const markdown::LineIndex* line_index_;
+  const std::optional<std::string>& path_;
+  bool development_;
+  bool provider_;
+  std::vector<Scope> scopes_;
+  std::unordered_set<const es::Node*> methods_;  // function values of methods, getters and setters
+
+ public:
+  es::Node* missing_reference_function() {
+    std::vector<es::Node*> parts;
+    auto* kind = es::make<es::ConditionalExpression>(arena_);
+    kind->test = make_identifier(arena_, "component");
+    kind->consequent = make_string_literal(arena_, "component");
+    kind->alternate = make_string_literal(arena_, "object");
+    parts.push_back(make_string_literal(arena_, "Expected "));
+    parts.push_back(kind);
+    parts.push_back(make_string_literal(arena_, " `"));
+    parts.push_back(make_identifier(arena_, "id"));
+    parts.push_back(make_string_literal(arena_, "` to be defined: you likely forgot to import, pass, or provide it."));
+    if (development_) {
+      std::string tail = path_ ? "` in `" + *path_ + "`" : "`";
+      es::Node* place_parts[] = {make_string_literal(arena_, "\nIt\u2019s referenced in your code at `"),
+                                 make_identifier(arena_, "place"), make_string_literal(arena_, tail)};
+      auto* place = es::make<es::ConditionalExpression>(arena_);
+      place->test = make_identifier(arena_, "place");
+      place->consequent = esforge::join_with_operator(arena_, place_parts, es::BinaryOperator::Add).value();
+      place->alternate = make_string_literal(arena_, "");
+      parts.push_back(place);
+    }
+    auto* error = es::make<es::CallExpression>(arena_, es::NodeKind::NewExpression);
+    error->callee = make_identifier(arena_, "Error");
+    error->arguments.push_back(arena_, esforge::join_with_operator(arena_, parts, es::BinaryOperator::Add).value());
+    auto* throw_statement = es::make<es::ThrowStatement>(arena_);
+    throw_statement->argument = error;
+    auto* body = es::make<es::BlockStatement>(arena_, es::NodeKind::BlockStatement);
+    body->body.push_back(arena_, throw_statement);
+    auto* function = es::make<es::Function>(arena_, es::NodeKind::FunctionDeclaration);
+    function->id = make_identifier(arena_, "_missingMdxReference");
+    function->params.push_back(arena_, make_identifier(arena_, "id"));
+    function->params.push_back(arena_, make_identifier(arena_, "component"));
+    if (development_) function->params.push_back(arena_, make_identifier(arena_, "place"));
+    function->body = body;
+    return function;
+  }
+};
+
+}  // namespace
+
+void mdx_plugin_recma_jsx_rewrite(Arena& arena, EsProgram& program, const RewriteOptions& options,
+                                  const markdown::LineIndex* line_index) {
+  JsxRewriter rewriter(arena, program, options, line_index);
+  rewriter.run(*program.module);
+  es::NodeList& body = program.module->body;
+  if (options.provider_import_source && rewriter.provider_import_needed) {
+    auto* specifier = es::make<es::ImportSpecifier>(arena);
+    specifier->imported = make_identifier(arena, "useMDXComponents");
+    specifier->local = make_identifier(arena, "_provideComponents");
+    auto* import = es::make<es::ImportDeclaration>(arena);
+    import->specifiers.push_back(arena, specifier);
+    import->source = make_string_literal(arena, *options.provider_import_source);
+    body.insert(arena, 0, import);
+  }
+  if (rewriter.missing_reference_needed) body.push_back(arena, rewriter.missing_reference_function());
+}
+
+}  // namespace vellum

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "esforge_utils/builders.h"
+#include "recma_jsx_rewrite_support.h"
+
+namespace vellum {
+namespace {
+
+using testing_support::MdxTree;
+using testing_support::pipeline_rewrite;
+
+const char* const kProviderImport = "import { useMDXComponents as _provideComponents } from \"@mdx-js/react\";\n";
+const char* const kMdxContentWithoutLayout =
+    "function MDXContent(props = {}) {\n"
+    "    const { wrapper: MDXLayout } = Object.assign({}, _provideComponents(), props.components);\n"
+    "    return MDXLayout ? <MDXLayout {...props}><_createMdxContent {...props} /></MDXLayout> : "
+    "_createMdxContent(props);\n"
+    "}\n"
+    "export default MDXContent;\n";
+const char* const kMissingReference =
+    "function _missingMdxReference(id, component) {\n"
+    "    throw new Error(\"Expected \" + (component ? \"component\" : \"object\") + \" `\" + id + \"` to be defined: you "
+    "likely forgot to import, pass, or provide it.\");\n"
+    "}\n";
+
+TEST(RecmaJsxRewrite, MarkdownTagsGoThroughComponents) {
+  MdxTree t("# Hi\n\na");
+  hast::Node* root = t.root({t.element("h1", "# Hi", {t.text("Hi")}), t.text("\n"), t.element("p", "a", {t.text("a")})});
+  EXPECT_EQ(t.compile(root, pipeline_rewrite()),
+            std::string(kProviderImport) +
+                "function _createMdxContent(props) {\n"
+                "    const _components = Object.assign({ h1: \"h1\", p: \"p\" }, _provideComponents(), props.components);\n"
+                "    return <><_components.h1>{\"Hi\"}</_components.h1>{\"\\n\"}<_components.p>{\"a\"}</_components.p></>;\n"
+                "}\n" +
+                kMdxContentWithoutLayout);
+}
+
+TEST(RecmaJsxRewrite, UndefinedComponentsAreTakenFromComponentsAndChecked) {
+  MdxTree t("<Foo />\n\n<a.b.c />\n\n<Foo />");
+  hast::Node* root = t.root({t.jsx("Foo", "<Foo />"), t.jsx("a.b.c", "<a.b.c />"), t.jsx("Foo", "<Foo />")});
+  std::string create =
+      "function _createMdxContent(props) {\n"
+      "    const { Foo, a } = Object.assign({}, _provideComponents(), props.components);\n"
+      "    if (!Foo)\n"
+      "        _missingMdxReference(\"Foo\", true%s);\n"
+      "    if (!a)\n"
+      "        _missingMdxReference(\"a\", false%s);\n"
+      "    if (!a.b)\n"
+      "        _missingMdxReference(\"a.b\", false%s);\n"
+      "    if (!a.b.c)\n"
+      "        _missingMdxReference(\"a.b.c\", true%s);\n"
+      "    return <><Foo /><a.b.c /><Foo /></>;\n"
+      "}\n";
+  auto with_places = [&](const char* foo, const char* abc) {
+    std::string out;
+    const char* places[] = {foo, abc, abc, abc};
+    std::size_t i = 0;
+    for (std::size_t at = 0; at < create.size(); ++at) {
+      if (create.compare(at, 2, "%s") == 0) {
+        out += places[i++];
+        ++at;
+      } else {
+        out += create[at];
+      }
+    }
+    return out;
+  };
+
+  EXPECT_EQ(t.compile(root, pipeline_rewrite()),
+            kProviderImport + with_places("", "") + kMdxContentWithoutLayout + kMissingReference);
+
+  // Development mode adds the first place of each reference and the path.
+  MdxTree d("<Foo />\n\n<a.b.c />\n\n<Foo />");
+  hast::Node* droot = d.root({d.jsx("Foo", "<Foo />"), d.jsx("a.b.c", "<a.b.c />"), d.jsx("Foo", "<Foo />")});
+  std::string missing_dev =
+      "function _missingMdxReference(id, component, place) {\n"
+      "    throw new Error(\"Expected \" + (component ? \"component\" : \"object\") + \" `\" + id + \"` to be defined: you "
+      "likely forgot to import, pass, or provide it.\" + (place ? \"\\nIt\xE2\x80\x99s referenced in your code at `\" + "
+      "place + \"` in `doc.mdx`\" : \"\"));\n"
+      "}\n";
+  EXPECT_EQ(d.compile(droot, pipeline_rewrite(true)),
+            kProviderImport + with_places(", \"1:1-1:8\"", ", \"3:1-3:10\"") + kMdxContentWithoutLayout + missing_dev);
+
+  // Without a path the place ends in a single backtick.
+  MdxTree n("<Foo />");
+  std::string no_path = n.compile(n.root({n.jsx("Foo", "<Foo />")}), pipeline_rewrite(true), std::nullopt);
+  EXPECT_NE(no_path.find("\"\\nIt\xE2\x80\x99s referenced in your code at `\" + place + \"`\" : \"\""), std::string::npos)
+      << no_path;
+}
+
+TEST(RecmaJsxRewrite, AuthorElementsKeepTheirNamesAndInvalidNamesGetAliases) {
+  MdxTree t("<div />\n\n<custom-element />\n\n<svg:rect />\n\n<custom-element />");
+  hast::Node* root = t.root({t.jsx("div", "<div />"), t.jsx("custom-element", "<custom-element />"),
+                             t.jsx("svg:rect", "<svg:rect />"), t.jsx("custom-element", "<custom-element />")});
+  EXPECT_EQ(t.compile(root, pipeline_rewrite()),
+            std::string(kProviderImport) +
+                "function _createMdxContent(props) {\n"
+                "    const _components = Object.assign({ div: \"div\", \"custom-element\": \"custom-element\", "
+                "\"svg:rect\": \"svg:rect\" }, _provideComponents(), props.components), "
+                "_component0 = _components[\"custom-element\"], _component1 = _components[\"svg:rect\"];\n"
+                "    return <><div /><_component0 /><_component1 /><_component0 /></>;\n"
+                "}\n" +
+                kMdxContentWithoutLayout);
+}
+
+// The top-level item of the code that starts with `from`: its first line and
+// the indented lines and the closing line that follow it.
+std::string item_at(const std::string& code, std::string_view from) {
+  std::size_t a = code.find(from);
+  if (a == std::string::npos) return "<missing " + std::string(from) + ">";
+  std::size_t end = code.find('\n', a);
+  while (end != std::string::npos && end + 1 < code.size() && (code[end + 1] == ' ' || code[end + 1] == '}')) {
+    bool closing = code[end + 1] == '}';
+    end = code.find('\n', end + 1);
+    if (closing) break;
+  }
+  return code.substr(a, end == std::string::npos ? std::string::npos : end + 1 - a);
+}
+
+TEST(RecmaJsxRewrite, ScopesDecideWhatIsDefined) {
+  struct Case {
+    const char* what;
+    const char* esm;       // one block before the content
+    const char* function;  // the start of the function to look at
+    const char* expected;  // its printed text up to the next top-level item
+  } cases[] = {
+      {"imported component",
+       "import {Chart} from './chart'\nexport function T() { return <Chart /> }", "export function T",
+       "export function T() {\n    return <Chart />;\n}\n"},
+      {"local constant", "export function T() { const Foo = 1; return <Foo /> }", "export function T",
+       "export function T() {\n    const Foo = 1;\n    return <Foo />;\n}\n"},
+      {"parameter pattern", "export function T({Foo, bar: [Baz], ...Qux}) { return <><Foo /><Baz /><Qux /></> }",
+       "export function T", "export function T({ Foo, bar: [Baz], ...Qux }) {\n    return <><Foo /><Baz /><Qux /></>;\n}\n"},
+      {"let in an inner block ends with it",
+       "export function T() { { let Foo = 1 } return <Foo /> }", "export function T",
+       "export function T() {\n    const { Foo } = _provideComponents();\n    if (!Foo)\n"
+       "        _missingMdxReference(\"Foo\", true);\n    {\n        let Foo = 1;\n    }\n    return <Foo />;\n}\n"},
+      {"var in an inner block belongs to the function",
+       "export function T() { { var Foo = 1 } return <Foo /> }", "export function T",
+       "export function T() {\n    {\n        var Foo = 1;\n    }\n    return <Foo />;\n}\n"},
+      {"catch parameter", "export function T() { try {} catch ({Foo}) { return <Foo /> } }", "export function T",
+       "export function T() {\n    try {} catch ({ Foo }) {\n        return <Foo />;\n    }\n}\n"},
+      {"for head declaration", "export function T() { for (const Foo of []) { <Foo /> } }", "export function T",
+       "export function T() {\n    for (const Foo of []) {\n        <Foo />;\n    }\n}\n"},
+      {"defined later in the module is undefined earlier",
+       "export function A() { return <B /> }\nexport function B() { return <A /> }", "export function A",
+       "export function A() {\n    const { B } = _provideComponents();\n    if (!B)\n"
+       "        _missingMdxReference(\"B\", true);\n    return <B />;\n}\n"},
+      {"defined earlier is defined", "export function A() { return <B /> }\nexport function B() { return <A /> }",
+       "export function B", "export function B() {\n    return <A />;\n}\n"},
+      {"arrow expression body gets a block",
+       "export const C = () => <p><D /></p>", "export const C",
+       "export const C = () => {\n    const _components = Object.assign({ p: \"p\" }, _provideComponents()), { D } = "
+       "_components;\n    if (!D)\n        _missingMdxReference(\"D\", true);\n    return <_components.p><D /></_components.p>;\n};\n"},
+      {"nested functions record in the top-level function",
+       "export function T() { return [1].map(function inner() { return () => <Foo /> }) }", "export function T",
+       "export function T() {\n    const { Foo } = _provideComponents();\n    if (!Foo)\n"
+       "        _missingMdxReference(\"Foo\", true);\n    return [1].map(function inner() {\n"
+       "        return () => <Foo />;\n    });\n}\n"},
+      {"module level is left alone", "export const x = <Foo><p /></Foo>", "export const x",
+       "export const x = <Foo><p /></Foo>;\n"},
+      {"methods open no function scope", "export class K { render() { return <Foo /> } }", "export class K",
+       "export class K {\n    render() {\n        return <Foo />;\n    }\n}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string document = std::string(c.esm) + "\n\n# Hi";
+    MdxTree t(document);
+    hast::Node* root = t.root({t.esm(c.esm), t.element("h1", "# Hi", {t.text("Hi")})});
+    std::string code = t.compile(root, pipeline_rewrite());
+    EXPECT_EQ(item_at(code, c.function), c.expected) << code;
+  }
+}
+
+TEST(RecmaJsxRewrite, ProviderOffRewritesOnlyTheContentFunctions) {
+  MdxTree t("export function T() { return <p><Foo /></p> }\n\n# Hi\n\n<Bar />");
+  hast::Node* root = t.root({t.esm("export function T() { return <p><Foo /></p> }"),
+                             t.element("h1", "# Hi", {t.text("Hi")}), t.jsx("Bar", "<Bar />")});
+  RewriteOptions options;  // no provider
+  EXPECT_EQ(t.compile(root, options),
+            "export function T() {\n"
+            "    return <p><Foo /></p>;\n"
+            "}\n"
+            "function _createMdxContent(props) {\n"
+            "    const _components = Object.assign({ h1: \"h1\" }, props.components), { Bar } = _components;\n"
+            "    if (!Bar)\n"
+            "        _missingMdxReference(\"Bar\", true);\n"
+            "    return <><_components.h1>{\"Hi\"}</_components.h1><Bar /></>;\n"
+            "}\n"
+            "function MDXContent(props = {}) {\n"
+            "    const { wrapper: MDXLayout } = props.components || {};\n"
+            "    return MDXLayout ? <MDXLayout {...props}><_createMdxContent {...props} /></MDXLayout> : "
+            "_createMdxContent(props);\n"
+            "}\n"
+            "export default MDXContent;\n" +
+                std::string(kMissingReference));
+}
+
+TEST(RecmaJsxRewrite, ALayoutLeavesMdxContentAlone) {
+  MdxTree t("export default function Layout({children}) { return <main>{children}</main> }\n\nx");
+  hast::Node* root = t.root({t.esm("export default function Layout({children}) { return <main>{children}</main> }"),
+                             t.element("p", "x", {t.text("x")})});
+  std::string code = t.compile(root, pipeline_rewrite());
+  EXPECT_EQ(item_at(code, "const MDXLayout"),
+            "const MDXLayout = function Layout({ children }) {\n"
+            "    const _components = Object.assign({ main: \"main\" }, _provideComponents());\n"
+            "    return <_components.main>{children}</_components.main>;\n"
+            "};\n");
+  EXPECT_EQ(item_at(code, "function MDXContent"),
+            "function MDXContent(props = {}) {\n"
+            "    return <MDXLayout {...props}><_createMdxContent {...props} /></MDXLayout>;\n"
+            "}\n");
+  EXPECT_EQ(code.find("_missingMdxReference"), std::string::npos);
+}
+
+TEST(RecmaJsxRewrite, NoTagsNoReferencesNoProviderImport) {
+  MdxTree t("{1}");
+  std::string code = t.compile(t.root({t.expression("1")}), RewriteOptions{});
+  EXPECT_EQ(code,
+            "function _createMdxContent(props) {\n"
+            "    return <>{1}</>;\n"
+            "}\n"
+            "function MDXContent(props = {}) {\n"
+            "    const { wrapper: MDXLayout } = props.components || {};\n"
+            "    return MDXLayout ? <MDXLayout {...props}><_createMdxContent {...props} /></MDXLayout> : "
+            "_createMdxContent(props);\n"
+            "}\n"
+            "export default MDXContent;\n");
+}
+
+TEST(RecmaJsxRewrite, DeepTreesAreWalkedWithoutRecursion) {
+  // 100,000 nested Markdown elements: far deeper than any parse gives, so the
+  // walk must not recurse. The printer refuses such depth; the names show the
+  // rewrite reached the bottom.
+  // (The conversion bounds its own recursion, so the JSX is built directly.)
+  Arena arena;
+  auto* program_root = ecmascript::make<ecmascript::JSXElement>(arena);
+  ecmascript::JSXElement* element = program_root;
+  for (int i = 0; i < 100000; ++i) {
+    element->opening = ecmascript::make<ecmascript::JSXOpeningElement>(arena);
+    element->opening->name = esforge::make_jsx_identifier(arena, i + 1 == 100000 ? "Foo" : "p");
+    if (i + 1 < 100000) {
+      auto* child = ecmascript::make<ecmascript::JSXElement>(arena);
+      element->children.push_back(arena, child);
+      element = child;
+    }
+  }
+  element->opening->self_closing = true;
+  EsProgram program;
+  program.module = ecmascript::make<ecmascript::Program>(arena);
+  auto* statement = ecmascript::make<ecmascript::ExpressionStatement>(arena);
+  statement->expression = program_root;
+  program.module->body.push_back(arena, statement);
+  ASSERT_TRUE(mdx_plugin_recma_document(arena, program, DocumentOptions{}, nullptr).ok());
+  mdx_plugin_recma_jsx_rewrite(arena, program, pipeline_rewrite(), nullptr);
+  EXPECT_EQ(program_root->opening->name->kind, ecmascript::NodeKind::JSXMemberExpression);
+  EXPECT_EQ(element->opening->name->kind, ecmascript::NodeKind::JSXIdentifier);  // Foo stays
+  // The last item is the missing-reference function: Foo was recorded at the bottom.
+  auto* last = ecmascript::as<ecmascript::Function>(program.module->body.back());
+  EXPECT_EQ(last->id->name, "_missingMdxReference");
+  EXPECT_FALSE(esforge::serialize_program(*program.module, program.comments).ok());
+}
+
+}  // namespace
+}  // namespace vellum

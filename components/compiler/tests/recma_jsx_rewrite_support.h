@@ -1,0 +1,100 @@
+// Builds the HTML tree of a small MDX document by hand (the ESM blocks and the
+// author's JSX elements placed at their text in the document) and runs the
+// conversion and both program passes on it, giving the printed code.
+#pragma once
+
+#include <string>
+
+#include "ecmascript/printer.h"
+#include "esforge/esforge.h"
+#include "hast_util_to_esforge/hast_util_to_esforge.h"
+#include "mdx_plugin_recma_document/mdx_plugin_recma_document.h"
+#include "mdx_plugin_recma_jsx_rewrite/mdx_plugin_recma_jsx_rewrite.h"
+
+namespace vellum::testing_support {
+
+class MdxTree {
+ public:
+  explicit MdxTree(std::string document) : document_(std::move(document)), index_(document_) {}
+
+  Arena arena;
+
+  // Where a text of the document is, searching from the last place found.
+  hast::Position place(std::string_view snippet) {
+    std::size_t at = document_.find(snippet, cursor_);
+    if (at == std::string::npos) at = document_.find(snippet);
+    if (at == std::string::npos) at = 0;
+    cursor_ = at + 1;
+    auto point = [&](std::size_t offset) { return *index_.point(offset); };
+    return hast::Position{point(at), point(at + snippet.size())};
+  }
+
+  hast::Node* esm(std::string_view text) {
+    hast::Node* node = make(hast::NodeKind::MdxjsEsm);
+    node->position = place(text);
+    node->value = arena.copy(text);
+    node->stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
+    return node;
+  }
+  hast::Node* expression(std::string_view text) {
+    hast::Node* node = make(hast::NodeKind::MdxExpression);
+    node->position = place(text);
+    node->value = arena.copy(text);
+    node->stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
+    return node;
+  }
+  // An element the author wrote; `source` is its text in the document.
+  hast::Node* jsx(std::string_view name, std::string_view source, std::initializer_list<hast::Node*> children = {}) {
+    hast::Node* node = make(hast::NodeKind::MdxJsxElement);
+    node->name = arena.copy(name);
+    node->position = place(source);
+    for (hast::Node* child : children) node->children.push_back(arena, child);
+    return node;
+  }
+  // An element made from Markdown.
+  hast::Node* element(std::string_view tag, std::string_view source, std::initializer_list<hast::Node*> children = {}) {
+    hast::Node* node = hast::make_element(arena, arena.copy(tag), place(source));
+    for (hast::Node* child : children) node->children.push_back(arena, child);
+    return node;
+  }
+  hast::Node* text(std::string_view value) { return hast::make_text(arena, arena.copy(value)); }
+  hast::Node* root(std::initializer_list<hast::Node*> children) {
+    hast::Node* node = hast::make_root(arena);
+    for (hast::Node* child : children) node->children.push_back(arena, child);
+    return node;
+  }
+
+  // The code of the document whose tree is `root`, or the first error.
+  std::string compile(hast::Node* root, const RewriteOptions& rewrite, std::optional<std::string_view> path = "doc.mdx") {
+    Result<EsProgram> program = hast_util_to_esforge(arena, *root, path, &index_);
+    if (!program.ok()) return "conversion error: " + program.error().message;
+    DocumentOptions document;
+    document.jsx_runtime = JsxRuntime::Automatic;
+    Status wrapped = mdx_plugin_recma_document(arena, program.value(), document, &index_);
+    if (!wrapped.ok()) return "document error: " + wrapped.error().message;
+    mdx_plugin_recma_jsx_rewrite(arena, program.value(), rewrite, &index_);
+    Result<std::string> code = esforge::serialize_program(*program->module, program->comments);
+    if (!code.ok()) return "print error: " + code.error().message;
+    return code.value();
+  }
+
+ private:
+  hast::Node* make(hast::NodeKind kind) {
+    hast::Node* node = arena.make<hast::Node>();
+    node->kind = kind;
+    return node;
+  }
+
+  std::string document_;
+  markdown::LineIndex index_;
+  std::size_t cursor_ = 0;
+};
+
+inline RewriteOptions pipeline_rewrite(bool development = false) {
+  RewriteOptions options;
+  options.provider_import_source = "@mdx-js/react";
+  options.development = development;
+  return options;
+}
+
+}  // namespace vellum::testing_support
