@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "ecmascript/json.h"
 #include "ecmascript/parser.h"
 #include "ecmascript/printer.h"
+#include "printer_test_builders.h"
 #include "printer_test_walk.h"
 
 namespace vellum::ecmascript {
@@ -239,6 +242,129 @@ TEST(PrinterRoundTrip, DeepestParsedNestingPrints) {
     auto printed = print_checked(*parsed.node);
     EXPECT_TRUE(printed.ok());
   }
+}
+
+
+// Random expression trees built by hand (literals without raw text, operands
+// of every precedence, in every statement context that restricts its first
+// token or `in`) print to text that parses back to the same tree.
+class RandomExpressions {
+ public:
+  explicit RandomExpressions(unsigned seed) : random_(seed) {}
+  testing::TreeBuilder t;
+
+  // In an async generator: `await` and `yield` are allowed unless inside an
+  // arrow or a plain function, which the generator tracks.
+  Node* expression(int depth, bool can_yield, bool can_await) {
+    if (depth <= 0 || pick(6) == 0) return leaf();
+    auto sub = [&] { return expression(depth - 1, can_yield, can_await); };
+    switch (pick(24)) {
+      case 0: return t.bin(binary_ops_[pick(std::size(binary_ops_))], sub(), sub());
+      case 1: return t.bin(BinaryOperator::Exponent, sub(), sub());
+      case 2: return t.logic(static_cast<LogicalOperator>(pick(3)), sub(), sub());
+      case 3: return t.unary(unary_ops_[pick(std::size(unary_ops_))], sub());
+      case 4: return t.update(static_cast<UpdateOperator>(pick(2)), pick(2) == 0, target(depth));
+      case 5: return t.assign(target(depth), sub(), static_cast<AssignmentOperator>(pick(16)));
+      case 6: return t.cond(sub(), sub(), sub());
+      case 7: return t.seq({sub(), sub()});
+      case 8: return t.call(sub(), {sub(), pick(3) == 0 ? t.spread(sub()) : sub()});
+      case 9: return t.new_(sub(), {sub()});
+      case 10: return t.member(sub(), "p");
+      case 11: return t.index(sub(), sub());
+      case 12: {
+        Node* link = t.member(sub(), "q", true);
+        if (pick(2)) link = pick(2) ? t.call(link) : t.member(link, "r");
+        return t.chain(link);
+      }
+      case 13: return t.arrow({t.id("x")}, expression(depth - 1, false, false));
+      case 14: return t.arrow({}, pick(2) ? t.object({t.prop(t.id("k"), leaf())}) : expression(depth - 1, false, true), true);
+      case 15: return can_await ? t.await_(sub()) : leaf();
+      case 16: {
+        if (!can_yield) return leaf();
+        bool delegate = pick(4) == 0;  // yield* needs its operand
+        return t.yield_(delegate || pick(3) ? sub() : nullptr, delegate);
+      }
+      case 17: return t.template_({"a", "b"}, {sub()});
+      case 18: return t.tagged(sub(), "t");
+      case 19: return t.array({sub(), pick(2) ? nullptr : sub(), t.spread(sub())});
+      case 20: return t.object({t.prop(t.id("k"), sub()), t.prop(t.id("a"), t.id("a"), true), t.spread(sub())});
+      case 21: {
+        auto* body = t.block({t.return_(expression(depth - 1, false, false))});
+        return t.function(NodeKind::FunctionExpression, pick(2) ? "f" : "", false, false, {}, body);
+      }
+      case 22: {
+        // Class code is strict, where `let` is reserved: the heritage stays plain.
+        Node* heritage = pick(2) ? t.call(t.member(t.id("B"), "p"), {t.num(1)}) : nullptr;
+        return t.class_(NodeKind::ClassExpression, "", heritage);
+      }
+      default: return t.assign(t.object({t.prop(t.id("a"), t.id("a"), true)}, NodeKind::ObjectPattern), sub());
+    }
+  }
+
+  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+ private:
+  Node* leaf() {
+    // No `async` here: the parser does not yet read `async in x` and
+    // `async instanceof x` (it expects an async function or arrow there).
+    static const char* const names[] = {"a", "b", "let", "of"};
+    static const double numbers[] = {0, 1, 7, 0.5, 1e21, 1e-7, 123.456, 5e-324, 1.0 / 0.0};
+    static const char* const strings[] = {"", "x", "it's", "say \"hi\"", "back\\slash", "line\nbreak",
+                                          "nul\0" "1", "\xE2\x80\xA8", "\xED\xA0\x80", "caf\xC3\xA9"};
+    switch (pick(6)) {
+      case 0: return t.num(numbers[pick(std::size(numbers))]);
+      case 1: {
+        const char* s = strings[pick(std::size(strings))];
+        std::string_view value(s);
+        if (value == "nul") value = std::string_view("nul\0" "1", 5);
+        return t.str(value);
+      }
+      case 2: return pick(2) ? static_cast<Node*>(t.boolean(true)) : t.regex("a+b", "g");
+      default: return t.id(names[pick(std::size(names))]);
+    }
+  }
+  Node* target(int depth) { return pick(2) ? static_cast<Node*>(t.id("v")) : t.member(leaf(), "p"); }
+
+  std::mt19937 random_;
+  static constexpr BinaryOperator binary_ops_[] = {
+      BinaryOperator::Add, BinaryOperator::Subtract, BinaryOperator::Multiply, BinaryOperator::Divide,
+      BinaryOperator::Less, BinaryOperator::StrictEqual, BinaryOperator::In, BinaryOperator::Instanceof,
+      BinaryOperator::ShiftLeft, BinaryOperator::BitOr, BinaryOperator::BitAnd, BinaryOperator::BitXor};
+  static constexpr UnaryOperator unary_ops_[] = {UnaryOperator::Minus, UnaryOperator::Plus,   UnaryOperator::Not,
+                                                 UnaryOperator::BitNot, UnaryOperator::Typeof, UnaryOperator::Void};
+};
+
+TEST(PrinterRoundTrip, RandomHandBuiltExpressionsReadBackTheSame) {
+  RandomExpressions random(20261220);
+  testing::TreeBuilder& t = random.t;
+  int checked = 0;
+  std::vector<std::string> failures;
+  for (int round = 0; round < 3000; ++round) {
+    Node* e = random.expression(4, true, true);
+    Node* statement;
+    // The contexts that restrict an expression's first token or its `in`.
+    switch (random.pick(6)) {
+      case 0: statement = t.stmt(e); break;
+      case 1: statement = t.for_(e, nullptr, nullptr, make<BreakStatement>(t.arena)); break;
+      case 2: statement = t.for_(t.var(VariableKind::Var, t.id("v"), e), nullptr, nullptr, make<BreakStatement>(t.arena)); break;
+      case 3: statement = t.for_in(NodeKind::ForOfStatement, t.id("v"), e, t.empty()); break;
+      case 4: statement = t.for_in(NodeKind::ForInStatement, t.id("v"), e, t.empty()); break;
+      default: statement = t.return_(e); break;
+    }
+    Function* host = t.function(NodeKind::FunctionDeclaration, "host", true, true, {}, t.block({statement}));
+    Program* program = t.program({host});
+    program->source_type = SourceType::Script;
+    std::string printed = print(*program);
+    Arena arena;
+    Parsed parsed = parse_text(printed, Goal::Script, arena);
+    ++checked;
+    std::string problem;
+    if (!parsed.node) problem = "does not parse: " + parsed.error;
+    else if (shape(*parsed.node) != shape(*program)) problem = "reads back as another tree";
+    if (!problem.empty() && failures.size() < 10) failures.push_back(problem + "\n" + printed);
+  }
+  for (const std::string& failure : failures) ADD_FAILURE() << failure;
+  EXPECT_EQ(checked, 3000);
 }
 
 }  // namespace
