@@ -147,7 +147,6 @@ class BlockParser {
   bool try_fence();
   bool try_setext_or_table(bool* refused);
   bool try_table();
-  void try_thematic_break_into(bool* done);
   bool try_footnote_definition();
   bool try_list_item(bool interrupting);
   void add_table_row(Node* table, std::uint32_t begin, std::uint32_t end, const ContentLine* from_line,

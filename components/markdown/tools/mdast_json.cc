@@ -56,7 +56,11 @@ void append_stops(std::string& out, const ArenaVector<Stop>& stops) {
   out += '[';
   for (std::size_t i = 0; i < stops.size(); ++i) {
     if (i) out += ',';
-    out += "[" + std::to_string(stops[i].value_offset) + "," + std::to_string(stops[i].document_offset) + "]";
+    out += '[';
+    out += std::to_string(stops[i].value_offset);
+    out += ',';
+    out += std::to_string(stops[i].document_offset);
+    out += ']';
   }
   out += ']';
 }
