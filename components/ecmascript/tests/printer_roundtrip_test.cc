@@ -258,7 +258,7 @@ class RandomExpressions {
   Node* expression(int depth, bool can_yield, bool can_await) {
     if (depth <= 0 || pick(6) == 0) return leaf();
     auto sub = [&] { return expression(depth - 1, can_yield, can_await); };
-    switch (pick(24)) {
+    switch (pick(26)) {
       case 0: return t.bin(binary_ops_[pick(std::size(binary_ops_))], sub(), sub());
       case 1: return t.bin(BinaryOperator::Exponent, sub(), sub());
       case 2: return t.logic(static_cast<LogicalOperator>(pick(3)), sub(), sub());
@@ -297,6 +297,11 @@ class RandomExpressions {
         Node* heritage = pick(2) ? t.call(t.member(t.id("B"), "p"), {t.num(1)}) : nullptr;
         return t.class_(NodeKind::ClassExpression, "", heritage);
       }
+      case 23:
+        return t.jsx(pick(2) ? static_cast<Node*>(t.jsx_id("div")) : t.jsx_member({"ui", "Box"}),
+                     {t.attr("x", t.container(sub())), t.spread_attr(sub())},
+                     {t.text(" t ", " t "), t.container(sub()), t.fragment({t.container(sub())})});
+      case 24: return t.jsx("br", {t.attr("y", t.jsx("i", {}, {}, true))}, {}, true);
       default: return t.assign(t.object({t.prop(t.id("a"), t.id("a"), true)}, NodeKind::ObjectPattern), sub());
     }
   }
