@@ -389,10 +389,8 @@ bool Lexer::lex_identifier(Token& t, std::uint32_t start, bool private_name) {
     if (scratch_.empty()) {
       std::uint32_t len;
       std::uint32_t cp = decode_at(src_, pos_, &len);
-      std::string msg = "Unexpected character `";
-      if (cp != unicode::kReplacementCharacter) msg.append(src_.substr(pos_, len)); else msg += "\\uFFFD";
-      msg += "`";
-      return fail(start, pos_ + len, msg);
+      if (cp == unicode::kReplacementCharacter && len == 1) return fail(start, pos_ + 1, "Invalid UTF-8 in the source");
+      return fail(start, pos_ + len, "Unexpected character `" + std::string(src_.substr(pos_, len)) + "`");
     }
     t.value = escaped ? arena_.copy(scratch_) : src_.substr(name_start, pos_ - name_start);
     t.escaped = escaped;

@@ -73,6 +73,9 @@ void Parser::lex_failed() {
 }
 
 void Parser::next() {
+  // A keyword written with escapes may only serve as a property name.
+  if (cur_.escaped && cur_.type == Tok::Name && !liberal_next_ && is_reserved_word(cur_.keyword))
+    recoverable(cur_.start, cur_.end, "Escape sequence in keyword `" + std::string(cur_.value) + "`");
   prev_end_ = cur_.end;
   prev_type_ = cur_.type;
   if (have_lex_error_) lex_failed();

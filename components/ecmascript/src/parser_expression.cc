@@ -995,7 +995,9 @@ Identifier* Parser::parse_ident(bool liberal) {
   Kw kw = cur_.keyword;
   if (!liberal && cur_.escaped && is_reserved_word(kw))
     raise(cur_.start, cur_.end, "Escape sequence in keyword `" + std::string(cur_.value) + "`");
+  liberal_next_ = liberal;
   next();
+  liberal_next_ = false;
   id->span = span_from(start);
   if (!liberal) {
     check_unreserved(id->name, kw, start, prev_end_);

@@ -262,6 +262,7 @@ class Parser {
   std::int64_t potential_arrow_at_ = -1;
   bool potential_arrow_in_for_await_ = false;
 
+  bool liberal_next_ = false;  // the current name is consumed as a property name
   bool have_lex_error_ = false;  // Expression goal: the token after the expression did not lex
   LexError pending_lex_error_;
 
