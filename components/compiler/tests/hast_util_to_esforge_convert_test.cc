@@ -188,18 +188,27 @@ TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
   }
 }
 
-TEST(HastToEsforge, DeepTreesFailCleanly) {
-  Tree t;
-  hast::Node* tree = t.root({});
-  hast::Node* parent = tree;
-  for (int i = 0; i < 100000; ++i) {
-    hast::Node* child = t.element("div");
-    parent->children.push_back(t.arena, child);
-    parent = child;
+TEST(HastToEsforge, TreesAsDeepAsTheParserGivesConvertAndDeeperOnesFailCleanly) {
+  struct Case {
+    int depth;
+    bool ok;
+  } cases[] = {{static_cast<int>(markdown::kMaxTreeDepth) + 20, true}, {100000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    Tree t;
+    hast::Node* tree = t.root({});
+    hast::Node* parent = tree;
+    for (int i = 0; i < c.depth; ++i) {
+      hast::Node* child = t.element("div");
+      parent->children.push_back(t.arena, child);
+      parent = child;
+    }
+    Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt, nullptr);
+    ASSERT_EQ(program.ok(), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(program.error().message, "Cannot convert the document: it nests too deeply");
+    }
   }
-  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt, nullptr);
-  ASSERT_FALSE(program.ok());
-  EXPECT_EQ(program.error().message, "Cannot convert the document: it nests too deeply");
 }
 
 }  // namespace

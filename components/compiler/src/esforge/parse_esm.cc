@@ -91,7 +91,8 @@ Result<std::vector<es::Node*>> parse_esm_block(Arena& arena, std::string_view va
                                                std::span<const markdown::Stop> stops,
                                                const markdown::LineIndex* line_index) {
   EsmFailure failure;
-  Result<es::Program*> program = parse_esm(arena, value, failure);
+  // The tree keeps views into the parsed text, so it lives in the arena.
+  Result<es::Program*> program = parse_esm(arena, arena.copy(value), failure);
   if (!program.ok()) return Error{place_fragment_message(failure.message, failure.start, stops, line_index)};
   std::vector<es::Node*> items;
   items.reserve(program.value()->body.size());

@@ -1,5 +1,7 @@
 // Expressions in braces: in the content, as a spread in a JSX tag, and as a
 // JSX attribute value.
+#include <cstring>
+
 #include "esforge/esforge.h"
 #include "esforge/internal.h"
 
@@ -47,12 +49,16 @@ Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentK
   // Only whitespace and comments: there is no expression to parse.
   if (kind == FragmentKind::ContentExpression && !scan_trailing_text(value, 0)) return nullptr;
 
-  std::string spread_text;
-  std::string_view text = value;
-  if (kind == FragmentKind::SpreadAttribute) {
-    spread_text.reserve(value.size() + 4);
-    spread_text.append("({").append(value).append("})");
-    text = spread_text;
+  // The tree keeps views into the parsed text, so it lives in the arena.
+  std::string_view text;
+  if (kind != FragmentKind::SpreadAttribute) {
+    text = arena.copy(value);
+  } else {
+    char* spread = static_cast<char*>(arena.allocate(value.size() + 4, 1));
+    std::memcpy(spread, "({", 2);
+    if (!value.empty()) std::memcpy(spread + 2, value.data(), value.size());
+    std::memcpy(spread + 2 + value.size(), "})", 2);
+    text = std::string_view(spread, value.size() + 4);
   }
 
   es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Expression), arena);

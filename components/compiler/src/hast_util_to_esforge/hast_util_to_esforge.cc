@@ -13,7 +13,7 @@ namespace {
 // The HTML tree nests at most as deep as the Markdown tree plus the few
 // wrappers the HTML-tree passes add; this bound keeps the recursion safe even
 // for a tree built some other way.
-constexpr std::uint32_t kMaxDepth = 4 * markdown::kMaxTreeDepth;
+constexpr std::uint32_t kMaxDepth = markdown::kMaxTreeDepth + 200;
 
 es::Span span_of(const std::optional<hast::Position>& position, std::uint32_t context = 0) {
   if (!position) return es::Span{0, 0, context};
