@@ -3,7 +3,9 @@
 // syntax), and renders or dumps the resulting tree.
 #pragma once
 
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
