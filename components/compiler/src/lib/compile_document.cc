@@ -1,10 +1,15 @@
 #include "compiler/compile.h"
 
+#include "esforge/esforge.h"
 #include "hast/hast.h"
+#include "hast_util_to_esforge/hast_util_to_esforge.h"
 #include "lib/diagnostics.h"
 #include "lib/parse_settings.h"
+#include "markdown/line_index.h"
 #include "markdown/parse.h"
 #include "mdast_util_to_hast/mdast_util_to_hast.h"
+#include "mdx_plugin_recma_document/mdx_plugin_recma_document.h"
+#include "mdx_plugin_recma_jsx_rewrite/mdx_plugin_recma_jsx_rewrite.h"
 #include "plugin_code_languages/plugin_code_languages.h"
 #include "plugin_container/plugin_container.h"
 #include "plugin_external_link/plugin_external_link.h"
@@ -19,17 +24,26 @@ namespace vellum {
 
 Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                const std::string& root) {
-  (void)development;  // read by the JSX rewrite, which has not joined the pipeline yet
-
   // Every node and string of this call lives in this arena and goes with it.
   Arena arena;
 
-  // Step 1: settings by file kind. The ESM check joins them with the embedded
-  // ECMAScript bridge; until then import/export blocks are accepted as they stand.
+  // Step 1: settings by file kind, with the ESM check for import/export blocks.
   markdown::ParseSettings settings = parse_settings_for(filepath);
+  settings.esm_check = esforge::check_esm;
 
-  // Steps 2 and 3 (option records of the program passes, the line index) serve
-  // passes that have not joined the pipeline yet.
+  // Step 2: the fixed options of the two program passes.
+  DocumentOptions document_options;
+  document_options.pragma = "React.createElement";
+  document_options.pragma_fragment = "React.Fragment";
+  document_options.pragma_import_source = "react";
+  document_options.jsx_import_source = "react";
+  document_options.jsx_runtime = JsxRuntime::Automatic;
+  RewriteOptions rewrite_options;
+  rewrite_options.provider_import_source = "@mdx-js/react";
+  rewrite_options.development = development;
+
+  // Step 3: the line index, for places in messages and development-mode code.
+  markdown::LineIndex line_index(value);
 
   // Step 4: parse; a failure is reported and the empty document takes its place.
   Result<markdown::Node*> parsed = markdown::parse(value, settings, arena);
@@ -72,8 +86,29 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 13: HTML, showing the effects of steps 9 to 12.
   result.html = plugin_html(hast_tree);
 
-  // Steps 14 to 17, the program (JSX conversion, document wrapping, JSX
-  // rewrite, printing), have not joined the pipeline yet: code stays "".
+  // Step 14: the program. An invalid embedded expression is reported and the
+  // program of an empty root takes its place; the other fields keep what the
+  // full tree gave.
+  Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath, &line_index);
+  if (!converted_program.ok()) {
+    report_file_error(filepath, converted_program.error().message);
+    converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath, &line_index);
+    if (!converted_program.ok()) return result;  // an empty root always converts; guard against a fault
+  }
+  EsProgram& program = converted_program.value();
+
+  // Step 15: document wrapping; its own message is not shown.
+  if (!mdx_plugin_recma_document(arena, program, document_options, &line_index).ok()) {
+    report_failed_file(filepath);
+  }
+
+  // Step 16: the JSX rewrite.
+  mdx_plugin_recma_jsx_rewrite(arena, program, rewrite_options, &line_index);
+
+  // Step 17: the code, JSX kept.
+  Result<std::string> code = esforge::serialize_program(*program.module, program.comments);
+  if (code.ok()) result.code = std::move(code.value());
+  else report_file_error(filepath, code.error().message);
   return result;
 }
 
