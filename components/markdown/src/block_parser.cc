@@ -141,7 +141,8 @@ class BlockParser {
   }
 
   // --- block starts --------------------------------------------------------
-  void process_line(std::uint32_t begin, std::uint32_t end);
+  // The line starts at line_start; its content (after a byte order mark) at begin.
+  void process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
   bool match_continuation(std::size_t index, bool* line_done);
   bool try_atx_heading();
   bool try_fence();
@@ -635,8 +636,8 @@ bool BlockParser::try_list_item(bool interrupting) {
   return true;
 }
 
-void BlockParser::process_line(std::uint32_t begin, std::uint32_t end) {
-  line_begin_ = begin;
+void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
+  line_begin_ = line_start;
   line_end_ = end;
   pos_ = begin;
   column_ = 0;
@@ -834,9 +835,11 @@ Node* BlockParser::run() {
   document.kind = BlockKind::Document;
   document.node = root;
   open_.push_back(document);
-  std::uint32_t offset = 0;
+  // A byte order mark at the very start is no content (editors on Windows write one).
+  std::uint32_t offset = document_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  std::uint32_t content_start = offset;
   if (constructs_.frontmatter) {
-    Frontmatter frontmatter = parse_frontmatter(document_, arena_);
+    Frontmatter frontmatter = parse_frontmatter(document_, offset, arena_);
     if (frontmatter.node != nullptr) {
       root->children.push_back(arena_, frontmatter.node);
       offset = static_cast<std::uint32_t>(frontmatter.resume);
@@ -857,7 +860,7 @@ Node* BlockParser::run() {
       end = offset;
       while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
     }
-    process_line(offset, end);
+    process_line(offset == content_start ? 0 : offset, offset, end);
     offset = end;
     if (offset < size) offset += (data[offset] == '\r' && offset + 1 < size && data[offset + 1] == '\n') ? 2 : 1;
     ++line_number_;

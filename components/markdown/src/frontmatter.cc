@@ -28,13 +28,15 @@ bool is_fence(std::string_view line, char marker) {
 
 }  // namespace
 
-Frontmatter parse_frontmatter(std::string_view document, Arena& arena) {
+Frontmatter parse_frontmatter(std::string_view document, std::size_t start_offset, Arena& arena) {
   Frontmatter result;
-  if (document.size() < 3) return result;
-  char marker = document[0];
+  if (document.size() < start_offset + 3) return result;
+  char marker = document[start_offset];
   if (marker != '-' && marker != '+') return result;
-  LineBounds first = line_at(document, 0);
-  if (!is_fence(document.substr(0, first.end), marker) || first.next == first.end) return result;
+  LineBounds first = line_at(document, start_offset);
+  if (!is_fence(document.substr(start_offset, first.end - start_offset), marker) || first.next == first.end) {
+    return result;
+  }
   std::size_t value_start = first.next;
   std::size_t value_end = value_start;  // end of the last content line before the closing fence
   std::uint32_t line_number = 2;
@@ -44,7 +46,7 @@ Frontmatter parse_frontmatter(std::string_view document, Arena& arena) {
       Node* node = arena.make<Node>();
       node->type = marker == '-' ? NodeType::Yaml : NodeType::Toml;
       node->value = document.substr(value_start, value_end - value_start);
-      node->position.start = Point{1, 1, 0};
+      node->position.start = Point{1, static_cast<std::uint32_t>(start_offset + 1), static_cast<std::uint32_t>(start_offset)};
       node->position.end = Point{line_number, 4, static_cast<std::uint32_t>(start + 3)};
       result.node = node;
       result.resume = line.next;

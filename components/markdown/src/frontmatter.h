@@ -17,7 +17,8 @@ struct Frontmatter {
 
 // An opening fence line that is exactly three dashes (or plus signs), optionally
 // followed by spaces and tabs, and a later line of the same form closing it. An
-// unclosed fence is no frontmatter.
-Frontmatter parse_frontmatter(std::string_view document, Arena& arena);
+// unclosed fence is no frontmatter. start: offset of the first line's content
+// (past a byte order mark).
+Frontmatter parse_frontmatter(std::string_view document, std::size_t start, Arena& arena);
 
 }  // namespace vellum::markdown

@@ -39,6 +39,7 @@ TEST(FrontmatterTest, OnlyTheFirstLinesOfTheDocumentFormFrontmatter) {
       {"not at the very start", "\n---\na: 1\n---\n", "root(thematicBreak heading(text))"},
       {"four dashes are no fence", "----\na: 1\n----\n", "root(thematicBreak heading(text))"},
       {"fences must not mix", "---\na = 1\n+++\n", "root(thematicBreak paragraph(text))"},
+      {"after a byte order mark", "\xEF\xBB\xBF---\na: 1\n---\n# T\n", "root(yaml heading(text))"},
   };
   expect_outlines(std::begin(cases), std::end(cases), markdown_settings());
 }

@@ -56,6 +56,8 @@ TEST(PositionTest, NodesStartAtTheirFirstByteAndEndJustPastThem) {
       {"table in a quote", "> a | b\n> - | -\n", {0, 0, 0, 1}, NodeType::TableCell, "1:7-1:8"},
       {"paragraph with CRLF line endings", "a\r\nb\r\n", {0}, NodeType::Paragraph, "1:1-2:2"},
       {"second paragraph after a CR line ending", "a\r\rb", {1}, NodeType::Paragraph, "3:1-3:2"},
+      {"heading after a byte order mark", "\xEF\xBB\xBF# T\n", {0}, NodeType::Heading, "1:4-1:7"},
+      {"yaml after a byte order mark", "\xEF\xBB\xBF---\n---\n", {0}, NodeType::Yaml, "1:4-2:4"},
       {"yaml frontmatter", "---\nx: 1\n---\n# T\n", {0}, NodeType::Yaml, "1:1-3:4"},
       {"heading after frontmatter", "---\nx: 1\n---\n# T\n", {1}, NodeType::Heading, "4:1-4:4"},
   };
