@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ecmascript/parser.h"
 #include "esforge_utils/builders.h"
 #include "recma_jsx_rewrite_support.h"
 
@@ -229,6 +230,29 @@ TEST(RecmaJsxRewrite, NoTagsNoReferencesNoProviderImport) {
             "_createMdxContent(props);\n"
             "}\n"
             "export default MDXContent;\n");
+}
+
+TEST(RecmaJsxRewrite, GeneratedModuleParsesBack) {
+  const char* document =
+      "import {Chart} from './chart'\n\n# Hi\n\n<Foo>\n<a.b.c />\n<custom-element />\n<svg:rect />\n</Foo>\n\n"
+      "{(() => <Inner />)()}\n\nexport const C = () => <D />\n\nexport default function L({children}) { return <main>{children}</main> }";
+  for (bool development : {false, true}) {
+    SCOPED_TRACE(development);
+    MdxTree t(document);
+    hast::Node* root = t.root(
+        {t.esm("import {Chart} from './chart'"), t.element("h1", "# Hi", {t.text("Hi")}), t.text("\n"),
+         t.jsx("Foo", "<Foo>", {t.jsx("a.b.c", "<a.b.c />"), t.jsx("custom-element", "<custom-element />"),
+                                t.jsx("svg:rect", "<svg:rect />"), t.element("p", "<Foo>", {t.text("\u00e9\"`")})}),
+         t.expression("(() => <Inner />)()"), t.esm("export const C = () => <D />"),
+         t.esm("export default function L({children}) { return <main>{children}</main> }")});
+    std::string code = t.compile(root, pipeline_rewrite(development));
+    Arena arena;
+    ecmascript::ParseOptions options;
+    options.goal = ecmascript::Goal::Module;
+    ecmascript::ParseResult parsed = ecmascript::parse(code, options, arena);
+    ASSERT_TRUE(parsed.ok) << parsed.error.message << "\n" << code;
+    EXPECT_TRUE(parsed.recoverable_errors.empty()) << parsed.recoverable_errors.front().message << "\n" << code;
+  }
 }
 
 TEST(RecmaJsxRewrite, DeepTreesAreWalkedWithoutRecursion) {
