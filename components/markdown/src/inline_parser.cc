@@ -796,7 +796,16 @@ class InlineParser {
     pos.start = point(document_offset(start));
     // The end is just past the last byte, which may sit at the end of a line whose
     // successor in the content comes from elsewhere in the document.
-    pos.end = end > start ? point(document_offset(end - 1) + 1) : pos.start;
+    if (end > start) {
+      std::size_t last = document_offset(end - 1);
+      std::size_t after = last + 1;
+      // A line ending is one byte in the content but may be "\r\n" in the document.
+      std::string_view doc = context_.document;
+      if (text_[end - 1] == '\n' && last + 1 < doc.size() && doc[last] == '\r' && doc[last + 1] == '\n') after = last + 2;
+      pos.end = point(after);
+    } else {
+      pos.end = pos.start;
+    }
     return pos;
   }
 

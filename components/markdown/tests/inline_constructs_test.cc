@@ -50,6 +50,16 @@ TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
   EXPECT_EQ(position_text(link_text), "3:4@18-4:3@22");
 }
 
+TEST(InlinePositions, LineEndingsEndAfterCrLf) {
+  InlineHarness h("a  \r\nb\\\r\nc\r\nd");
+  const Node* p = h.parse()->children[0];
+  ASSERT_EQ(p->children.size(), 5u);
+  EXPECT_EQ(position_text(p->children[1]), "1:2@1-2:1@5");   // trailing-space break
+  EXPECT_EQ(position_text(p->children[3]), "2:2@6-3:1@9");   // backslash break
+  EXPECT_EQ(position_text(p->children[4]), "3:1@9-4:2@13");  // "c\nd"
+  EXPECT_EQ(p->children[4]->value, "c\nd");
+}
+
 TEST(InlinePositions, TextMergedAcrossEscapesAndReferencesKeepsOneSpan) {
   InlineHarness h("a\\*b&amp;c");
   const Node* p = h.parse()->children[0];

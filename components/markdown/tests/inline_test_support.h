@@ -80,6 +80,7 @@ class InlineHarness {
         line_end = doc.find('\n', pos);
         if (line_end == std::string::npos) line_end = doc.size();
         line = std::string_view(doc.data() + pos, line_end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF documents
         if (line.find_first_not_of(" \t") == std::string_view::npos) break;
         std::size_t indent = 0;
         while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
