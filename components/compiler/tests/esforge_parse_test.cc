@@ -334,3 +334,38 @@ TEST(SerializeProgram, ReplacesInvalidUtf8) {
 
 }  // namespace
 }  // namespace vellum::esforge
+
+namespace vellum::esforge {
+namespace {
+
+TEST(HostileFragments, NeverCrashAndAlwaysAnswer) {
+  std::string deep_parens(100000, '(');
+  std::string deep_arrays(100000, '[');
+  std::string long_chain = "a";
+  for (int i = 0; i < 900; ++i) long_chain += ".b";  // deep tree, within the parser's bounds
+  std::string long_sum = "1";
+  for (int i = 0; i < 900; ++i) long_sum += "+1";
+  const std::string values[] = {
+      std::string("a\0b", 3), "\xFF\xFE", "'unterminated", "`${", "/*", "<a><b>", "...", "})({",
+      deep_parens, deep_arrays, long_chain, long_sum, std::string(1 << 20, ' ') + "x",
+  };
+  std::vector<markdown::Stop> stops = {{0, 0}};
+  markdown::LineIndex index("x");
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value.substr(0, 20));
+    Arena arena;
+    (void)check_esm(value);
+    (void)parse_esm_block(arena, value, stops, &index);
+    for (FragmentKind kind :
+         {FragmentKind::ContentExpression, FragmentKind::SpreadAttribute, FragmentKind::AttributeValue}) {
+      Result<ecmascript::Node*> expression = parse_expression_fragment(arena, value, kind, stops, &index);
+      if (!expression.ok()) {
+        const std::string& message = expression.error().message;
+        EXPECT_TRUE(message.rfind("1:", 0) == 0 || message.rfind("0:0: ", 0) == 0) << message;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellum::esforge
