@@ -84,7 +84,7 @@ bool Parser::strict_directive_ahead() {
 void Parser::parse_top_level(Program* program) {
   if (!strict_ && strict_directive_ahead()) strict_ = true;
   while (cur_.type != Tok::Eof) program->body.push_back(arena_, parse_statement(0, true));
-  if (in_module_) {
+  if (in_module_ && options_.report_undefined_exports) {
     // Report in source order so the first error is the earliest.
     std::vector<std::pair<std::uint32_t, std::string_view>> missing;
     for (auto& [name, place] : undefined_exports_) missing.emplace_back(place.first, name);

@@ -109,6 +109,21 @@ TEST(ParserErrors, RecoverableErrorsKeepTheTree) {
                                                 "Export `d` is not defined"}));
 }
 
+TEST(ParserErrors, UndefinedExportsCanBeLeftToTheWholeModule) {
+  Arena arena;
+  ParseOptions options;
+  ParseResult strict = parse("export {a, b as c};", options, arena);
+  ASSERT_TRUE(strict.ok);
+  EXPECT_EQ(strict.recoverable_errors.size(), 2u);
+  options.report_undefined_exports = false;
+  ParseResult piece = parse("export {a, b as c};", options, arena);
+  ASSERT_TRUE(piece.ok);
+  EXPECT_TRUE(piece.recoverable_errors.empty());
+  ParseResult duplicate = parse("export {a, b as a};", options, arena);
+  ASSERT_EQ(duplicate.recoverable_errors.size(), 1u);  // other export errors stay
+  EXPECT_EQ(duplicate.recoverable_errors[0].message, "Duplicate export `a`");
+}
+
 TEST(ParserErrors, ValidProgramsHaveNoEarlyErrors) {
   // Rules that allow what looks close to an error.
   const char* sources[] = {

@@ -151,6 +151,24 @@ std::string round_trip(std::string_view source, Goal goal, bool without_raw, boo
   return {};
 }
 
+TEST(PrinterRoundTrip, JsxSourcesKeepTheirTextExactly) {
+  const char* sources[] = {
+      "x = <a b=<c /> d:e='f' {...g}>&nbsp;&#123;&#x7D; text\n  more {/* c */}{h}</a>;",
+      "x = <ns:tag attr=\"&quot;&amp;\" />;",
+      "x = <A.B.C>{...children}<></></A.B.C>;",
+      "x = cond ? <a /> : <b>{cond && <c />}</b>;",
+      "x = (<a />).props; y = <a /> < b; z = [<a key=\"1\" />, <b key='2' />];",
+      "x = <a>\n  {`template ${x}`}\n  {\"string \\u00e9 \\\"\"}\n</a>;",
+      "x = () => <a onClick={() => ({ a } = b)} />;",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    bool skipped = false;
+    EXPECT_EQ(round_trip(source, Goal::Module, false, &skipped), "");
+    EXPECT_FALSE(skipped);
+  }
+}
+
 std::filesystem::path repository_root() {
   return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 }

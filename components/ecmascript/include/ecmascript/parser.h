@@ -26,6 +26,10 @@ struct ParseOptions {
   bool jsx = true;
   // Keep parentheses as ParenthesizedExpression nodes instead of dropping them.
   bool preserve_parens = false;
+  // Report `export {x}` of a name the text never declares. A text that is one
+  // piece of a larger module (an MDX import/export block, whose names may be
+  // declared by another block) turns this off.
+  bool report_undefined_exports = true;
 };
 
 struct SyntaxError {
