@@ -53,8 +53,7 @@ class InlineParser {
         arena_(context.arena),
         constructs_(context.settings.constructs),
         source_(source),
-        text_(source.text),
-        depth_(depth) {
+        text_(source.text) {
     max_height_ = depth + 1 >= kMaxTreeDepth ? 0 : kMaxTreeDepth - depth - 1;
     const Constructs& c = constructs_;
     auto mark = [&](char ch) { special_[static_cast<unsigned char>(ch)] = true; };
@@ -892,7 +891,6 @@ class InlineParser {
   const Constructs& constructs_;
   InlineSource source_;
   std::string_view text_;
-  std::uint32_t depth_;
   std::uint32_t max_height_ = 0;
   bool special_[256] = {};
 
