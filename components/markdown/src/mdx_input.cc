@@ -26,10 +26,6 @@ const Stop* stop_before(const MdxInput& input, std::size_t pos) {
 
 }  // namespace
 
-bool MdxInput::in_container() const {
-  return flow ? container_count > 0 : (lazy_lines != nullptr && !lazy_lines->empty());
-}
-
 std::size_t MdxInput::document_offset(std::size_t pos) const {
   if (flow) return pos;
   const Stop* stop = stop_before(*this, pos);

@@ -43,7 +43,6 @@ struct MdxInput {
   std::size_t stop_count = 0;
   const std::vector<std::uint32_t>* lazy_lines = nullptr;
 
-  bool in_container() const;
   std::size_t document_offset(std::size_t pos) const;
 };
 
