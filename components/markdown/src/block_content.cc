@@ -46,7 +46,7 @@ InlineSource join_inline(Arena& arena, std::string_view document, const ContentL
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t nuls = nul_count(document, lines[i]);
     size += lines[i].end - lines[i].start + 2 * nuls;
-    stop_count += nuls;
+    stop_count += 3 * nuls;
   }
   char* out = static_cast<char*>(arena.allocate(size, 1));
   Stop* stops = arena.allocate_array<Stop>(stop_count);
@@ -58,7 +58,10 @@ InlineSource join_inline(Arena& arena, std::string_view document, const ContentL
     for (std::uint32_t d = lines[i].start; d < lines[i].end; ++d) {
       char c = document[d];
       if (c == '\0') {
+        // All three bytes of U+FFFD map to the U+0000 they replace.
         std::memcpy(out + w, kReplacement, 3);
+        stops[s++] = Stop{static_cast<std::uint32_t>(w + 1), d};
+        stops[s++] = Stop{static_cast<std::uint32_t>(w + 2), d};
         w += 3;
         stops[s++] = Stop{static_cast<std::uint32_t>(w), d + 1};
       } else {

@@ -80,6 +80,15 @@ bool split_row(std::string_view document, std::uint32_t begin, std::uint32_t end
   return has_pipe;
 }
 
+// Writes U+FFFD for the U+0000 at document offset d; all three bytes map to it.
+static void put_replacement(char* out, std::size_t& w, Stop* stops, std::size_t& s, std::uint32_t d) {
+  std::memcpy(out + w, "\xEF\xBF\xBD", 3);
+  stops[s++] = Stop{static_cast<std::uint32_t>(w + 1), d};
+  stops[s++] = Stop{static_cast<std::uint32_t>(w + 2), d};
+  w += 3;
+  stops[s++] = Stop{static_cast<std::uint32_t>(w), d + 1};
+}
+
 InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell, bool may_have_nul) {
   std::string_view raw = document.substr(cell.start, cell.end - cell.start);
   bool escaped_pipe = raw.find("\\|") != std::string_view::npos;
@@ -90,8 +99,8 @@ InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell,
   }
   // Each removed backslash or replaced U+0000 shifts the mapping: one stop after each.
   std::size_t changes = 0;
-  for (char c : raw) changes += (c == '\0' || c == '\\');
-  char* out = static_cast<char*>(arena.allocate(raw.size() + 2 * changes, 1));
+  for (char c : raw) changes += c == '\0' ? 3 : c == '\\';
+  char* out = static_cast<char*>(arena.allocate(raw.size() + changes, 1));
   Stop* stops = arena.allocate_array<Stop>(changes + 1);
   std::size_t w = 0;
   std::size_t s = 0;
@@ -107,19 +116,16 @@ InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell,
       }
       // Another escape stays for the inline parser, together with what it escapes.
       out[w++] = c;
-      out[w++] = raw[++r];
+      ++r;
       if (raw[r] == '\0') {
-        --w;
-        std::memcpy(out + w, "\xEF\xBF\xBD", 3);
-        w += 3;
-        stops[s++] = Stop{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(cell.start + r + 1)};
+        put_replacement(out, w, stops, s, static_cast<std::uint32_t>(cell.start + r));
+      } else {
+        out[w++] = raw[r];
       }
       continue;
     }
     if (c == '\0') {
-      std::memcpy(out + w, "\xEF\xBF\xBD", 3);
-      w += 3;
-      stops[s++] = Stop{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(cell.start + r + 1)};
+      put_replacement(out, w, stops, s, static_cast<std::uint32_t>(cell.start + r));
       continue;
     }
     out[w++] = c;

@@ -319,6 +319,29 @@ TEST(ContentTest, NulBecomesReplacementCharacterAndInvalidUtf8PassesThrough) {
   EXPECT_EQ(node_at(parsed.root, {2, 0})->value, "\xff\xfe x");
   // The text after the replacement still maps to its document bytes.
   EXPECT_EQ(node_at(parsed.root, {0, 0})->position.end.offset, 3u);
+
+  // A text that ends in the replacement ends just past the U+0000, where the next node begins.
+  struct Case {
+    const char* name;
+    std::string markdown;
+    std::vector<std::size_t> text_path;
+    std::vector<std::size_t> next_path;
+    std::uint32_t boundary;
+  } cases[] = {
+      {"before emphasis", std::string("\0*a*\n", 5), {0, 0}, {0, 1}, 1},
+      {"before inline html", std::string("a\0<b>\n", 6), {0, 0}, {0, 1}, 2},
+      {"in a table cell", std::string("| a\0 | *b* |\n|-|-|\n", 19), {0, 0, 0, 0}, {0, 0, 1, 0}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto nul = parse_document(c.markdown);
+    const Node* text = node_at(nul.root, c.text_path);
+    const Node* next = node_at(nul.root, c.next_path);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(text->position.end.offset, c.boundary);
+    EXPECT_GE(next->position.start.offset, c.boundary);
+  }
 }
 
 TEST(ContentTest, LineEndingsOfEveryKindSeparateLines) {

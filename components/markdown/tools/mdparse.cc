@@ -1,6 +1,8 @@
 // mdparse [--mdx] [--commonmark] [--html] FILE  (FILE "-" reads stdin)
 // mdparse [--mdx] [--commonmark] --batch-html   (stdin: JSON array of documents;
 //                                                stdout: JSON array of their HTML)
+// mdparse [--mdx] [--commonmark] --batch-json   (the same with their mdast trees;
+//                                                a failed parse gives {"error": message})
 // Prints the mdast tree as JSON, or the reference HTML. A parse failure prints
 // its message on stderr and exits with 1.
 #include <cstdio>
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
   bool commonmark = false;
   bool html = false;
   bool batch = false;
+  bool batch_json = false;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     else if (arg == "--commonmark") commonmark = true;
     else if (arg == "--html") html = true;
     else if (arg == "--batch-html") batch = true;
+    else if (arg == "--batch-json") batch = batch_json = true;
     else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       std::cerr << "mdparse: unknown option " << arg << "\n";
       return 2;
@@ -141,6 +145,16 @@ int main(int argc, char** argv) {
       if (i) out += ",\n";
       vellum::Arena arena;
       auto result = md::parse(documents[i], settings, arena);
+      if (batch_json) {
+        if (result.ok()) {
+          out += vellum::markdown::testing::mdast_json(result.value());
+        } else {
+          out += "{\"error\":";
+          vellum::markdown::testing::append_json_string(out, result.error().message);
+          out += '}';
+        }
+        continue;
+      }
       vellum::markdown::testing::append_json_string(
           out, result.ok() ? vellum::markdown::testing::render_html(result.value()) : "ERROR: " + result.error().message);
     }
