@@ -61,3 +61,104 @@ TEST(PluginHtmlPipeline, Documents) {
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+// Whatever the parser accepts converts without an internal error: references
+// have their definitions, tables their rows and cells, footnote calls their
+// definitions. Documents are stitched from fragments that exercise exactly
+// those seams, from a fixed seed so a failure reproduces.
+TEST(PluginHtmlPipeline, ParsedDocumentsAlwaysConvert) {
+  using namespace std::string_view_literals;
+  const std::string_view fragments[] = {
+      "[a]", "[a][]", "[b][a]", "![a]", "[^1]", "[^x]", "[^X]", "[^\xCE\xA3]", "\n\n[a]: /u \"t\"\n\n",
+      "\n\n[^1]: note [^x]\n\n", "\n\n[^x]:\n    code\n\n", "\n\n[^\xCF\x83]: sigma\n", "\n\n| a | b |\n|---|:-:|\n",
+      "| 1 |\n", "| 1 | 2 | 3 |\n", "\n- [ ] ", "\n- [x] ", "\n1. ", "\n3) ", "\n> ", "\n    ", "\n```js m\n", "\n```\n",
+      "*", "**", "~~", "`", "\\", "<b>", "<!-- -->", "&amp;", "&#0;", "\xFF", "\0"sv,
+      "text", " ", "\n", "\n\n", "  \n", "\t", "https://x.org/a?b&c", "www.x.org", "a@b.co", "---\n", "***\n", "# h\n",
+      "h\n===\n", "[link](</a b> 'q')", "[x](javascript:alert(1))",
+  };
+  constexpr int kFragments = sizeof(fragments) / sizeof(fragments[0]);
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  int parsed = 0;
+  for (int doc = 0; doc < 3000; ++doc) {
+    std::string text;
+    int pieces = 1 + static_cast<int>(next() % 40);
+    for (int i = 0; i < pieces; ++i) {
+      std::size_t k = next() % kFragments;
+      text.append(fragments[k]);
+    }
+    for (const char* path : {"a.md", "a.mdx"}) {
+      Arena arena;
+      Result<markdown::Node*> tree = markdown::parse(text, parse_settings_for(path), arena);
+      if (!tree.ok()) continue;
+      ++parsed;
+      Result<hast::Node*> converted = mdast_util_to_hast(*tree.value(), arena);
+      ASSERT_TRUE(converted.ok()) << path << " " << ::testing::PrintToString(text) << ": " << converted.error().message;
+      plugin_html(*converted.value());
+    }
+  }
+  EXPECT_GT(parsed, 3000);
+}
+
+TEST(PluginHtmlPipeline, HostileDocuments) {
+  struct Case {
+    const char* name;
+    std::string document;
+  } cases[] = {
+      {"deep block quotes", std::string(100000, '>') + " x\n"},
+      {"deep lists on one line", [] {
+         std::string s;
+         for (int i = 0; i < 50000; ++i) s += "- ";
+         return s + "a\n";
+       }()},
+      {"deep lists by indentation", [] {
+         std::string s;
+         for (int i = 0; i < 1500; ++i) s += std::string(static_cast<std::size_t>(i) * 2, ' ') + "- [x] a\n";
+         return s;
+       }()},
+      {"deep emphasis", std::string(50000, '*') + "x" + std::string(50000, '*') + "\n"},
+      {"many footnotes", [] {
+         std::string s;
+         for (int i = 0; i < 20000; ++i) s += "[^" + std::to_string(i) + "]";
+         s += "\n\n";
+         for (int i = 0; i < 20000; ++i) s += "[^" + std::to_string(i) + "]: n\n";
+         return s;
+       }()},
+      {"one reference called many times", [] {
+         std::string s;
+         for (int i = 0; i < 20000; ++i) s += "[^a]";
+         return s + "\n\n[^a]: n\n";
+       }()},
+      {"wide table", "|" + [] {
+         std::string s;
+         for (int i = 0; i < 5000; ++i) s += " a |";
+         s += "\n|";
+         for (int i = 0; i < 5000; ++i) s += "---|";
+         return s + "\n| 1 |\n";
+       }()},
+      {"huge line with NUL and invalid UTF-8", std::string(1 << 20, 'a') + std::string("\0\xFF\xC3", 3) + "<&>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* path : {"a.md", "a.mdx"}) {
+      Arena arena;
+      Result<markdown::Node*> tree = markdown::parse(c.document, parse_settings_for(path), arena);
+      if (!tree.ok()) continue;
+      Result<hast::Node*> converted = mdast_util_to_hast(*tree.value(), arena);
+      ASSERT_TRUE(converted.ok()) << converted.error().message;
+      std::string html = plugin_html(*converted.value());
+      EXPECT_FALSE(html.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellum
