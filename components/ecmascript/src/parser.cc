@@ -18,7 +18,7 @@ Parser::Parser(std::string_view source, const ParseOptions& options, Arena& aren
       base_(options.start_position) {
   in_module_ = options.goal != Goal::Script;
   strict_ = in_module_;
-  scopes_.reserve(16);
+  scopes_.reserve(4);
 }
 
 ParseResult run_parser(std::string_view source, const ParseOptions& options, Arena& arena);

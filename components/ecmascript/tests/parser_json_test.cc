@@ -1,0 +1,57 @@
+// The ESTree JSON that esparse prints: the fields acorn writes for the cases
+// JSON cannot hold directly (lone surrogates, Infinity, BigInt, RegExp) and the
+// optional fields (directive, cooked).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ecmascript/json.h"
+#include "ecmascript/parser.h"
+
+namespace vellum::ecmascript {
+namespace {
+
+std::string json_of(std::string_view source, std::uint32_t start_position = 0) {
+  Arena arena;
+  ParseOptions options;
+  options.goal = Goal::Script;
+  options.start_position = start_position;
+  ParseResult r = parse(source, options, arena);
+  EXPECT_TRUE(r.ok) << r.error.message;
+  return r.ok ? to_estree_json(*r.node, start_position) : std::string();
+}
+
+TEST(ParserJson, ValuesJsonCannotHoldAsTheyAre) {
+  struct Case {
+    const char* source;
+    const char* fragment;  // must appear in the JSON
+  } cases[] = {
+      {R"("\uD800x")", R"("value":"\ud800x")"},
+      {R"("a\"b\\c\n\u0001")", R"("value":"a\"b\\c\n\u0001")"},
+      {"1e400", R"("value":null,"raw":"1e400")"},
+      {"0.1", R"("value":0.1,"raw":"0.1")"},
+      {"0x10n", R"("value":null,"raw":"0x10n","bigint":"16")"},
+      {"/a[/]b/gu", R"("value":null,"raw":"/a[/]b/gu","regex":{"pattern":"a[/]b","flags":"gu"})"},
+      {"'use strict'; 'x'", R"("directive":"use strict")"},
+      {"tag`\\u`", R"("value":{"raw":"\\u","cooked":null})"},
+      {"`a${b}c`", R"("tail":false)"},
+      {"<></>", R"("openingFragment":{"type":"JSXOpeningFragment","start":0,"end":2,"attributes":[],"selfClosing":false})"},
+      {"<a b='&amp;'>&lt;</a>", R"("value":"&","raw":"'&amp;'")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string json = json_of(c.source);
+    EXPECT_NE(json.find(c.fragment), std::string::npos) << json;
+  }
+  // Expression statements that are not directives have no directive field at all.
+  EXPECT_EQ(json_of("x; 'late'").find("directive"), std::string::npos);
+}
+
+TEST(ParserJson, PositionsAreZeroBasedBytesWhateverTheStartPosition) {
+  EXPECT_EQ(json_of("x", 0), json_of("x", 1));
+  EXPECT_EQ(json_of("'é' + x", 1), json_of("'é' + x", 0));
+  EXPECT_NE(json_of("'é' + x").find(R"("type":"Identifier","start":7,"end":8)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellum::ecmascript
