@@ -46,7 +46,7 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
 }
 
-// spec.txt: fences of 32 backticks and "example", "." between input and
+// CommonMark spec.txt: fences of 32 backticks and "example", "." between input and
 // output, "→" for a tab.
 std::vector<Example> read_commonmark(const std::string& text) {
   std::vector<Example> out;

@@ -82,7 +82,8 @@ hast::Node* make_line_feed(Arena& arena);
 std::string_view decimal(Arena& arena, std::uint64_t number);
 bool is_element(const hast::Node* node, std::string_view tag_name);
 
-// Part-specific handlers, reached through convert_node.
+// Conversions that depend on more than the node itself, reached through
+// convert_node.
 ConversionResult convert_list(ConversionState& state, const markdown::Node& node);
 ConversionResult convert_list_item(ConversionState& state, const markdown::Node& node, const markdown::Node* parent);
 ConversionResult convert_table(ConversionState& state, const markdown::Node& node);
