@@ -123,6 +123,18 @@ struct JsonIn {
   void skip_value() {
     ws();
     if (p < s.size() && s[p] == '"') { std::string t; string(t); return; }
+    if (p < s.size() && (s[p] == '{' || s[p] == '[')) {
+      // Nested values: skip to the matching bracket, minding strings.
+      std::size_t depth = 0;
+      while (p < s.size()) {
+        char c = s[p];
+        if (c == '"') { std::string t; string(t); continue; }
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') { --depth; if (depth == 0) { ++p; return; } }
+        ++p;
+      }
+      return;
+    }
     while (p < s.size() && s[p] != ',' && s[p] != '}' && s[p] != ']') ++p;
   }
 };
