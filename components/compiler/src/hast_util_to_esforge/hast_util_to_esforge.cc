@@ -143,16 +143,24 @@ class Converter {
     return children;
   }
 
+  // Tree texts outlive the program, so a plain name is used without a copy.
+  es::Node* element_name(std::string_view name) {
+    if (name.find_first_of(".:") != std::string_view::npos) return esforge::jsx_element_name_from_text(arena_, name);
+    auto* id = es::make<es::JSXIdentifier>(arena_);
+    id->name = name;
+    return id;
+  }
+
   es::Node* build_element(std::string_view name, es::NodeList attributes, es::NodeList children, es::Span span) {
     auto* element = es::make<es::JSXElement>(arena_, span);
     element->opening = es::make<es::JSXOpeningElement>(arena_);
-    element->opening->name = esforge::jsx_element_name_from_text(arena_, name);
+    element->opening->name = element_name(name);
     element->opening->attributes = attributes;
     element->opening->self_closing = children.empty();
     element->children = children;
     if (!children.empty()) {
       element->closing = es::make<es::JSXClosingElement>(arena_);
-      element->closing->name = esforge::jsx_element_name_from_text(arena_, name);
+      element->closing->name = element_name(name);
     }
     return element;
   }

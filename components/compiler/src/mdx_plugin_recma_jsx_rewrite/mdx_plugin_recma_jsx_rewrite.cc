@@ -46,15 +46,6 @@ bool is_content_function(std::optional<std::string_view> name) {
   return name && (*name == "MDXContent" || *name == "_createMdxContent");
 }
 
-std::string join_dotted(const std::vector<std::string>& items, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i) out += '.';
-    out += items[i];
-  }
-  return out;
-}
-
 // The names a pattern binds. Patterns nest only as deep as the parser allows,
 // but the walk keeps its own stack anyway.
 template <class Define>
@@ -238,65 +229,86 @@ class JsxRewriter {
   }
 
   void rewrite_element(es::JSXElement* element) {
-    std::vector<std::string> items;
+    if (scopes_.size() < 2 || !scopes_[1].info) return;
+    FunctionInfo& top = *scopes_[1].info;
+    if (!is_content_function(top.name) && !provider_) return;
+
+    // The name as a list of parts; the texts live as long as the tree.
+    std::vector<std::string_view>& items = items_;
+    items.clear();
     es::Node* name = element->opening->name;
     switch (name->kind) {
-      case es::NodeKind::JSXIdentifier: items.emplace_back(es::as<es::JSXIdentifier>(name)->name); break;
+      case es::NodeKind::JSXIdentifier: items.push_back(es::as<es::JSXIdentifier>(name)->name); break;
       case es::NodeKind::JSXMemberExpression:
-        for (std::string_view part : esforge::jsx_member_names(*es::as<es::JSXMemberExpression>(name))) {
-          items.emplace_back(part);
-        }
+        items = esforge::jsx_member_names(*es::as<es::JSXMemberExpression>(name));
         break;
       case es::NodeKind::JSXNamespacedName: {
         auto* ns = es::as<es::JSXNamespacedName>(name);
-        items.push_back(std::string(ns->namespace_->name) + ":" + std::string(ns->name->name));
+        items.push_back(arena_.concat(arena_.concat(ns->namespace_->name, ":"), ns->name->name));
         break;
       }
       default: return;
     }
 
-    if (scopes_.size() < 2 || !scopes_[1].info) return;
-    FunctionInfo& top = *scopes_[1].info;
-    if (!is_content_function(top.name) && !provider_) return;
-
-    std::optional<markdown::Position> position =
-        esforge::position_of_edges(line_index_, element->span.start, element->span.end);
-    std::vector<std::string> rewritten = items;
-
+    bool prefixed = false;
     if (items.size() == 1 && esforge::is_intrinsic_jsx_name(items[0])) {
-      if (top.tag_set.insert(items[0]).second) top.tags.push_back(items[0]);
+      if (top.tag_set.insert(std::string(items[0])).second) top.tags.emplace_back(items[0]);
       // Elements the author wrote keep their own name; Markdown ones go through _components.
-      if (element->span.context != kExplicitJsxContext) rewritten.insert(rewritten.begin(), "_components");
+      prefixed = element->span.context != kExplicitJsxContext;
     } else if (!in_scope(items[0])) {
+      std::optional<markdown::Position> position =
+          esforge::position_of_edges(line_index_, element->span.start, element->span.end);
+      std::string joined;
       for (std::size_t k = 1; k <= items.size(); ++k) {
-        std::string joined = join_dotted(items, k);
+        if (k > 1) joined += '.';
+        joined += items[k - 1];
         auto found = top.reference_index.find(joined);
         if (found != top.reference_index.end()) {
           if (k == items.size()) top.references[found->second].component = true;
         } else {
           top.reference_index.emplace(joined, top.references.size());
-          top.references.push_back(Reference{std::move(joined), k == items.size(), position});
+          top.references.push_back(Reference{joined, k == items.size(), position});
         }
       }
     }
 
-    if (!esforge::is_identifier_name(rewritten[0])) {
-      const Alias* alias = nullptr;
-      for (const Alias& a : top.aliases) {
-        if (a.name == rewritten[0]) alias = &a;
+    // A first part that is no identifier is reached through an alias.
+    std::string_view first = prefixed ? std::string_view("_components") : items[0];
+    std::optional<std::string_view> alias_name;
+    if (!esforge::is_identifier_name(first)) {
+      for (const Alias& alias : top.aliases) {
+        if (alias.name == first) alias_name = alias.safe_name;
       }
-      if (alias == nullptr) {
-        top.aliases.push_back(Alias{rewritten[0], "_component" + std::to_string(top.aliases.size())});
-        alias = &top.aliases.back();
+      if (!alias_name) {
+        top.aliases.push_back(Alias{std::string(first), "_component" + std::to_string(top.aliases.size())});
+        alias_name = top.aliases.back().safe_name;
       }
-      rewritten[0] = alias->safe_name;
     }
 
-    if (rewritten != items) {
-      std::string text = join_dotted(rewritten, rewritten.size());
+    if (prefixed && name->kind == es::NodeKind::JSXIdentifier) {
+      // The common case, a Markdown tag: _components.tag around the names it had.
+      element->opening->name = components_member(es::as<es::JSXIdentifier>(name));
+      if (element->closing && element->closing->name->kind == es::NodeKind::JSXIdentifier) {
+        element->closing->name = components_member(es::as<es::JSXIdentifier>(element->closing->name));
+      }
+    } else if (prefixed || alias_name) {
+      std::string text = prefixed ? "_components" : std::string(*alias_name);
+      for (std::size_t i = prefixed ? 0 : 1; i < items.size(); ++i) {
+        text += '.';
+        text += items[i];
+      }
       element->opening->name = esforge::jsx_element_name_from_text(arena_, text);
       if (element->closing) element->closing->name = esforge::jsx_element_name_from_text(arena_, text);
     }
+  }
+
+  es::Node* components_member(es::JSXIdentifier* tag) {
+    auto* object = es::make<es::JSXIdentifier>(arena_);
+    object->name = "_components";
+    auto* member = es::make<es::JSXMemberExpression>(arena_);
+    member->object = object;
+    member->property = tag;
+    return member;
   }
 
   es::Node* call(es::Node* callee, std::initializer_list<es::Node*> arguments) {
@@ -435,6 +447,7 @@ class JsxRewriter {
   bool provider_;
   std::vector<Scope> scopes_;
   std::unordered_set<const es::Node*> methods_;  // function values of methods, getters and setters
+  std::vector<std::string_view> items_;          // reused by rewrite_element
 
  public:
   es::Node* missing_reference_function() {
