@@ -4,6 +4,7 @@
 // a bracket stack, then the emphasis pass, then conversion to mdast nodes.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,8 +88,20 @@ class InlineParser {
  private:
   // ---- items ------------------------------------------------------------
 
+  // Items live only while one leaf is parsed, so they come from the parser's own
+  // chunks (heap memory the allocator reuses leaf after leaf), not from the arena
+  // that holds the tree.
+  InlineItem* new_item() {
+    if (chunk_used_ == chunk_size_) {
+      chunk_size_ = chunks_.empty() ? 64 : std::min<std::size_t>(chunk_size_ * 2, 4096);
+      chunks_.push_back(std::make_unique<InlineItem[]>(chunk_size_));
+      chunk_used_ = 0;
+    }
+    return &chunks_.back()[chunk_used_++];
+  }
+
   InlineItem* add_text(std::size_t start, std::size_t end, std::string_view value) {
-    InlineItem* item = arena_.make<InlineItem>();
+    InlineItem* item = new_item();
     item->kind = InlineItem::Kind::Text;
     item->start = static_cast<std::uint32_t>(start);
     item->end = static_cast<std::uint32_t>(end);
@@ -103,7 +116,7 @@ class InlineParser {
     email_floor_ = end;
     Node* node = arena_.make<Node>();
     node->type = type;
-    InlineItem* item = arena_.make<InlineItem>();
+    InlineItem* item = new_item();
     item->kind = kind;
     item->node = node;
     item->start = static_cast<std::uint32_t>(start);
@@ -440,7 +453,7 @@ class InlineParser {
     NodeType type = o.marker == '~' ? NodeType::Delete : use == 2 ? NodeType::Strong : NodeType::Emphasis;
     Node* node = arena_.make<Node>();
     node->type = type;
-    InlineItem* container = arena_.make<InlineItem>();
+    InlineItem* container = new_item();
     container->kind = InlineItem::Kind::Container;
     container->node = node;
     container->height = height + 1;
@@ -621,7 +634,7 @@ class InlineParser {
     if (b.inner_height + 1 > max_height_) return false;
     process_emphasis(b.delimiter_bottom);  // may raise inner_height
     if (b.inner_height + 1 > max_height_) return false;
-    InlineItem* container = arena_.make<InlineItem>();
+    InlineItem* container = new_item();
     container->kind = InlineItem::Kind::Container;
     container->height = b.inner_height + 1;
     height = container->height;
@@ -692,7 +705,7 @@ class InlineParser {
     link->height = 1;
     link->literal_link = literal;
     note_height(1);
-    InlineItem* text = arena_.make<InlineItem>();
+    InlineItem* text = new_item();
     text->kind = InlineItem::Kind::Text;
     text->start = static_cast<std::uint32_t>(text_begin);
     text->end = static_cast<std::uint32_t>(text_end);
@@ -842,6 +855,12 @@ class InlineParser {
   }
 
   void emit(InlineItem* first, Node* parent, bool inside_link) {
+    // Reserve the exact number of children, so that the list does not grow by doubling.
+    std::size_t count = 0;
+    for (InlineItem* it = first; it; it = it->next) {
+      if (!acts_as_text(it, inside_link) || !it->prev || !acts_as_text(it->prev, inside_link)) ++count;
+    }
+    parent->children.reserve(arena_, parent->children.size() + count);
     InlineItem* it = first;
     while (it) {
       if (acts_as_text(it, inside_link)) {
@@ -894,6 +913,9 @@ class InlineParser {
   std::uint32_t max_height_ = 0;
   bool special_[256] = {};
 
+  std::vector<std::unique_ptr<InlineItem[]>> chunks_;
+  std::size_t chunk_size_ = 0;
+  std::size_t chunk_used_ = 0;
   InlineList list_;
   std::size_t text_start_ = 0;
   std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
