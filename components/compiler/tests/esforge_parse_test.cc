@@ -36,6 +36,7 @@ TEST(EsmCheck, SignalsValidErrorAndEndOfInput) {
       {"export const a = 1", Kind::Valid, 0, ""},
       {"import a from 'a'\nexport * from 'b'", Kind::Valid, 0, ""},
       {"export const b = <b>bold</b>", Kind::Valid, 0, ""},
+      {"export {a as default, b}", Kind::Valid, 0, ""},  // declared in another block of the document
       // A statement that ends the text could still become something else.
       {"export const a = 1\na = 2", Kind::EndOfInput, 0, "Unexpected statement in code: only import/exports are supported"},
       {"export const a = 1\na = 2\nexport const c = 3", Kind::Error, 19,

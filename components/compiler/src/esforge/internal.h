@@ -32,6 +32,9 @@ inline ecmascript::ParseOptions fragment_parse_options(ecmascript::Goal goal) {
   // An expression keeps its parentheses so that its span covers them: the
   // text after it is checked from the end of that span.
   options.preserve_parens = goal == ecmascript::Goal::Expression;
+  // All import/export blocks of a document form one module: a name one block
+  // exports may be declared by another.
+  options.report_undefined_exports = false;
   return options;
 }
 
