@@ -103,6 +103,9 @@ TEST(RecmaDocument, WrapsContentAndLayouts) {
       {"local specifier as default",
        {"import a from 'a'\nexport {a as default}", {"import a from 'a'\nexport {a as default}"}, ""},
        "import a from 'a';\nconst MDXLayout = a;\n" + create("null") + kContentFunctionsWithLayout},
+      {"specifier whose name another block imports",
+       {"import a from 'a'\n\nexport {a as default}", {"import a from 'a'", "export {a as default}"}, ""},
+       "import a from 'a';\nconst MDXLayout = a;\n" + create("null") + kContentFunctionsWithLayout},
       {"re-exported layout next to other specifiers",
        {"export {a as default, b} from './x'", {"export {a as default, b} from './x'"}, ""},
        "export { b } from './x';\nimport { a as MDXLayout } from './x';\n" + create("null") +
