@@ -520,7 +520,9 @@ class InlineParser {
 
     if (b.footnote && plain_label && max_height_ >= 1) {
       std::string_view label = text_.substr(b.label_open + 2, i - b.label_open - 2);
-      if (!label.empty() && !context_.footnote_definitions.empty()) {
+      // Footnote labels hold no whitespace, as in footnote definitions.
+      if (!label.empty() && label.find_first_of(" \t\n") == std::string_view::npos &&
+          !context_.footnote_definitions.empty()) {
         std::string_view id = normalize_label(arena_, label);
         if (!id.empty() && context_.footnote_definitions.count(id)) {
           finish_footnote(b, i, label, id);

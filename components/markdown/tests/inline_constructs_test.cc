@@ -200,9 +200,10 @@ TEST(InlineGfm, AutolinkLiterals) {
 }
 
 TEST(InlineGfm, FootnoteCallsNeedADefinition) {
-  InlineHarness h("[^Note] [^other] [^ note ] [^a b]\n\n[^other]: /link");
+  InlineHarness h("[^Note] [^other] [^ note ] [^a b] [^\\[x]\n\n[^other]: /link");
   h.add_footnote("note");
   h.add_footnote("A  B");
+  h.add_footnote("\\[X");
   Node* root = h.parse();
   const Node* p = root->children.back();
   std::string out;
@@ -210,11 +211,12 @@ TEST(InlineGfm, FootnoteCallsNeedADefinition) {
     dump_into(c, out);
     out += ";";
   }
-  // Case and inner whitespace do not matter for the match; the label keeps its form.
-  // Without a footnote definition the call falls back to CommonMark links.
+  // Case does not matter for the match and the label keeps its form; a label with
+  // whitespace is no call. Without a footnote definition the call falls back to
+  // CommonMark links.
   EXPECT_EQ(out,
-            "fnref[note|Note];text\" \";linkref[^other|^other|shortcut](text\"^other\");text\" \";"
-            "fnref[note| note ];text\" \";fnref[a b|a b];");
+            "fnref[note|Note];text\" \";linkref[^other|^other|shortcut](text\"^other\");"
+            "text\" [^ note ] [^a b] \";fnref[\\[x|\\[x];");
 }
 
 TEST(InlineReferences, KindsLabelsAndCaseFolding) {
