@@ -144,5 +144,7 @@ bool is_id_part_cp(std::uint32_t cp);
 // Validates a regular-expression body and flags; returns an empty string when
 // valid, else a description of the first problem.
 std::string validate_regex(std::string_view pattern, std::string_view flags);
+// Whether \p{name} (value empty) or \p{name=value} names a property.
+bool is_regex_property(std::string_view name, std::string_view value);
 
 }  // namespace vellum::ecmascript

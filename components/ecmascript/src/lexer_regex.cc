@@ -325,17 +325,18 @@ class RegexValidator {
   bool property_escape() {
     // pos_ after "p" or "P"
     if (!eat('{')) return fail("Invalid property name");
-    std::size_t count = 0;
+    std::string name, value;
     bool eq = false;
     while (!at_end() && peek() != '}') {
       std::uint32_t c = peek();
       bool ok = (c < 0x80 && (std::isalnum(static_cast<int>(c)) || c == '_')) || (c == '=' && !eq);
       if (!ok) return fail("Invalid property name");
       if (c == '=') eq = true;
+      else (eq ? value : name).push_back(static_cast<char>(c));
       ++pos_;
-      ++count;
     }
-    if (!count || !eat('}')) return fail("Invalid property name");
+    if (name.empty() || (eq && value.empty()) || !eat('}')) return fail("Invalid property name");
+    if (!is_regex_property(name, value)) return fail("Invalid property name");
     return true;
   }
 

@@ -377,7 +377,8 @@ Node* Parser::parse_subscripts(Node* base, std::uint32_t start, bool no_calls, F
     if (cur_.type == Tok::LBracket || (optional && cur_.type != Tok::LParen && cur_.type != Tok::Template) ||
         cur_.type == Tok::Dot) {
       bool computed = cur_.type == Tok::LBracket;
-      if (computed || cur_.type == Tok::Dot) next();
+      // After "?." the name follows directly; a "." there is an error below.
+      if (computed || (cur_.type == Tok::Dot && !optional)) next();
       auto* node = make<MemberExpression>(arena_);
       node->object = base;
       if (computed) {

@@ -258,6 +258,10 @@ TEST(LexerRegex, BodiesFlagsAndValidation) {
       {"/(?<year>\\d{4})-\\k<year>/u", true, "(?<year>\\d{4})-\\k<year>", "u"},
       {"/{*/", true, "{*", ""},            // Annex B leniency without u
       {"/\\1/", true, "\\1", ""},
+      {"/\\p{L}\\p{Script=Greek}\\P{ASCII}\\p{gc=Lu}/u", true, "\\p{L}\\p{Script=Greek}\\P{ASCII}\\p{gc=Lu}", "u"},
+      {"/\\p{Foo}/", true, "\\p{Foo}", ""},  // without u, \p is an identity escape
+      {"/\\p{Foo}/u", false, nullptr, nullptr},
+      {"/\\p{Script=Foo}/u", false, nullptr, nullptr},
       {"/a/gg", false, nullptr, nullptr},  // repeated flag
       {"/a/x", false, nullptr, nullptr},
       {"/{*/u", false, nullptr, nullptr},
