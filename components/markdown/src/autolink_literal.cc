@@ -72,7 +72,7 @@ bool valid_domain(std::string_view domain, bool need_dot) {
 
 }  // namespace
 
-bool match_www_or_url_literal(std::string_view text, std::size_t pos, LiteralMatch& out) {
+bool match_www_or_url_literal(std::string_view text, std::size_t pos, bool in_brackets, LiteralMatch& out) {
   std::string_view rest = text.substr(pos);
   std::size_t domain_start;
   LiteralMatch::Kind kind;
@@ -98,7 +98,7 @@ bool match_www_or_url_literal(std::string_view text, std::size_t pos, LiteralMat
   std::string_view scanned = text.substr(domain_start, domain_end - domain_start);
   if ((need_dot && scanned.size() <= 4) || !valid_domain(scanned, need_dot)) return false;
   while (i < text.size() && text[i] != '<' && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' &&
-         text[i] != '\r' && text[i] != '\f')
+         text[i] != '\r' && text[i] != '\f' && !(in_brackets && text[i] == ']'))
     ++i;
   std::size_t end = trim_literal_end(text, pos, i);
   if (end < domain_end) domain_end = end;

@@ -13,8 +13,10 @@ struct LiteralMatch {
 };
 
 // www. or http(s):// at pos, which must follow the start of the text, whitespace or one
-// of "*_~(". Returns false when there is no literal there.
-bool match_www_or_url_literal(std::string_view text, std::size_t pos, LiteralMatch& out);
+// of "*_~(". Returns false when there is no literal there. in_brackets: the
+// literal stands in a link's text, so a "]" ends it (else "[www.a.com](u)"
+// would lose its link to the literal).
+bool match_www_or_url_literal(std::string_view text, std::size_t pos, bool in_brackets, LiteralMatch& out);
 
 // An email address whose "@" is at at_pos; the local part (and a "mailto:" or "xmpp:"
 // prefix) may reach back to lower_bound but no further.

@@ -14,6 +14,7 @@
 #include "inline.h"
 #include "inline_items.h"
 #include "inline_scan.h"
+#include "mdx.h"
 #include "unicode/unicode.h"
 
 namespace vellum::markdown {
@@ -70,7 +71,8 @@ class InlineParser {
     if (c.label_start_link || c.gfm_label_start_footnote) mark('[');
     if (c.label_start_image) mark('!');
     if (c.label_end) mark(']');
-    if (c.autolink || c.html_text) mark('<');
+    if (c.autolink || c.html_text || c.mdx_jsx_text) mark('<');
+    if (c.mdx_expression_text) mark('{');
     if (c.character_reference) mark('&');
     if (c.gfm_autolink_literal) {
       mark('w');
@@ -200,7 +202,10 @@ class InlineParser {
       case ']':
         return close_bracket(i);
       case '<':
+        if (constructs_.mdx_jsx_text) return mdx_text(i);
         return angle(i);
+      case '{':
+        return mdx_text(i);
       case '&': {
         std::string decoded;
         std::size_t len = match_character_reference(text_, i, decoded);
@@ -674,6 +679,27 @@ class InlineParser {
 
   // ---- autolinks, raw HTML, literals --------------------------------------
 
+  // A JSX tag or a brace expression; a failure ends the scan (context_.error is set).
+  std::size_t mdx_text(std::size_t i) {
+    MdxTextResult found = mdx_scan_text(context_, source_, i, &context_.mdx_lazy_lines);
+    if (found.kind == MdxTextResult::Kind::None) return i + 1;
+    if (found.kind == MdxTextResult::Kind::Failed) {
+      flush(i);
+      text_start_ = text_.size();
+      return text_.size();
+    }
+    flush(i);
+    email_floor_ = found.end;
+    InlineItem* item = arena_.make<InlineItem>();
+    item->kind = InlineItem::Kind::Leaf;
+    item->node = found.node;
+    item->start = static_cast<std::uint32_t>(i);
+    item->end = static_cast<std::uint32_t>(found.end);
+    list_.append(item);
+    text_start_ = found.end;
+    return found.end;
+  }
+
   std::size_t angle(std::size_t i) {
     if (constructs_.autolink && max_height_ >= 1) {
       bool email = false;
@@ -718,7 +744,7 @@ class InlineParser {
 
   std::size_t url_literal(std::size_t i) {
     LiteralMatch m;
-    if (max_height_ < 1 || !match_www_or_url_literal(text_, i, m)) return i + 1;
+    if (max_height_ < 1 || !match_www_or_url_literal(text_, i, !brackets_.empty(), m)) return i + 1;
     flush(i);
     std::string_view raw = text_.substr(m.start, m.end - m.start);
     std::string_view url = m.kind == LiteralMatch::Kind::Www ? arena_.concat("http://", raw) : raw;
@@ -878,9 +904,11 @@ class InlineParser {
         bool link = node->type == NodeType::Link || node->type == NodeType::LinkReference;
         emit(it->first, node, inside_link || link);
         if (node->type == NodeType::Image || node->type == NodeType::ImageReference) {
+          // An image is a leaf in mdast: its description survives as plain text.
           std::string alt;
           append_plain_text(node, alt);
           node->alt = arena_.copy(alt);
+          node->children.clear();
         }
       }
       parent->children.push_back(arena_, node);

@@ -108,11 +108,11 @@ TEST(InlineSwitches, EachConstructOffLeavesItsSyntaxAsText) {
       {"html_text", [](Constructs& c) { c.html_text = false; }, "a <b c=\"d\"> e", "text\"a \" html\"<b c=\"d\">\" text\" e\"",
        "text\"a <b c=\"d\"> e\""},
       {"label_start_image", [](Constructs& c) { c.label_start_image = false; }, "![a](b)",
-       "image[b|alt=a](text\"a\")", "text\"!\" link[b](text\"a\")"},
+       "image[b|alt=a]", "text\"!\" link[b](text\"a\")"},
       {"label_start_link", [](Constructs& c) { c.label_start_link = false; }, "[a](b) ![c](d)",
-       "link[b](text\"a\") text\" \" image[d|alt=c](text\"c\")", "text\"[a](b) \" image[d|alt=c](text\"c\")"},
+       "link[b](text\"a\") text\" \" image[d|alt=c]", "text\"[a](b) \" image[d|alt=c]"},
       {"label_end", [](Constructs& c) { c.label_end = false; }, "[a](b) ![c](d)",
-       "link[b](text\"a\") text\" \" image[d|alt=c](text\"c\")", "text\"[a](b) ![c](d)\""},
+       "link[b](text\"a\") text\" \" image[d|alt=c]", "text\"[a](b) ![c](d)\""},
       {"gfm_autolink_literal", [](Constructs& c) { c.gfm_autolink_literal = false; }, "www.a.com x@y.org",
        "link[http://www.a.com](text\"www.a.com\") text\" \" link[mailto:x@y.org](text\"x@y.org\")",
        "text\"www.a.com x@y.org\""},
@@ -194,7 +194,19 @@ TEST(InlineGfm, AutolinkLiterals) {
       {"xmpp:a@b.c/r@s.t/u", "link[xmpp:a@b.c/r@s.t](text\"xmpp:a@b.c/r@s.t\") text\"/u\""},
       {"a@b", "text\"a@b\""},
       {"[www.a.com](u)", "link[u](text\"www.a.com\")"},  // no link inside a link
+      {"[see https://a.b/c](u) www.d.e]", "link[u](text\"see https://a.b/c\") text\" \" link[http://www.d.e]](text\"www.d.e]\")"},
+      {"[a www.b.com]x", "text\"[a \" link[http://www.b.com](text\"www.b.com\") text\"]x\""},
       {"`www.a.com`", "code\"www.a.com\""},
+  };
+  expect_dumps(std::begin(cases), std::end(cases), gfm_settings());
+}
+
+TEST(InlineImages, AreLeavesWithThePlainTextOfTheirDescriptionAsAlt) {
+  const DumpCase cases[] = {
+      {"![a *b* `c` ![d *e*](x) <i>f</i>](u \"t\")", "image[u|alt=a b c d e <i>f</i>]"},
+      {"![a [b](c) www.d.org](u)", "image[u|alt=a b www.d.org]"},
+      {"[![a](i)](u)", "link[u](image[i|alt=a])"},
+      {"![a\\\nb  \nc](u)", "image[u|alt=abc]"},  // breaks add nothing
   };
   expect_dumps(std::begin(cases), std::end(cases), gfm_settings());
 }
@@ -233,7 +245,7 @@ TEST(InlineReferences, KindsLabelsAndCaseFolding) {
   }
   EXPECT_EQ(out,
             "linkref[foo|Foo|shortcut](text\"Foo\");linkref[foo|foo|collapsed](text\"foo\");"
-            "linkref[foo| FOO |full](text\"bar\");imageref[foo|Foo|shortcut|alt=Foo](text\"Foo\");"
+            "linkref[foo| FOO |full](text\"bar\");imageref[foo|Foo|shortcut|alt=Foo];"
             "linkref[αγω|ΑΓΩ|shortcut](text\"ΑΓΩ\");linkref[strasse|Straße|shortcut](text\"Straße\");"
             "linkref[foo|foo|full](text\"undefined\");");
   // The first definition of a label wins.

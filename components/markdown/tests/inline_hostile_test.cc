@@ -83,9 +83,17 @@ TEST(InlineHostile, NestingBeyondTheLimitIsLeftAsText) {
   all_text(root, text);
   EXPECT_EQ(text, repeat("[", n - 1) + "a" + repeat("](u)", n - 1));
 
+  // Images are leaves, but their descriptions nest while they are parsed: the
+  // innermost kMaxTreeDepth - 2 levels (below root and paragraph) form one image.
   InlineHarness images(repeat("![", n) + "a" + repeat("](u)", n));
   root = images.parse();
-  EXPECT_EQ(tree_depth(root), kMaxTreeDepth);
+  const std::size_t formed = kMaxTreeDepth - 2;
+  const Node* p = root->children[0];
+  ASSERT_EQ(p->children.size(), 3u);
+  EXPECT_EQ(p->children[1]->type, NodeType::Image);
+  EXPECT_EQ(p->children[1]->alt, "a");
+  EXPECT_EQ(p->children[0]->value, repeat("![", n - formed));
+  EXPECT_EQ(p->children[2]->value, repeat("](u)", n - formed));
 
   InlineHarness emphasis(repeat("*", n) + "a" + repeat("*", n));
   root = emphasis.parse();

@@ -158,7 +158,7 @@ inline void dump_into(const Node* node, std::string& out) {
       break;
     case NodeType::Image:
       out += "image[" + std::string(node->url) + "|alt=" + std::string(node->alt) + "]";
-      break;
+      return;
     case NodeType::LinkReference:
     case NodeType::ImageReference: {
       const char* kinds[] = {"shortcut", "collapsed", "full"};
@@ -167,6 +167,7 @@ inline void dump_into(const Node* node, std::string& out) {
              kinds[static_cast<int>(node->reference_type)];
       if (node->type == NodeType::ImageReference) out += "|alt=" + std::string(node->alt);
       out += "]";
+      if (node->type == NodeType::ImageReference) return;
       break;
     }
     default: out += "?"; break;
