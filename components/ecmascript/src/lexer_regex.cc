@@ -352,8 +352,9 @@ class RegexValidator {
       }
       if (n <= group_count_) return true;
       if (unicode_) return fail("Invalid escape");
-      pos_ = save;  // a legacy octal escape or an identity escape
-      return character_escape(false) != kNone || true;
+      pos_ = save;  // without u: a legacy octal escape or an identity escape, never an error
+      character_escape(false);
+      return true;
     }
     if (c == 'k') {
       if (named_groups_mode_) {

@@ -482,7 +482,7 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
         }
         case Kw::Function:
           next();
-          return parse_function(start, 0, false, false, ForInit::No);
+          return parse_function(start, FunctionPlace::Expression, false, ForInit::No);
         case Kw::Class:
           return parse_class(start, false, false);
         case Kw::New:
@@ -497,7 +497,7 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
         Identifier* id = parse_ident(false);
         if (!contains_escape && id->name == "async" && !can_insert_semicolon() && is_kw(Kw::Function)) {
           next();
-          return parse_function(start, 0, false, true, for_init);
+          return parse_function(start, FunctionPlace::Expression, true, for_init);
         }
         if (can_be_arrow && !can_insert_semicolon()) {
           if (cur_.type == Tok::Arrow) {

@@ -88,6 +88,11 @@ struct PrivateNameFrame {
 
 enum class ForInit : std::uint8_t { No, Yes, Await };
 
+// Where a function is parsed: as an expression, as a declaration, as a
+// declaration in a statement position (the body of an if or a label, which
+// declares nothing), or as `export default function` (whose name may be absent).
+enum class FunctionPlace : std::uint8_t { Expression, Declaration, StatementPosition, DefaultExport };
+
 class Parser {
  public:
   Parser(std::string_view source, const ParseOptions& options, Arena& arena);
@@ -147,7 +152,7 @@ class Parser {
   // ---- statements (parser_statement.cc)
   void parse_top_level(Program* program);
   Node* parse_statement(int context, bool top_level);
-  void parse_block_body(NodeList& body, bool allow_directives, bool is_function_body, Tok end);
+  void parse_block_body(NodeList& body, bool allow_directives, Tok end);
   BlockStatement* parse_block(bool create_scope, NodeKind kind = NodeKind::BlockStatement);
   Node* parse_var_statement(std::uint32_t start, VariableKind kind, bool allow_missing_init);
   VariableDeclaration* parse_var(std::uint32_t start, VariableKind kind, ForInit for_init, bool allow_missing_init);
@@ -170,8 +175,7 @@ class Parser {
   Literal* parse_module_source();
 
   // ---- functions and classes
-  Function* parse_function(std::uint32_t start, int statement_kind, bool allow_expression_body_unused,
-                           bool is_async, ForInit for_init);
+  Function* parse_function(std::uint32_t start, FunctionPlace place, bool is_async, ForInit for_init);
   void parse_function_params(Function* fn);
   void parse_function_body(Function* fn, bool is_arrow, bool is_method, ForInit for_init);
   bool is_simple_param_list(const NodeList& params) const;

@@ -103,7 +103,7 @@ void Parser::parse_top_level(Program* program) {
   program->span = span(0, static_cast<std::uint32_t>(source_.size()));
 }
 
-void Parser::parse_block_body(NodeList& body, bool allow_directives, bool is_function_body, Tok end) {
+void Parser::parse_block_body(NodeList& body, bool allow_directives, Tok end) {
   while (cur_.type != end) {
     if (cur_.type == Tok::Eof) unexpected("`}`");
     body.push_back(arena_, parse_statement(0, false));
@@ -126,7 +126,7 @@ BlockStatement* Parser::parse_block(bool create_scope, NodeKind kind) {
   expect(Tok::LBrace, "`{`");
   auto* node = make<BlockStatement>(arena_, kind);
   if (create_scope) enter_scope(0);
-  parse_block_body(node->body, false, false, Tok::RBrace);
+  parse_block_body(node->body, false, Tok::RBrace);
   next();
   if (create_scope) exit_scope();
   node->span = span_from(start);
@@ -171,7 +171,7 @@ Node* Parser::parse_statement(int context, bool top_level) {
         if (context && (strict_ || (context != kCtxIf && context != kCtxLabel)))
           unexpected("a statement (a function declaration cannot stand here)");
         next();
-        return parse_function(start, context ? 2 : 1, false, false, ForInit::No);
+        return parse_function(start, context ? FunctionPlace::StatementPosition : FunctionPlace::Declaration, false, ForInit::No);
       }
       case Kw::Class:
         if (context) unexpected("a statement (a class declaration cannot stand here)");
@@ -240,7 +240,7 @@ Node* Parser::parse_statement(int context, bool top_level) {
       if (context) unexpected("a statement (an async function declaration cannot stand here)");
       next();
       next();
-      return parse_function(start, 1, false, true, ForInit::No);
+      return parse_function(start, FunctionPlace::Declaration, true, ForInit::No);
     }
   } else if (cur_.type == Tok::LBrace) {
     return parse_block(true);
@@ -563,33 +563,30 @@ void Parser::check_params(Function* fn, bool allow_duplicates) {
   clashes_ = saved;
 }
 
-// statement_kind: 0 expression, 1 declaration, 2 declaration in a statement
-// position (if/label body), 3 declaration whose name may be absent (export default).
-Function* Parser::parse_function(std::uint32_t start, int statement_kind, bool, bool is_async, ForInit for_init) {
+Function* Parser::parse_function(std::uint32_t start, FunctionPlace place, bool is_async, ForInit for_init) {
   DepthGuard guard(*this);
-  auto* node = make<Function>(arena_, statement_kind ? NodeKind::FunctionDeclaration : NodeKind::FunctionExpression);
-  if (cur_.type == Tok::Star && statement_kind == 2) unexpected("a function name (generators cannot stand here)");
+  bool is_declaration = place != FunctionPlace::Expression;
+  auto* node = make<Function>(arena_, is_declaration ? NodeKind::FunctionDeclaration : NodeKind::FunctionExpression);
+  if (cur_.type == Tok::Star && place == FunctionPlace::StatementPosition)
+    unexpected("a function name (generators cannot stand here)");
   node->generator = eat(Tok::Star);
   node->async = is_async;
-  if (statement_kind) {
-    if (statement_kind == 3 && cur_.type != Tok::Name) {
-      node->id = nullptr;
-    } else {
-      node->id = parse_ident(false);
-      if (statement_kind != 2) {
-        Binding b = (strict_ || node->generator || node->async) ? (treat_functions_as_var() ? Binding::Var : Binding::Lexical)
-                                                                 : Binding::Function;
-        check_lval_simple(node->id, b);
-      }
+  if (is_declaration && !(place == FunctionPlace::DefaultExport && cur_.type != Tok::Name)) {
+    // A declaration's name belongs to the enclosing scope.
+    node->id = parse_ident(false);
+    if (place != FunctionPlace::StatementPosition) {
+      Binding b = (strict_ || node->generator || node->async) ? (treat_functions_as_var() ? Binding::Var : Binding::Lexical)
+                                                               : Binding::Function;
+      check_lval_simple(node->id, b);
     }
   }
   std::uint32_t old_yield = yield_pos_, old_await = await_pos_, old_await_ident = await_ident_pos_;
   yield_pos_ = await_pos_ = await_ident_pos_ = 0;
   enter_scope(function_flags(node->async, node->generator));
-  if (!statement_kind && cur_.type == Tok::Name && cur_.keyword != Kw::None && is_reserved_word(cur_.keyword)) {
-    unexpected("a function name or `(`");
-  }
-  if (!statement_kind && cur_.type == Tok::Name) node->id = parse_ident(false);
+  // An expression's name is bound inside it, so it follows the function's own
+  // generator and async rules.
+  if (!is_declaration && cur_.type == Tok::Name && is_reserved_word(cur_.keyword)) unexpected("a function name or `(`");
+  if (!is_declaration && cur_.type == Tok::Name) node->id = parse_ident(false);
   parse_function_params(node);
   parse_function_body(node, false, false, for_init);
   yield_pos_ = old_yield;
@@ -643,7 +640,7 @@ void Parser::parse_function_body(Function* fn, bool is_arrow, bool is_method, Fo
     std::uint32_t bstart = cur_.start;
     expect(Tok::LBrace, "`{`");
     auto* body = make<BlockStatement>(arena_);
-    parse_block_body(body->body, true, true, Tok::RBrace);
+    parse_block_body(body->body, true, Tok::RBrace);
     next();
     body->span = span_from(bstart);
     fn->body = body;
@@ -1004,7 +1001,7 @@ Node* Parser::parse_export(std::uint32_t start) {
       bool is_async = is_contextual(Kw::Async);
       next();
       if (is_async) next();
-      node->declaration = parse_function(dstart, 3, false, is_async, ForInit::No);
+      node->declaration = parse_function(dstart, FunctionPlace::DefaultExport, is_async, ForInit::No);
     } else if (is_kw(Kw::Class)) {
       node->declaration = parse_class(dstart, true, true);
     } else {
