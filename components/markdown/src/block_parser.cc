@@ -6,6 +6,7 @@
 #include "block_content.h"
 #include "block_scan.h"
 #include "frontmatter.h"
+#include "mdx.h"
 #include "table.h"
 
 namespace vellum::markdown {
@@ -150,6 +151,8 @@ class BlockParser {
   bool try_table();
   bool try_footnote_definition();
   bool try_list_item(bool interrupting);
+  bool try_mdx_esm();
+  bool try_mdx_flow();
   void add_table_row(Node* table, std::uint32_t begin, std::uint32_t end, const ContentLine* from_line,
                      std::uint32_t depth);
   void add_line_to_tip(bool opened);
@@ -175,7 +178,12 @@ class BlockParser {
   std::vector<InlineJob> jobs_;
   std::vector<Align> align_scratch_;
   std::vector<table::CellSpan> cells_scratch_;
+  std::vector<MdxContainer> mdx_containers_;
   std::size_t matched_ = 1;
+  // MDX: block parsing goes on at this offset when a construct took several lines.
+  std::uint32_t resume_ = 0;
+  // MDX: lines starting before this offset lie inside a tag or expression of text.
+  std::uint32_t mdx_text_until_ = 0;
   bool has_nul_ = true;  // whether the document holds U+0000 at all
 
   std::uint32_t line_begin_ = 0;
@@ -636,6 +644,45 @@ bool BlockParser::try_list_item(bool interrupting) {
   return true;
 }
 
+// An import/export block: top level only, never interrupting a paragraph.
+bool BlockParser::try_mdx_esm() {
+  // Lists end before a block that is not an item, so only they may stay open.
+  for (std::size_t i = 1; i < matched_; ++i) {
+    if (open_[i].kind != BlockKind::List) return false;
+  }
+  MdxEsmResult esm = mdx_scan_esm(context_, first_nonspace_);
+  if (esm.node == nullptr) return true;  // failed: context_.error is set
+  add_leaf(esm.node);
+  resume_ = static_cast<std::uint32_t>(esm.resume);
+  return true;
+}
+
+// A line of JSX tags and brace expressions alone. They may interrupt a
+// paragraph; a line that has other text too stays text.
+bool BlockParser::try_mdx_flow() {
+  if (first_nonspace_ < mdx_text_until_) return false;
+  mdx_containers_.clear();
+  for (std::size_t i = 1; i < matched_; ++i) {
+    const OpenBlock& block = open_[i];
+    if (block.kind == BlockKind::BlockQuote) {
+      mdx_containers_.push_back(MdxContainer{MdxContainer::Kind::BlockQuote, 0});
+    } else if (block.kind == BlockKind::ListItem) {
+      mdx_containers_.push_back(MdxContainer{MdxContainer::Kind::ListItem, block.content_indent});
+    } else if (block.kind == BlockKind::FootnoteDefinition) {
+      mdx_containers_.push_back(MdxContainer{MdxContainer::Kind::ListItem, 4});
+    }
+  }
+  MdxFlowResult flow = mdx_scan_flow(context_, mdx_containers_.data(), mdx_containers_.size(), first_nonspace_);
+  if (flow.kind == MdxFlowResult::Kind::Failed) return true;
+  if (flow.kind == MdxFlowResult::Kind::NotFlow) {
+    mdx_text_until_ = static_cast<std::uint32_t>(flow.covered);
+    return false;
+  }
+  for (Node* node : flow.nodes) add_leaf(node);
+  resume_ = static_cast<std::uint32_t>(flow.resume);
+  return true;
+}
+
 void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
   line_begin_ = line_start;
   line_end_ = end;
@@ -681,6 +728,16 @@ void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, st
         opened = true;
         maybe_lazy = false;
         continue;
+      }
+      if ((c == 'i' || c == 'e') && constructs_.mdx_esm && !maybe_lazy && indent_ == 0 &&
+          mdx_starts_esm(document_, first_nonspace_) && try_mdx_esm()) {
+        line_done = true;
+        break;
+      }
+      if (((c == '<' && constructs_.mdx_jsx_flow) || (c == '{' && constructs_.mdx_expression_flow)) &&
+          try_mdx_flow()) {
+        line_done = true;
+        break;
       }
       if (c == '#' && constructs_.heading_atx && try_atx_heading()) {
         line_done = true;
@@ -754,6 +811,7 @@ void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, st
   find_next_nonspace();
   if (!opened && matched_ < open_.size() && open_.back().kind == BlockKind::Paragraph && !blank_) {
     lines_.push_back(ContentLine{first_nonspace_, line_end_, line_begin_, line_number_, 0});
+    if (constructs_.mdx_jsx_text || constructs_.mdx_expression_text) context_.mdx_lazy_lines.push_back(first_nonspace_);
     finish_line_nonblank();
     return;
   }
@@ -860,10 +918,17 @@ Node* BlockParser::run() {
       end = offset;
       while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
     }
+    resume_ = 0;
     process_line(offset == content_start ? 0 : offset, offset, end);
+    if (!context_.error.empty()) return root;
     offset = end;
     if (offset < size) offset += (data[offset] == '\r' && offset + 1 < size && data[offset + 1] == '\n') ? 2 : 1;
     ++line_number_;
+    if (resume_ > offset) {
+      // An MDX construct took the following lines too.
+      offset = resume_;
+      line_number_ = context_.lines.point(offset)->line;
+    }
   }
   matched_ = 1;
   while (open_.size() > 1) close_block();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "markdown/line_index.h"
 #include "markdown/mdast.h"
@@ -38,6 +39,9 @@ struct ParseContext {
   std::unordered_map<std::string_view, const Node*> footnote_definitions;
   // Set once a construct fails (MDX only); the parse then returns this message.
   std::string error;
+  // Document offsets (ascending) where a lazy continuation line of a paragraph
+  // starts: an MDX tag or expression may not run across one.
+  std::vector<std::uint32_t> mdx_lazy_lines;
 };
 
 // Parses the inline content of a leaf and appends the inline nodes to parent's

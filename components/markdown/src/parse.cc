@@ -6,6 +6,7 @@
 #include "block_parser.h"
 #include "inline.h"
 #include "markdown/line_index.h"
+#include "mdx.h"
 
 namespace vellum::markdown {
 
@@ -33,6 +34,9 @@ Result<Node*> parse(std::string_view document, const ParseSettings& settings, Ar
   LineIndex lines(document);
   ParseContext context{settings, arena, document, lines, {}, {}, {}};
   Node* root = parse_blocks(context);
+  if (context.error.empty() && (settings.constructs.mdx_jsx_flow || settings.constructs.mdx_jsx_text)) {
+    mdx_pair_tags(context, root);
+  }
   if (!context.error.empty()) return Error{std::move(context.error)};
   return root;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "markdown/parse.h"
+#include "esm_check.h"
 #include "mdast_json.h"
 #include "render_html.h"
 #include "unicode/unicode.h"
@@ -25,6 +26,7 @@ namespace {
 md::ParseSettings markdown_settings(bool mdx, bool commonmark) {
   md::ParseSettings settings;
   settings.constructs = mdx ? md::mdx_constructs() : md::commonmark_constructs();
+  if (mdx) settings.esm_check = md::check_esm;
   if (!commonmark) {
     settings.constructs.frontmatter = true;
     settings.constructs.gfm_autolink_literal = true;
