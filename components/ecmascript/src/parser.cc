@@ -1,5 +1,7 @@
 #include "ecmascript/parser.h"
 
+#include <new>
+
 #include "parser_internal.h"
 
 namespace vellum::ecmascript {
@@ -52,6 +54,12 @@ ParseResult Parser::run() {
     result.ok = false;
     result.node = nullptr;
     result.error = fatal_;
+  } catch (const std::bad_alloc&) {
+    // Nothing may escape into the host; a text too large for memory is an error like any other.
+    result = ParseResult{};
+    result.error.message = "Out of memory while parsing";
+    result.error.span = span(cur_.start, cur_.end);
+    return result;
   }
   result.recoverable_errors = std::move(recoverable_);
   return result;

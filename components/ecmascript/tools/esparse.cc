@@ -176,7 +176,7 @@ int run_batch() {
     in.lit(',');
     if (!in.lit('{')) break;
     std::string source, goal = "module";
-    bool jsx = true;
+    bool jsx = true, preserve_parens = false;
     bool print_tree = false;
     while (!in.lit('}')) {
       in.lit(',');
@@ -187,12 +187,14 @@ int run_batch() {
       else if (key == "goal") { goal.clear(); in.string(goal); }
       else if (key == "print") { in.ws(); print_tree = in.s.substr(in.p, 4) == "true"; in.skip_value(); }
       else if (key == "jsx") { in.ws(); jsx = in.s.substr(in.p, 4) == "true"; in.skip_value(); }
+      else if (key == "preserve_parens") { in.ws(); preserve_parens = in.s.substr(in.p, 4) == "true"; in.skip_value(); }
       else in.skip_value();
     }
     Arena arena;
     ParseOptions options;
     options.goal = goal_of(goal);
     options.jsx = jsx;
+    options.preserve_parens = preserve_parens;
     ParseResult r = parse(source, options, arena);
     if (!first) out += ",";
     first = false;
