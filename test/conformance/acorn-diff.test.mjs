@@ -21,7 +21,7 @@ const suiteDir = path.join(repoRoot, 'node_modules', 'test262-parser-tests');
 const corpusMdx = path.resolve(repoRoot, '..', 'shared', 'corpus', 'mdx');
 
 function runBatch(cases) {
-  const input = JSON.stringify(cases.map((c) => ({ source: c.source, goal: c.goal })));
+  const input = JSON.stringify(cases.map((c) => ({ source: c.source, goal: c.goal, preserve_parens: !!c.preserveParens })));
   const r = spawnSync(esparse, ['--batch'], { input, maxBuffer: 1 << 30 });
   assert.equal(r.status, 0, `esparse --batch failed: ${r.stderr}`);
   return JSON.parse(r.stdout.toString('utf8'));
@@ -66,9 +66,9 @@ function normalizeAcorn(ast, source) {
   }));
 }
 
-function acornParse(source, goal) {
+function acornParse(source, goal, preserveParens = false) {
   try {
-    return JsxParser.parse(source, { ecmaVersion: 2022, sourceType: goal, locations: false });
+    return JsxParser.parse(source, { ecmaVersion: 2022, sourceType: goal, locations: false, preserveParens });
   } catch {
     return null;
   }
@@ -116,6 +116,23 @@ test('esparse matches acorn on test262 pass/ files', (t) => {
   }
   const { equal, unequal } = compareAll(t, cases);
   t.diagnostic(`test262 pass/: ${equal} of ${cases.length} trees equal to acorn's (${files.length - cases.length} files acorn rejects skipped)`);
+  for (const u of unequal.slice(0, 40)) t.diagnostic(`unequal: ${u}`);
+  assert.deepEqual(unequal, []);
+});
+
+// The MDX bridge parses expressions keeping their parentheses; the trees
+// with ParenthesizedExpression nodes must match acorn's preserveParens trees.
+test('esparse matches acorn with preserved parentheses on test262 pass/ files', (t) => {
+  const files = fs.readdirSync(path.join(suiteDir, 'pass')).sort();
+  const cases = [];
+  for (const name of files) {
+    const source = fs.readFileSync(path.join(suiteDir, 'pass', name), 'utf8');
+    const goal = name.endsWith('.module.js') ? 'module' : 'script';
+    const ast = acornParse(source, goal, true);
+    if (ast) cases.push({ name, source, goal, acorn: ast, preserveParens: true });
+  }
+  const { equal, unequal } = compareAll(t, cases);
+  t.diagnostic(`test262 pass/ with preserved parentheses: ${equal} of ${cases.length} trees equal to acorn's`);
   for (const u of unequal.slice(0, 40)) t.diagnostic(`unequal: ${u}`);
   assert.deepEqual(unequal, []);
 });
