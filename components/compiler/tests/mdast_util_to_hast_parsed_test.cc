@@ -64,10 +64,58 @@ TEST(MdastUtilToHastParsed, MdxDocuments) {
   run_cases({
       {"block JSX in MDX is not wrapped", "a.mdx", "<Note>\n\nHi\n\n</Note>\n", R"(root(<Note>(p("Hi"))))"},
       {"inline JSX and an expression alone in a paragraph", "a.mdx", "<B>x</B> {1}\n",
-       R"(root(<B>("x"), " ", {1}))"},
+       R"(root(<B>("x"), "\n", " ", "\n", {1}))"},  // the root's line breaks go between them
       {"inline JSX with text stays in a paragraph", "a.mdx", "a <B>x</B>\n", R"(root(p("a ", <B>("x"))))"},
+      {"JSX around a list", "a.mdx", "<Note title=\"a\" n={1}>\n\n- item\n\n</Note>\n",
+       R"(root(<Note>(ul("\n", li("item"), "\n"))))"},
+      {"fragment", "a.mdx", "<>\n\nx\n\n</>\n", R"(root(<>(p("x"))))"},
+      {"flow expression", "a.mdx", "{/* note */}\n", "root({/* note */})"},
+      {"text expression with text", "a.mdx", "Hi {name}!\n", R"(root(p("Hi ", {name}, "!")))"},
       {"ESM", "a.mdx", "import A from 'a'\n\n# Hi\n", R"(root(esm"import A from 'a'", "\n", h1("Hi")))"},
   });
+}
+
+TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
+  if (!parser_reads_mdx()) GTEST_SKIP() << "the Markdown parser does not produce MDX nodes yet";
+  Md m;
+  const char* document = "> {\n> a +\n> b}\n\n<X y={1 +\n  2} {...z} w=\"v\" />\n";
+  Result<MdNode*> tree = markdown::parse(document, parse_settings_for("a.mdx"), m.arena);
+  ASSERT_TRUE(tree.ok()) << tree.error().message;
+  Result<hast::Node*> out = mdast_util_to_hast(*tree.value(), m.arena);
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  const MdNode& quote = *tree.value()->children[0];
+  const hast::Node& quote_out = *out.value()->children[0];
+  ASSERT_EQ(quote_out.children.size(), 3u);
+  const MdNode& expression = *quote.children[0];
+  const hast::Node& expression_out = *quote_out.children[1];
+  ASSERT_EQ(expression_out.kind, hast::NodeKind::MdxExpression);
+  EXPECT_EQ(expression_out.value, expression.value);
+  ASSERT_EQ(expression_out.stops.size(), expression.stops.size());
+  ASSERT_GT(expression.stops.size(), 1u);  // the text spans lines with "> " removed
+  for (std::size_t i = 0; i < expression.stops.size(); ++i) {
+    EXPECT_EQ(expression_out.stops[i].value_offset, expression.stops[i].value_offset);
+    EXPECT_EQ(expression_out.stops[i].document_offset, expression.stops[i].document_offset);
+  }
+  EXPECT_TRUE(same_position(expression_out.position, &expression));
+
+  const MdNode& element = *tree.value()->children[1];
+  const hast::Node& element_out = *out.value()->children[2];
+  ASSERT_EQ(element_out.kind, hast::NodeKind::MdxJsxElement);
+  ASSERT_EQ(element_out.attributes.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const markdown::JsxAttribute& a = *element.attributes[i];
+    const markdown::JsxAttribute& b = *element_out.attributes[i];
+    EXPECT_EQ(b.kind, a.kind);
+    EXPECT_EQ(b.value_kind, a.value_kind);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.value, a.value);
+    ASSERT_EQ(b.stops.size(), a.stops.size());
+    for (std::size_t k = 0; k < a.stops.size(); ++k) EXPECT_EQ(b.stops[k].document_offset, a.stops[k].document_offset);
+  }
+  EXPECT_EQ(element_out.attributes[0]->value, "1 +\n  2");
+  EXPECT_EQ(element_out.attributes[1]->kind, markdown::JsxAttribute::Kind::ExpressionAttribute);
+  EXPECT_EQ(element_out.attributes[2]->value, "v");
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ std::string html_of(std::string_view document, std::string_view path = "doc.md")
   return plugin_html(*converted.value());
 }
 
+TEST(PluginHtmlPipeline, MdxContributesNothing) {
+  // JSX elements (with the text inside them), expressions and ESM leave no
+  // markup; the surrounding Markdown is written as usual.
+  EXPECT_EQ(html_of("import A from 'a'\n\n# Hi\n\n<Note>text</Note>\n\nA {x} b <B>c</B>.\n\n<Box>\n\n*in*\n\n</Box>\n",
+                    "doc.mdx"),
+            "\n<h1>Hi</h1>\n\n<p>A  b .</p>\n");
+}
+
 TEST(PluginHtmlPipeline, Documents) {
   struct Case {
     const char* name;
