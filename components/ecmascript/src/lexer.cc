@@ -87,8 +87,15 @@ bool is_id_part_cp(std::uint32_t cp) {
   return cp == 0x200C || cp == 0x200D || unicode::is_id_continue(cp);
 }
 
+namespace {
+template <std::size_t N>
+inline bool word_is(std::string_view n, const char (&w)[N]) {
+  return n.size() == N - 1 && std::memcmp(n.data(), w, N - 1) == 0;
+}
+}  // namespace
+
 Kw keyword_of(std::string_view n) {
-  auto is = [&](const char* w) { return n == w; };
+#define is(w) word_is(n, w)
   switch (n.size()) {
     case 2:
       if (is("if")) return Kw::If;
@@ -169,6 +176,7 @@ Kw keyword_of(std::string_view n) {
       break;
   }
   return Kw::None;
+#undef is
 }
 
 Lexer::Lexer(std::string_view source, Arena& arena, bool module_goal)

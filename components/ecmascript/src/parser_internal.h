@@ -227,6 +227,7 @@ class Parser {
   void to_assignable_list(NodeList& list, bool is_binding);
   void check_lval_simple(Node* expr, Binding binding = Binding::None);
   NameSet* clashes_ = nullptr;  // parameter names seen, when duplicates are errors
+  NameSet param_names_;
   void check_lval_pattern(Node* expr, Binding binding = Binding::None);
   void check_lval_inner_pattern(Node* expr, Binding binding = Binding::None);
 

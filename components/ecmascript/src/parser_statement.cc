@@ -556,9 +556,10 @@ bool Parser::is_simple_param_list(const NodeList& params) const {
 }
 
 void Parser::check_params(Function* fn, bool allow_duplicates) {
-  NameSet seen;
+  // Nothing is parsed while the parameters are checked, so one set serves every function.
+  param_names_.clear();
   NameSet* saved = clashes_;
-  clashes_ = allow_duplicates ? nullptr : &seen;
+  clashes_ = allow_duplicates ? nullptr : &param_names_;
   for (Node* p : fn->params) check_lval_inner_pattern(p, Binding::Var);
   clashes_ = saved;
 }
