@@ -92,6 +92,13 @@ TEST(MdxSettings, MarkdownAndMdxReadTheSameTextDifferently) {
       {"a <b>c</b> d", "root(paragraph('a ' html=<b> 'c' html=</b> ' d'))",
        "root(paragraph('a ' mdxJsxTextElement<b>('c') ' d'))"},
       {"~a~ ~~b~~ $c$", "root(paragraph('~a~ ' delete('b') ' $c$'))", "root(paragraph('~a~ ' delete('b') ' $c$'))"},
+      {"see www.example.com", "root(paragraph('see ' link('www.example.com')))",
+       "root(paragraph('see ' link('www.example.com')))"},
+      {"---\na: 1\n---\n- [x] b[^1]\n\n[^1]: c\n\n| d |\n| - |",
+       "root(yaml=a: 1 list(listItem(paragraph('b' footnoteReference))) footnoteDefinition(paragraph('c')) "
+       "table(tableRow(tableCell('d'))))",
+       "root(yaml=a: 1 list(listItem(paragraph('b' footnoteReference))) footnoteDefinition(paragraph('c')) "
+       "table(tableRow(tableCell('d'))))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
