@@ -46,10 +46,15 @@ struct ParseResult {
   std::vector<SyntaxError> recoverable_errors;
 };
 
+// Parses `source` (UTF-8; invalid bytes are reported, never read past) into
+// nodes allocated in `arena`. Never throws; every problem is in the result.
 ParseResult parse(std::string_view source, const ParseOptions& options, Arena& arena);
 
 // Nested constructs deeper than this stop the parse with an error instead of
-// exhausting the stack.
+// exhausting the stack. A level is one bracket, block, function, JSX element,
+// prefix operator or right-nested operand; chains that build left-nested trees
+// (a.b.c..., a + b + c...) count one level per link, so every tree the parser
+// returns can be walked recursively by its consumers.
 inline constexpr std::uint32_t kMaxNestingDepth = 1000;
 
 }  // namespace vellum::ecmascript
