@@ -35,7 +35,13 @@ struct FunctionInfo {
   std::vector<Reference> references;
   std::unordered_map<std::string, std::size_t> reference_index;
   std::vector<Alias> aliases;
+  std::unordered_map<std::string, std::size_t> alias_index;
 };
+
+const Alias* find_alias(const FunctionInfo& info, std::string_view name) {
+  auto found = info.alias_index.find(std::string(name));
+  return found == info.alias_index.end() ? nullptr : &info.aliases[found->second];
+}
 
 struct Scope {
   std::unordered_set<std::string_view> defined;
@@ -276,10 +282,10 @@ class JsxRewriter {
     std::string_view first = prefixed ? std::string_view("_components") : items[0];
     std::optional<std::string_view> alias_name;
     if (!esforge::is_identifier_name(first)) {
-      for (const Alias& alias : top.aliases) {
-        if (alias.name == first) alias_name = alias.safe_name;
-      }
-      if (!alias_name) {
+      if (const Alias* alias = find_alias(top, first)) {
+        alias_name = alias->safe_name;
+      } else {
+        top.alias_index.emplace(std::string(first), top.aliases.size());
         top.aliases.push_back(Alias{std::string(first), "_component" + std::to_string(top.aliases.size())});
         alias_name = top.aliases.back().safe_name;
       }
@@ -328,8 +334,8 @@ class JsxRewriter {
   // The reference's member expression, its first segment replaced by an alias.
   es::Node* reference_expression(const FunctionInfo& info, const std::string& name) {
     std::string_view first = std::string_view(name).substr(0, name.find('.'));
-    for (const Alias& alias : info.aliases) {
-      if (alias.name == first) return esforge::member_expression_from_text(arena_, alias.safe_name + name.substr(first.size()));
+    if (const Alias* alias = find_alias(info, first)) {
+      return esforge::member_expression_from_text(arena_, alias->safe_name + name.substr(first.size()));
     }
     return esforge::member_expression_from_text(arena_, name);
   }
@@ -383,9 +389,7 @@ class JsxRewriter {
     auto* pattern = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectPattern);
     for (const Reference& reference : info.references) {
       if (reference.name.find('.') != std::string::npos) continue;
-      bool is_alias = false;
-      for (const Alias& alias : info.aliases) is_alias = is_alias || alias.name == reference.name;
-      if (is_alias) continue;
+      if (find_alias(info, reference.name)) continue;
       auto* property = es::make<es::Property>(arena_);
       if (reference.name == "MDXLayout") {
         property->key = make_identifier(arena_, "wrapper");
