@@ -154,6 +154,39 @@ TEST(HastToEsforge, CollectsEsmAheadOfTheContentAndCommentsInOrder) {
   EXPECT_EQ(program->comments[1].kind, es::Comment::Kind::Block);
 }
 
+TEST(HastToEsforge, SpansFollowTreePositions) {
+  Tree t;
+  hast::Node* text = t.text("a");
+  text->position = hast::Position{{1, 1, 0}, {1, 2, 1}};
+  hast::Node* expression = t.node(hast::NodeKind::MdxExpression, "");
+  expression->position = hast::Position{{1, 3, 2}, {1, 5, 4}};
+  hast::Node* paragraph = t.element("p", {text, expression});
+  paragraph->position = hast::Position{{1, 1, 0}, {1, 5, 4}};
+  hast::Node* tree = t.root({paragraph});
+  tree->position = hast::Position{{1, 1, 0}, {2, 1, 5}};
+
+  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt, nullptr);
+  ASSERT_TRUE(program.ok());
+  EXPECT_EQ(program->module->span.start, 1u);
+  EXPECT_EQ(program->module->span.end, 6u);
+  auto* statement = es::as<es::ExpressionStatement>(program->module->body[0]);
+  EXPECT_EQ(statement->span.start, 0u);  // built by the conversion: no position
+  auto* fragment = es::as<es::JSXFragment>(statement->expression);
+  EXPECT_EQ(fragment->span.end, 6u);
+  auto* p = es::as<es::JSXElement>(fragment->children[0]);
+  EXPECT_EQ(p->span.start, 1u);
+  EXPECT_EQ(p->span.context, 0u);  // made from Markdown
+  EXPECT_EQ(p->opening->span.start, 0u);
+  auto* text_container = es::as<es::JSXExpressionContainer>(p->children[0]);
+  EXPECT_EQ(text_container->span.end, 2u);
+  EXPECT_EQ(text_container->expression->span.end, 2u);
+  EXPECT_FALSE(es::as<es::Literal>(text_container->expression)->raw);
+  auto* empty = es::as<es::JSXExpressionContainer>(p->children[1]);
+  EXPECT_EQ(empty->expression->kind, es::NodeKind::JSXEmptyExpression);
+  EXPECT_EQ(empty->span.start, 3u);
+  EXPECT_EQ(empty->expression->span.end, 5u);
+}
+
 TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
   Tree t;
   using K = hast::JsxAttribute::Kind;
