@@ -91,3 +91,33 @@ TEST(MdastUtilToHastTables, BrokenTablesAreInternalErrors) {
 
 }  // namespace
 }  // namespace vellum::testing
+
+namespace vellum::testing {
+namespace {
+
+// A wide head row over many one-cell rows would multiply the two; padding is
+// bounded per document, so the HTML tree stays proportional to the input.
+TEST(MdastUtilToHastTables, PaddingIsBoundedPerDocument) {
+  Md m;
+  const std::size_t columns = 10000;
+  const std::size_t rows = 10000;
+  MdNode* table = m.table({}, {});
+  for (std::size_t i = 0; i < columns; ++i) table->align.push_back(m.arena, Align::None);
+  MdNode* head = m.row({});
+  for (std::size_t i = 0; i < columns; ++i) head->children.push_back(m.arena, m.cell({}));
+  table->children.push_back(m.arena, head);
+  for (std::size_t i = 0; i < rows; ++i) table->children.push_back(m.arena, m.row({m.cell({})}));
+  hast::Node* root = convert(m, m.root({table}));
+  const hast::Node& tbody = *root->children[0]->children[3];
+  std::size_t total = 0;
+  for (const hast::Node* tr : tbody.children) total += tr->children.size();
+  // Every row keeps its own cell; the padding stays within the budget.
+  EXPECT_GE(total, rows);
+  EXPECT_LE(total, 2 * (rows + (std::size_t(1) << 19)) + 2 * rows);
+  // Ordinary short rows are still padded.
+  const hast::Node& first = *tbody.children[1];
+  EXPECT_EQ(first.children.size(), 2 * columns + 1);
+}
+
+}  // namespace
+}  // namespace vellum::testing

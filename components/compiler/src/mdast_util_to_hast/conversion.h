@@ -52,6 +52,8 @@ struct ConversionState {
   // conversion unwinds without further work.
   std::optional<std::string> error;
   std::uint32_t depth = 0;
+  // Empty cells added to short table rows so far (bounded, see tables.cc).
+  std::size_t padding_cells = 0;
 
   bool failed() const { return error.has_value(); }
   // Records the first error only, prefixed with the node's place.

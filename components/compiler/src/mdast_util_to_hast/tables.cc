@@ -16,11 +16,25 @@ std::string_view align_name(Align align) {
   return {};
 }
 
+// Short rows are padded with empty cells up to the number of columns. Padding
+// is the one place where the HTML outgrows its document without bound (a wide
+// head row over many one-cell rows multiplies the two), so a document gets at
+// most this many padding cells; rows past the budget keep their own cells only.
+constexpr std::size_t kMaxPaddingCells = std::size_t(1) << 19;
+
 // align is null when the row stands outside a table.
 hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool head,
                         const ArenaVector<Align>* align) {
   Arena& arena = state.arena;
   std::size_t count = align ? align->size() : row.children.size();
+  if (count > row.children.size()) {
+    std::size_t padding = count - row.children.size();
+    if (state.padding_cells + padding > kMaxPaddingCells) {
+      count = row.children.size();
+    } else {
+      state.padding_cells += padding;
+    }
+  }
   HastList cells;
   cells.reserve(arena, count);
   for (std::size_t i = 0; i < count; ++i) {
