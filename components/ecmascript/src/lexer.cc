@@ -41,8 +41,6 @@ int hex_value(char c) {
   return -1;
 }
 
-bool is_line_terminator_cp(std::uint32_t cp) { return cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029; }
-
 bool is_space_cp(std::uint32_t cp) {
   if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == 0x0B || cp == 0x0C;
   if (cp == 0xA0 || cp == 0xFEFF) return true;

@@ -146,7 +146,7 @@ class Parser {
   bool allow_new_target();
   bool in_class_static_block() { return current_var_scope().flags & kScopeClassStaticBlock; }
   static std::uint32_t function_flags(bool async, bool generator) {
-    return kScopeFunction | (async ? kScopeAsync : 0) | (generator ? kScopeGenerator : 0);
+    return kScopeFunction | (async ? std::uint32_t{kScopeAsync} : 0u) | (generator ? std::uint32_t{kScopeGenerator} : 0u);
   }
 
   // ---- statements (parser_statement.cc)

@@ -386,7 +386,7 @@ Node* Parser::parse_try(std::uint32_t start) {
     if (eat(Tok::LParen)) {
       Node* param = parse_binding_atom();
       bool simple = param->kind == NodeKind::Identifier;
-      enter_scope(simple ? kScopeSimpleCatch : 0);
+      enter_scope(simple ? std::uint32_t{kScopeSimpleCatch} : 0u);
       check_lval_pattern(param, simple ? Binding::SimpleCatch : Binding::Lexical);
       expect(Tok::RParen, "`)`");
       clause->param = param;
@@ -659,7 +659,7 @@ Function* Parser::parse_method(std::uint32_t start, bool generator, bool async, 
   node->async = async;
   std::uint32_t old_yield = yield_pos_, old_await = await_pos_, old_await_ident = await_ident_pos_;
   yield_pos_ = await_pos_ = await_ident_pos_ = 0;
-  enter_scope(function_flags(async, generator) | kScopeSuper | (allow_direct_super ? kScopeDirectSuper : 0));
+  enter_scope(function_flags(async, generator) | kScopeSuper | (allow_direct_super ? std::uint32_t{kScopeDirectSuper} : 0u));
   parse_function_params(node);
   parse_function_body(node, false, true, ForInit::No);
   yield_pos_ = old_yield;

@@ -163,7 +163,10 @@ TEST(LexerTemplates, CookedAndRawValues) {
     EXPECT_EQ(r.token.tail, c.tail);
     EXPECT_EQ(std::string(r.token.raw), c.raw);
     EXPECT_EQ(r.token.invalid_escape, c.cooked == nullptr);
-    if (c.cooked) EXPECT_EQ(std::string(r.token.value), std::string(c.cooked, std::strlen(c.cooked) + (c.cooked[0] == 0)));
+    if (c.cooked) {
+      // "\0" is the one cooked value that is a NUL byte.
+      EXPECT_EQ(std::string(r.token.value), std::string(c.cooked, std::strlen(c.cooked) + (c.cooked[0] == 0)));
+    }
   }
 }
 
@@ -236,7 +239,7 @@ TEST(LexerSpacing, CommentsLineTerminatorsAndHtmlComments) {
       {"x --> c", false, "x -- > c"},               // "-->" only at the start of a line
       {"a ?. b ?.5 : c", true, "a ?. b ? .5 : c"},
       {"a >>>= b", true, "a >>>= b"},
-      {"a ??= b", true, "a ??= b"},
+      {"a ?\?= b", true, "a ?\?= b"},  // "?\?" keeps the compiler from reading a trigraph
       {"/* open", true, "!Unterminated comment"},
   };
   for (const auto& c : cases) {

@@ -247,7 +247,7 @@ TEST(ParserSyntax, OperatorsAndPrecedence) {
       {"(a || b) ?? c;", "(?? (|| a b) c);"},
       {"a ?? (b && c);", "(?? a (&& b c));"},
       {"a || b && c;", "(|| a (&& b c));"},
-      {"a ||= b &&= c ??= d;", "(||= a (&&= b (??= c d)));"},
+      {"a ||= b &&= c ?\?= d;", "(||= a (&&= b (?\?= c d)));"},
       {"a = b ? c : d ? e : f;", "(= a (? b c (? d e f)));"},
       {"x = a in b instanceof c;", "(= x (instanceof (in a b) c));"},
       {"typeof void delete a.b;", "(typeof (void (delete (. a b))));"},
