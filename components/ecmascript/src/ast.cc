@@ -164,7 +164,7 @@ std::string_view operator_text(AssignmentOperator op) {
     case AssignmentOperator::BitAndAssign: return "&=";
     case AssignmentOperator::OrAssign: return "||=";
     case AssignmentOperator::AndAssign: return "&&=";
-    case AssignmentOperator::NullishAssign: return "??=";
+    case AssignmentOperator::NullishAssign: return "?\?=";
   }
   return "";
 }
