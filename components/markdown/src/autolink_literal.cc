@@ -10,10 +10,10 @@ bool may_precede_literal(std::string_view text, std::size_t pos) {
   if (pos == 0) return true;
   char c = text[pos - 1];
   if (c == '*' || c == '_' || c == '~' || c == '(') return true;
+  if (static_cast<unsigned char>(c) < 0x80) return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
   std::size_t len = 0;
   char32_t cp = unicode::decode_utf8_before(text, pos, &len);
-  return cp == '\t' || cp == '\n' || cp == '\r' || cp == '\f' ||
-         unicode::general_category(cp) == unicode::GeneralCategory::Zs;
+  return unicode::general_category(cp) == unicode::GeneralCategory::Zs;
 }
 
 bool is_domain_byte(char c) {

@@ -339,8 +339,8 @@ class InlineParser {
   // ---- delimiter runs -----------------------------------------------------
 
   static bool is_unicode_whitespace(char32_t cp) {
-    return cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r' ||
-           unicode::general_category(cp) == unicode::GeneralCategory::Zs;
+    if (cp < 0x80) return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r';
+    return unicode::general_category(cp) == unicode::GeneralCategory::Zs;
   }
   static bool is_unicode_punctuation(char32_t cp) {
     if (cp < 0x80) return is_ascii_punctuation(static_cast<char>(cp));
