@@ -21,6 +21,7 @@ const cases = {
   'one huge line': 'word '.repeat(2_000_000),
   'many lines': 'line\n'.repeat(n * 5),
   'table of 10,000 columns': '|' + 'a|'.repeat(10000) + '\n|' + '-|'.repeat(10000) + '\n|' + 'b|'.repeat(10000) + '\n',
+  'wide head over many one-cell rows': '|' + 'h|'.repeat(10000) + '\n|' + '-|'.repeat(10000) + '\n' + 'a\n'.repeat(10000),
   'footnote calls': '[^1] '.repeat(n) + '\n\n[^1]: note\n',
   'unclosed frontmatter': '---\n' + 'a: b\n'.repeat(n),
   'headings': '## same\n\n'.repeat(20000),
