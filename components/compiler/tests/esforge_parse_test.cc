@@ -50,7 +50,9 @@ TEST(EsmCheck, SignalsValidErrorAndEndOfInput) {
     markdown::EsmCheckSignal signal = check_esm(c.text);
     EXPECT_EQ(signal.kind, c.kind) << signal.message;
     EXPECT_EQ(signal.message.rfind(c.message_start, 0), 0u) << signal.message;
-    if (c.kind == Kind::Error) EXPECT_EQ(signal.offset, c.offset);
+    if (c.kind == Kind::Error) {
+      EXPECT_EQ(signal.offset, c.offset);
+    }
   }
 }
 
@@ -267,7 +269,9 @@ TEST(ScanTrailingText, AcceptsOnlyWhitespaceAndComments) {
     SCOPED_TRACE(c.value);
     std::optional<TrailingProblem> problem = scan_trailing_text(c.value, c.start);
     EXPECT_EQ(!problem, c.accepted);
-    if (problem) EXPECT_EQ(problem->offset, c.offset);
+    if (problem) {
+      EXPECT_EQ(problem->offset, c.offset);
+    }
   }
 }
 
