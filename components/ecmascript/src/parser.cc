@@ -201,6 +201,8 @@ void Parser::enter_scope(std::uint32_t flags) {
   s.var.clear();
   s.lexical.clear();
   s.functions.clear();
+  s.var_declared_at.clear();
+  s.opened_at = ++scope_sequence_;
   s.in_class_field_init = false;
 }
 
@@ -257,12 +259,29 @@ bool Parser::allow_new_target() {
   return false;
 }
 
+bool Parser::var_declared_in(const Scope& scope, std::string_view name) {
+  const Scope* owner = &scope;
+  for (std::size_t i = scope_count_; i-- > 0;) {
+    if (&scopes_[i] == &scope) {
+      for (std::size_t j = i + 1; j-- > 0;) {
+        if (scopes_[j].flags & kScopeVar) {
+          owner = &scopes_[j];
+          break;
+        }
+      }
+      break;
+    }
+  }
+  auto it = owner->var_declared_at.find(name);
+  return it != owner->var_declared_at.end() && it->second >= scope.opened_at;
+}
+
 void Parser::declare_name(std::string_view name, Binding binding, std::uint32_t start, std::uint32_t end) {
   bool redeclared = false;
   Scope& scope = current_scope();
   switch (binding) {
     case Binding::Lexical:
-      redeclared = scope.lexical.contains(name) || scope.functions.contains(name) || scope.var.contains(name);
+      redeclared = scope.lexical.contains(name) || scope.functions.contains(name) || var_declared_in(scope, name);
       scope.lexical.add(name);
       if (in_module_ && (scope.flags & kScopeTop)) undefined_exports_.erase(name);
       break;
@@ -273,7 +292,7 @@ void Parser::declare_name(std::string_view name, Binding binding, std::uint32_t 
       if (treat_functions_as_var())
         redeclared = scope.lexical.contains(name);
       else
-        redeclared = scope.lexical.contains(name) || scope.var.contains(name);
+        redeclared = scope.lexical.contains(name) || var_declared_in(scope, name);
       scope.functions.add(name);
       break;
     case Binding::Var:
@@ -284,9 +303,12 @@ void Parser::declare_name(std::string_view name, Binding binding, std::uint32_t 
           redeclared = true;
           break;
         }
-        s.var.add(name);
-        if (in_module_ && (s.flags & kScopeTop)) undefined_exports_.erase(name);
-        if (s.flags & kScopeVar) break;
+        if (s.flags & kScopeVar) {
+          s.var.add(name);
+          s.var_declared_at[name] = scope_sequence_;
+          if (in_module_ && (s.flags & kScopeTop)) undefined_exports_.erase(name);
+          break;
+        }
       }
       break;
     default:

@@ -61,7 +61,14 @@ enum class Binding : std::uint8_t { None, Var, Lexical, Function, SimpleCatch, O
 
 struct Scope {
   std::uint32_t flags = 0;
+  // `var` names live only in the function-level scope that owns them, with the
+  // sequence number of their latest declaration: a block sees a var as its own
+  // when it was declared after the block opened (the block is still open, so
+  // the declaration lies inside it). This keeps memory linear where recording
+  // each var in every enclosing block would multiply it by the nesting depth.
   NameSet var, lexical, functions;
+  std::unordered_map<std::string_view, std::uint64_t> var_declared_at;
+  std::uint64_t opened_at = 0;
   bool in_class_field_init = false;
 };
 
@@ -137,6 +144,8 @@ class Parser {
   bool treat_functions_as_var_in(const Scope& s) const;
   bool treat_functions_as_var() { return treat_functions_as_var_in(current_scope()); }
   void declare_name(std::string_view name, Binding binding, std::uint32_t start, std::uint32_t end);
+  // Whether a var of this name was declared inside `scope` (in its function).
+  bool var_declared_in(const Scope& scope, std::string_view name);
   bool in_function() { return current_var_scope().flags & kScopeFunction; }
   bool in_generator();
   bool in_async();
@@ -257,6 +266,7 @@ class Parser {
 
   std::vector<Scope> scopes_;
   std::size_t scope_count_ = 0;
+  std::uint64_t scope_sequence_ = 0;
   std::vector<Label> labels_;
   std::vector<PrivateNameFrame> private_names_;
   std::unordered_set<std::string_view> exports_;

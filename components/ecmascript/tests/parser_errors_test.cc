@@ -57,6 +57,8 @@ TEST(ParserErrors, MessagesAndPlaces) {
       {"class A { constructor() {} constructor() {} }", Goal::Module, "Duplicate constructor in the same class", 27},
       {"let a; let a;", Goal::Module, "Identifier `a` has already been declared", 11},
       {"var a; let a;", Goal::Script, "Identifier `a` has already been declared", 11},
+      {"{ { var a; } let a; }", Goal::Script, "Identifier `a` has already been declared", 17},  // the var hoists through the block
+      {"{ let a; { var a; } }", Goal::Script, "Identifier `a` has already been declared", 15},
       {"export {a}; export {a};", Goal::Module, "Duplicate export `a`", 20},
       {"export {nope};", Goal::Module, "Export `nope` is not defined", 8},
       {"'use strict'; delete x;", Goal::Script, "Deleting a local variable in strict mode", 14},
@@ -130,6 +132,7 @@ TEST(ParserErrors, ValidProgramsHaveNoEarlyErrors) {
   const char* sources[] = {
       "{ function g() {} } function g() {}",                      // block function vs top-level
       "try {} catch (e) { var e; }",                              // var over a simple catch parameter
+      "{ var b; } { let b; } function g(x) { { var x; } }",       // a closed block's var is not a later block's
       "export {x as default}; var x; export {x};",                // declared after the export
       "class A { get #a() {} set #a(v) {} static m() { return #a in this; } }",
       "label: { break label; }",
