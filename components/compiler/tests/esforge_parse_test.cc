@@ -187,9 +187,8 @@ TEST(ParseExpression, MapsSpansAcrossSeveralStops) {
 
   value = "a +\nb c";
   document = "> {a +\n> b c}";
-  Result<es::Node*> failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index);
   markdown::LineIndex index2(document);
-  failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index2);
+  Result<es::Node*> failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index2);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message, "2:5: Could not parse expression with esforge: Unexpected content after expression");
 }
