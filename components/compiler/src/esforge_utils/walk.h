@@ -17,9 +17,10 @@ void append_children(ecmascript::Node* node, std::vector<ecmascript::Node*>& out
 // Calls enter(node) before a node's children and leave(node) after them, in
 // source order. enter returns false to skip the node's children (leave is then
 // still called). The children of a node are taken after its enter call, so
-// enter may replace them.
-template <class Enter, class Leave>
-void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave) {
+// enter may replace them. leave is called only for nodes that needs_leave
+// accepts, which spares the bookkeeping for the many nodes that need none.
+template <class Enter, class Leave, class NeedsLeave>
+void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave, NeedsLeave&& needs_leave) {
   if (root == nullptr) return;
   struct Frame {
     ecmascript::Node* node;
@@ -29,14 +30,17 @@ void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave) {
   std::vector<ecmascript::Node*> children;
   while (!stack.empty()) {
     Frame& top = stack.back();
+    ecmascript::Node* node = top.node;
     if (top.entered) {
-      ecmascript::Node* node = top.node;
       stack.pop_back();
       leave(node);
       continue;
     }
-    top.entered = true;
-    ecmascript::Node* node = top.node;
+    if (needs_leave(node)) {
+      top.entered = true;
+    } else {
+      stack.pop_back();
+    }
     if (!enter(node)) continue;
     children.clear();
     append_children(node, children);
@@ -44,11 +48,26 @@ void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave) {
   }
 }
 
+template <class Enter, class Leave>
+void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave) {
+  walk(root, enter, leave, [](ecmascript::Node*) { return true; });
+}
+
 // Calls visit(node) for every node of the tree in source order (a node that a
 // record holds in two slots is visited once).
 template <class Visit>
 void for_each_node(ecmascript::Node* root, Visit&& visit) {
-  walk(root, [&](ecmascript::Node* node) { visit(node); return true; }, [](ecmascript::Node*) {});
+  if (root == nullptr) return;
+  std::vector<ecmascript::Node*> stack{root};
+  std::vector<ecmascript::Node*> children;
+  while (!stack.empty()) {
+    ecmascript::Node* node = stack.back();
+    stack.pop_back();
+    visit(node);
+    children.clear();
+    append_children(node, children);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
 }
 
 }  // namespace vellum::esforge

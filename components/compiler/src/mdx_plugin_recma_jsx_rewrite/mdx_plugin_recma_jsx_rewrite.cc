@@ -100,6 +100,23 @@ void for_each_bound_name(es::Node* pattern, Define&& define) {
   }
 }
 
+// The kinds whose end pops a scope (see JsxRewriter::leave).
+bool closes_scope(es::NodeKind kind) {
+  switch (kind) {
+    case es::NodeKind::FunctionDeclaration:
+    case es::NodeKind::FunctionExpression:
+    case es::NodeKind::ArrowFunctionExpression:
+    case es::NodeKind::BlockStatement:
+    case es::NodeKind::ForStatement:
+    case es::NodeKind::ForInStatement:
+    case es::NodeKind::ForOfStatement:
+    case es::NodeKind::WhileStatement:
+    case es::NodeKind::DoWhileStatement:
+    case es::NodeKind::CatchClause: return true;
+    default: return false;
+  }
+}
+
 class JsxRewriter {
  public:
   JsxRewriter(Arena& arena, const EsProgram& program, const RewriteOptions& options,
@@ -116,7 +133,8 @@ class JsxRewriter {
   void run(es::Program& module) {
     scopes_.push_back(Scope{{}, FunctionInfo{}});
     esforge::walk(
-        &module, [this](es::Node* node) { enter(node); return true; }, [this](es::Node* node) { leave(node); });
+        &module, [this](es::Node* node) { enter(node); return true; }, [this](es::Node* node) { leave(node); },
+        [](es::Node* node) { return closes_scope(node->kind); });
   }
 
  private:
