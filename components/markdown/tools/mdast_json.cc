@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "unicode/unicode.h"
+#include "utils/json.h"
 
 namespace vellum::markdown::testing {
 namespace {
@@ -221,38 +222,6 @@ void close_node(std::string& out, const Node* n) {
 }
 
 }  // namespace
-
-void append_json_string(std::string& out, std::string_view text) {
-  static const char* kHex = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (c < 0x20) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
-      ++i;
-      continue;
-    }
-    std::size_t length = 1;
-    char32_t cp = unicode::decode_utf8(text, i, &length);
-    unicode::append_utf8(out, cp);
-    i += length;
-  }
-  out += '"';
-}
 
 std::string mdast_json(const Node* root) {
   std::string out;

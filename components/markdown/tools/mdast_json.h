@@ -11,7 +11,4 @@ namespace vellum::markdown::testing {
 
 std::string mdast_json(const Node* root);
 
-// A JSON string literal of text (invalid UTF-8 bytes become U+FFFD).
-void append_json_string(std::string& out, std::string_view text);
-
 }  // namespace vellum::markdown::testing

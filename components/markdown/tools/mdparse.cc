@@ -16,6 +16,8 @@
 #include "markdown/parse.h"
 #include "esm_check.h"
 #include "mdast_json.h"
+#include "utils/json.h"
+#include "utils/json.h"
 #include "render_html.h"
 #include "unicode/unicode.h"
 
@@ -152,12 +154,12 @@ int main(int argc, char** argv) {
           out += vellum::markdown::testing::mdast_json(result.value());
         } else {
           out += "{\"error\":";
-          vellum::markdown::testing::append_json_string(out, result.error().message);
+          vellum::append_json_string(out, result.error().message);
           out += '}';
         }
         continue;
       }
-      vellum::markdown::testing::append_json_string(
+      vellum::append_json_string(
           out, result.ok() ? vellum::markdown::testing::render_html(result.value()) : "ERROR: " + result.error().message);
     }
     out += "]\n";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugin_frontmatter/plugin_frontmatter.h"
+#include "utils/json.h"
 
 namespace vellum {
 namespace {
@@ -156,31 +157,6 @@ Value scalar_value(const yaml_event_t& event) {
   return v;
 }
 
-void write_json_string(std::string& out, std::string_view s) {
-  out.push_back('"');
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      default:
-        if (c < 0x20) {
-          static const char kHex[] = "0123456789abcdef";
-          out.append("\\u00");
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out.push_back('"');
-}
-
 // A mapping key as JSON object key text; nothing for a key JSON cannot hold.
 bool key_text(const Value& key, std::string* out) {
   switch (key.kind) {
@@ -203,7 +179,7 @@ Status write_json(const Value& root, std::string& out) {
       case Value::Kind::Null: out.append("null"); break;
       case Value::Kind::Boolean:
       case Value::Kind::Number: out.append(v.text); break;
-      case Value::Kind::String: write_json_string(out, v.text); break;
+      case Value::Kind::String: append_json_string(out, v.text); break;
       case Value::Kind::Sequence:
         out.push_back('[');
         stack.push_back({&v, 0});
@@ -232,7 +208,7 @@ Status write_json(const Value& root, std::string& out) {
     if (mapping) {
       std::string key;
       if (!key_text(v.items[index], &key)) return Error{"a mapping key must be a scalar"};
-      write_json_string(out, key);
+      append_json_string(out, key);
       out.push_back(':');
       (void)write_scalar_or_open(v.items[index + 1]);
     } else {
