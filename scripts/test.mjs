@@ -3,6 +3,7 @@
 // conformance suites) with node --test. Rebuilds first, so it always tests the
 // current sources.
 import { spawnSync } from 'node:child_process';
+import { readdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,7 +23,16 @@ function step(name, command, args, env = process.env) {
 
 step('build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);
 step('C++ units', 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--parallel', jobs]);
-step('JavaScript tests', process.execPath, ['--test', '--test-reporter=spec', 'test/'], {
+// The *.test.mjs files only: helpers beside them under test/ are not tests.
+function testFiles(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) return testFiles(full);
+    return entry.name.endsWith('.test.mjs') ? [path.relative(root, full)] : [];
+  });
+}
+
+step('JavaScript tests', process.execPath, ['--test', '--test-reporter=spec', ...testFiles(path.join(root, 'test')).sort()], {
   ...process.env,
   VELLUM_BUILD_DIR: buildDir,
 });
