@@ -56,7 +56,9 @@ linkOwnBin();
 ensurePackages();
 
 const configureArgs = ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release'];
-if (!existsSync(path.join(buildDir, 'build.ninja'))) {
+// With --tests the configure step runs again, so that GoogleTest installed
+// after a first build without it is picked up.
+if (wantTests || !existsSync(path.join(buildDir, 'build.ninja'))) {
   const r = run('cmake', configureArgs);
   if (!r.ok) {
     console.error(`vellum-mdx: configuring the build failed (${r.message}).`);

@@ -22,7 +22,7 @@ function step(name, command, args, env = process.env) {
 }
 
 step('build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);
-step('C++ units', 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--parallel', jobs]);
+step('C++ units', 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--no-tests=error', '--parallel', jobs]);
 // The *.test.mjs files only: helpers beside them under test/ are not tests.
 function testFiles(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
