@@ -22,7 +22,8 @@ TEST(CompileDocument, EveryFieldIsSetForAnEmptyDocument) {
 }
 
 TEST(CompileDocument, HostileBytesNeverFailTheCall) {
-  std::string text("# a\0b\n\xFF\xFE\r\n> > > x", 19);
+  static const char kBytes[] = "# a\0b\n\xFF\xFE\r\n> > > x";
+  std::string text(kBytes, sizeof kBytes - 1);
   testing::internal::CaptureStderr();
   Result<CompileResult> r = compile_document(text, "a.md", true, "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
