@@ -44,6 +44,8 @@ TEST(EsmCheck, SignalsValidErrorAndEndOfInput) {
       {"export const a = {", Kind::EndOfInput, 0, "Could not parse esm with esforge: "},
       {"export type A = string", Kind::Error, 7, "Could not parse esm with esforge: "},
       {"export const a = 1\nexport const a = 2\n", Kind::Error, 32, "Could not parse esm with esforge: "},
+      {"function f() {}\nexport {f}", Kind::Error, 0, "Unexpected statement in code: only import/exports are supported"},
+      {"import {a} from 'b'\nimport {a} from 'c'\n", Kind::Error, 28, "Could not parse esm with esforge: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "markdown/parse.h"
-#include "esm_check.h"
+#include "esforge/esforge.h"
 #include "mdast_json.h"
 #include "utils/json.h"
 #include "utils/json.h"
@@ -28,7 +28,7 @@ namespace {
 md::ParseSettings markdown_settings(bool mdx, bool commonmark) {
   md::ParseSettings settings;
   settings.constructs = mdx ? md::mdx_constructs() : md::commonmark_constructs();
-  if (mdx) settings.esm_check = md::check_esm;
+  if (mdx) settings.esm_check = vellum::esforge::check_esm;
   if (!commonmark) {
     settings.constructs.frontmatter = true;
     settings.constructs.gfm_autolink_literal = true;
