@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "markdown/parse.h"
 #include "esforge/esforge.h"
+#include "markdown/parse.h"
 #include "mdast_json.h"
-#include "utils/json.h"
 #include "utils/json.h"
 #include "render_html.h"
 #include "unicode/unicode.h"
