@@ -20,7 +20,7 @@ Parser::Parser(std::string_view source, const ParseOptions& options, Arena& aren
       base_(options.start_position) {
   in_module_ = options.goal != Goal::Script;
   strict_ = in_module_;
-  scopes_.reserve(4);
+  scopes_.reserve(8);
 }
 
 ParseResult run_parser(std::string_view source, const ParseOptions& options, Arena& arena);
@@ -272,8 +272,8 @@ bool Parser::var_declared_in(const Scope& scope, std::string_view name) {
       break;
     }
   }
-  auto it = owner->var_declared_at.find(name);
-  return it != owner->var_declared_at.end() && it->second >= scope.opened_at;
+  std::uint64_t declared = owner->var_declared_at.find(name);
+  return declared != 0 && declared >= scope.opened_at;
 }
 
 void Parser::declare_name(std::string_view name, Binding binding, std::uint32_t start, std::uint32_t end) {
@@ -305,7 +305,7 @@ void Parser::declare_name(std::string_view name, Binding binding, std::uint32_t 
         }
         if (s.flags & kScopeVar) {
           s.var.add(name);
-          s.var_declared_at[name] = scope_sequence_;
+          s.var_declared_at.set(name, scope_sequence_);
           if (in_module_ && (s.flags & kScopeTop)) undefined_exports_.erase(name);
           break;
         }

@@ -3,6 +3,7 @@
 // escapes the component.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,32 +17,70 @@ namespace vellum::ecmascript {
 
 struct ParseAbort {};
 
-// A set of names that stays a plain vector while small.
+// A set of names that stays a plain vector while small; the hash index is
+// built only for large scopes, so a scope costs nothing to open and close.
 class NameSet {
  public:
   bool contains(std::string_view name) const {
-    if (!hashed_.empty()) return hashed_.count(name) != 0;
+    if (hashed_) return hashed_->count(name) != 0;
     for (auto n : names_)
       if (n == name) return true;
     return false;
   }
   void add(std::string_view name) {
     names_.push_back(name);
-    if (!hashed_.empty()) {
-      hashed_.insert(name);
-    } else if (names_.size() > 24) {
-      hashed_.insert(names_.begin(), names_.end());
+    if (hashed_) {
+      hashed_->insert(name);
+    } else if (names_.size() > kSmall) {
+      hashed_ = std::make_unique<std::unordered_set<std::string_view>>(names_.begin(), names_.end());
     }
   }
   std::string_view first() const { return names_.empty() ? std::string_view() : names_.front(); }
   void clear() {
     names_.clear();
-    hashed_.clear();
+    hashed_.reset();
   }
 
  private:
+  static constexpr std::size_t kSmall = 24;
   std::vector<std::string_view> names_;
-  std::unordered_set<std::string_view> hashed_;
+  std::unique_ptr<std::unordered_set<std::string_view>> hashed_;
+};
+
+// Names with the sequence number of their latest declaration, small-first like NameSet.
+class NameSequence {
+ public:
+  // 0 when the name was never declared.
+  std::uint64_t find(std::string_view name) const {
+    if (hashed_) {
+      auto it = hashed_->find(name);
+      return it == hashed_->end() ? 0 : it->second;
+    }
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+      if (it->first == name) return it->second;
+    return 0;
+  }
+  void set(std::string_view name, std::uint64_t sequence) {
+    if (hashed_) {
+      (*hashed_)[name] = sequence;
+      return;
+    }
+    entries_.emplace_back(name, sequence);  // later entries win in find()
+    if (entries_.size() > kSmall) {
+      hashed_ = std::make_unique<std::unordered_map<std::string_view, std::uint64_t>>();
+      for (auto& [n, seq] : entries_) (*hashed_)[n] = seq;
+      entries_.clear();
+    }
+  }
+  void clear() {
+    entries_.clear();
+    hashed_.reset();
+  }
+
+ private:
+  static constexpr std::size_t kSmall = 24;
+  std::vector<std::pair<std::string_view, std::uint64_t>> entries_;
+  std::unique_ptr<std::unordered_map<std::string_view, std::uint64_t>> hashed_;
 };
 
 enum ScopeFlags : std::uint32_t {
@@ -67,7 +106,7 @@ struct Scope {
   // the declaration lies inside it). This keeps memory linear where recording
   // each var in every enclosing block would multiply it by the nesting depth.
   NameSet var, lexical, functions;
-  std::unordered_map<std::string_view, std::uint64_t> var_declared_at;
+  NameSequence var_declared_at;
   std::uint64_t opened_at = 0;
   bool in_class_field_init = false;
 };
