@@ -57,10 +57,14 @@ function fmt(x, digits = 1) {
 }
 
 // ---------------------------------------------------------------- Markdown parsing vs cmark-gfm
+// The Markdown books and the MDX pages apart: their mix of constructs differs.
 function benchMarkdown() {
-  const dirs = [path.join(corpus, 'md'), path.join(corpus, 'mdx')].filter((d) => fs.existsSync(d));
-  if (dirs.length === 0) return { missing: 'corpus not found' };
-  return runJson('bench_markdown', dirs);
+  const out = {};
+  for (const name of ['md', 'mdx']) {
+    const dir = path.join(corpus, name);
+    out[name] = fs.existsSync(dir) ? runJson('bench_markdown', [dir]) : { missing: 'corpus not found' };
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- ECMAScript parsing vs acorn
@@ -151,10 +155,12 @@ report.ecmascript = benchEcmascript();
 report.compile = benchCompile();
 
 console.log('\nvellum-mdx benchmark (ratios against anchors measured in this run)\n');
-const md = report.markdown;
-if (md.missing) console.log(`Markdown parsing: ${md.missing}`);
-else {
-  console.log(`Markdown parsing: ${md.files} files, ${fmt(md.bytes / 1e6, 2)} MB`);
+for (const [name, md] of Object.entries(report.markdown)) {
+  if (md.missing) {
+    console.log(`Markdown parsing, corpus/${name}: ${md.missing}`);
+    continue;
+  }
+  console.log(`Markdown parsing, corpus/${name}: ${md.files} files, ${fmt(md.bytes / 1e6, 2)} MB`);
   console.log(`  vellum parse           ${fmt(md.vellum_parse_mb_per_s)} MB/s`);
   console.log(`  cmark-gfm parse+render ${fmt(md.cmark_gfm_mb_per_s)} MB/s`);
   console.log(`  ratio                  ${fmt(md.ratio, 2)}x (target 2x)`);
