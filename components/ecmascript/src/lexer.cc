@@ -1,8 +1,10 @@
 #include "lexer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "lexer_jsx_entities.h"
 #include "unicode/unicode.h"
@@ -53,6 +55,34 @@ std::uint32_t decode_at(std::string_view s, std::uint32_t p, std::uint32_t* len)
   char32_t cp = unicode::decode_utf8(s, p, &l);
   *len = static_cast<std::uint32_t>(l);
   return cp;
+}
+
+// The value of a decimal literal too large or too small for a double: Infinity
+// or 0, decided by its decimal exponent (strtod would depend on the locale).
+double out_of_range_value(std::string_view digits) {
+  std::int64_t exponent = 0;
+  std::size_t i = 0;
+  bool seen_nonzero = false, in_fraction = false;
+  std::int64_t magnitude = 0;  // position of the first significant digit
+  for (; i < digits.size() && digits[i] != 'e' && digits[i] != 'E'; ++i) {
+    char c = digits[i];
+    if (c == '.') { in_fraction = true; continue; }
+    if (!seen_nonzero) {
+      if (c != '0') { seen_nonzero = true; if (!in_fraction) ++magnitude; }
+      else if (in_fraction) --magnitude;
+    } else if (!in_fraction) {
+      ++magnitude;
+    }
+  }
+  if (i < digits.size()) {
+    ++i;
+    bool negative = i < digits.size() && digits[i] == '-';
+    if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) ++i;
+    for (; i < digits.size(); ++i)
+      if (exponent < 100000000) exponent = exponent * 10 + (digits[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent > 0 ? HUGE_VAL : 0.0;
 }
 
 }  // namespace
@@ -466,22 +496,28 @@ bool Lexer::lex_number(Token& t, std::uint32_t start) {
     if (pos_ < n && src_[pos_] == 'n') {
       ++pos_;
       t.type = Tok::BigInt;
-      // ESTree writes the value in decimal.
-      if (scratch_.size() > 20000) {
+      // ESTree writes the value in decimal. The conversion costs digits x
+      // limbs, so very long literals (far beyond any real one) keep their
+      // written form instead of making the work quadratic in the input.
+      if (scratch_.size() > 600) {
         t.value = arena_.copy(src_.substr(start, digits_end - start));
       } else {
-        std::string decimal = "0";  // little-endian decimal digits
+        std::vector<std::uint32_t> limbs{0};  // base 1e9, little-endian
         for (char d : scratch_) {
-          int carry = hex_value(d);
-          for (char& x : decimal) {
-            int v = (x - '0') * radix + carry;
-            x = static_cast<char>('0' + v % 10);
-            carry = v / 10;
+          std::uint64_t carry = static_cast<std::uint64_t>(hex_value(d));
+          for (auto& limb : limbs) {
+            std::uint64_t v = static_cast<std::uint64_t>(limb) * static_cast<std::uint64_t>(radix) + carry;
+            limb = static_cast<std::uint32_t>(v % 1000000000u);
+            carry = v / 1000000000u;
           }
-          while (carry) { decimal.push_back(static_cast<char>('0' + carry % 10)); carry /= 10; }
+          if (carry) limbs.push_back(static_cast<std::uint32_t>(carry));
         }
-        while (decimal.size() > 1 && decimal.back() == '0') decimal.pop_back();
-        std::string out(decimal.rbegin(), decimal.rend());
+        std::string out = std::to_string(limbs.back());
+        for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+          std::string part = std::to_string(limbs[i]);
+          out.append(9 - part.size(), '0');
+          out += part;
+        }
         t.value = arena_.copy(out);
       }
       return finish();
@@ -555,7 +591,7 @@ bool Lexer::lex_number(Token& t, std::uint32_t start) {
   cleaned(start, end_digits);
   double value = 0;
   auto r = std::from_chars(scratch_.data(), scratch_.data() + scratch_.size(), value);
-  if (r.ec != std::errc()) value = std::strtod(scratch_.c_str(), nullptr);
+  if (r.ec == std::errc::result_out_of_range) value = out_of_range_value(scratch_);
   t.type = Tok::Number;
   t.number = value;
   return finish();

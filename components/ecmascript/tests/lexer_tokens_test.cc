@@ -36,6 +36,10 @@ TEST(LexerNumbers, EveryFormHasItsValue) {
       {"08.5", 8.5},      {"0x1fffffffffffff", 9007199254740991.0},
       {"0x10000000000000001", 18446744073709551617.0},
       {"1e400", INFINITY},
+      {"123456789e99999999999", INFINITY},
+      {"1e-400", 0},
+      {"0.0000001e-400", 0},
+      {"0.001e311", 1e308},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
