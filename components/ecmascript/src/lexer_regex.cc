@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "lexer.h"
@@ -61,11 +62,8 @@ class RegexValidator {
       if (peek() == ']' || peek() == '}') return "Lone quantifier brackets";
       return "Unexpected character";
     }
-    for (auto& name : backreference_names_) {
-      bool found = false;
-      for (auto& g : group_names_) found = found || g == name;
-      if (!found) return "Invalid named capture referenced";
-    }
+    for (auto& name : backreference_names_)
+      if (!group_names_.count(name)) return "Invalid named capture referenced";
     return {};
   }
 
@@ -97,8 +95,16 @@ class RegexValidator {
         if (i + 2 < chars_.size() && chars_[i + 2] == '<' && i + 3 < chars_.size() && chars_[i + 3] != '=' && chars_[i + 3] != '!') {
           ++group_count_;
           std::u32string name;
-          for (std::size_t j = i + 3; j < chars_.size() && chars_[j] != '>'; ++j) name.push_back(chars_[j]);
-          group_names_.push_back(name);
+          // Names hold identifier characters and escapes only; stopping at anything
+          // else keeps this scan linear when a name is never closed.
+          for (std::size_t j = i + 3; j < chars_.size() && chars_[j] != '>'; ++j) {
+            std::uint32_t c = chars_[j];
+            bool name_char = c >= 0x80 || c == '$' || c == '_' || c == '\\' || c == '{' || c == '}' ||
+                             (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+            if (!name_char) break;
+            name.push_back(c);
+          }
+          group_names_.insert(name);
         }
         continue;
       }
@@ -247,9 +253,7 @@ class RegexValidator {
   bool group_name() {
     std::u32string name;
     if (!group_name_chars(name)) return false;
-    for (auto& seen : declared_names_)
-      if (seen == name) return fail("Duplicate capture group name");
-    declared_names_.push_back(name);
+    if (!declared_names_.insert(name).second) return fail("Duplicate capture group name");
     return true;
   }
 
@@ -535,8 +539,8 @@ class RegexValidator {
   bool quantifier_order_error_ = false;
   std::size_t pos_ = 0;
   std::uint64_t group_count_ = 0;
-  std::vector<std::u32string> group_names_;
-  std::vector<std::u32string> declared_names_;
+  std::unordered_set<std::u32string> group_names_;
+  std::unordered_set<std::u32string> declared_names_;
   std::vector<std::u32string> backreference_names_;
   std::string error_;
 };
