@@ -282,6 +282,36 @@ TEST(ParserExpressionGoal, StopsAtTheFirstTokenThatCannotContinue) {
   EXPECT_TRUE(await_ok.ok);
 }
 
+TEST(ParserRobustness, LargeHostileInputsStayNearLinear) {
+  // Each of these took quadratic work (or memory) in a naive design: vars
+  // recorded in every enclosing block, regex group names compared pairwise,
+  // hexadecimal BigInts converted digit by digit over the whole number.
+  auto repeat = [](std::string_view s, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out.append(s);
+    return out;
+  };
+  std::string vars = repeat("{", 300);
+  for (int i = 0; i < 100000; ++i) vars += "var v" + std::to_string(i) + ";";
+  vars += repeat("}", 300);
+  std::string groups = "/";
+  for (int i = 0; i < 50000; ++i) groups += "(?<g" + std::to_string(i) + ">a)\\k<g" + std::to_string(i) + ">";
+  groups += "/u";
+  std::string unclosed_names = "/" + repeat("(?<", 100000) + "/";
+  std::string bigints = repeat("0x" + std::string(2000, 'f') + "n;", 500);
+  std::string lets;
+  for (int i = 0; i < 100000; ++i) lets += "{ let l" + std::to_string(i) + "; }";
+  auto begin = std::chrono::steady_clock::now();
+  for (const std::string* source : {&vars, &groups, &unclosed_names, &bigints, &lets}) {
+    Arena arena;
+    ParseResult r = run(*source, arena, Goal::Script);
+    if (source == &unclosed_names) EXPECT_FALSE(r.ok);
+    else EXPECT_TRUE(r.ok && r.recoverable_errors.empty()) << r.error.message;
+  }
+  // A hang guard only: quadratic versions of these take minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+}
+
 TEST(ParserRobustness, HostileBytesNeverCrash) {
   // Every prefix of a program with many constructs, and random bytes.
   const std::string program =
