@@ -21,12 +21,11 @@ enum class Tok : std::uint8_t {
   BigInt,
   String,
   Template,  // a template chunk; value cooked (unless invalid_escape), raw in raw
-  Regex,     // value pattern, raw... flags in flags
+  Regex,     // value: the pattern, flags: the flags (after rescan_regex)
   JsxText,
   // punctuators
   LBrace, RBrace, LParen, RParen, LBracket, RBracket,
   Semi, Comma, Colon, Dot, Ellipsis, Question, QuestionDot, Arrow, Backquote,
-  DollarBrace,  // never produced; templates are lexed as chunks
   Assign, Eq, NotEq, StrictEq, StrictNotEq,
   Lt, Gt, LtEq, GtEq,
   Plus, Minus, Star, Slash, Percent, StarStar,
@@ -120,8 +119,9 @@ class Lexer {
   bool lex_string(Token& token, std::uint32_t start, char quote);
   bool lex_template_chunk(Token& token, std::uint32_t start);
   bool lex_punctuator(Token& token, std::uint32_t start);
-  // Reads one escape after "\" at pos_ into out. kind: 0 string, 1 template.
-  // Returns false on a hard error; sets bad=true for an escape a template may tolerate.
+  // Reads one escape (pos_ just after the backslash) into out. Returns false on
+  // a hard error; in a template an invalid escape only sets `bad` (with its place
+  // and message), since a tagged template may hold it.
   bool read_escape(std::string& out, bool in_template, bool& octal, bool& bad, std::uint32_t& bad_pos,
                    std::string& bad_message);
   bool read_code_point_escape(std::uint32_t& cp, std::uint32_t& err_pos);  // after "\u"
