@@ -3,7 +3,8 @@
 //   pass/      every file parses (as a module when named *.module.js);
 //   explicit   its tree equals the tree of its pass-explicit/ twin, compared
 //              without positions and raw texts, except where acorn's two trees
-//              differ too (directives and the like, which ESTree tells apart);
+//              differ too (directives and the like, which ESTree tells apart),
+//              and then our explicit twin must equal acorn's;
 //   fail/      every file still invalid in ECMAScript 2022 (acorn rejects it)
 //              is rejected;
 //   early/     at least 90% are rejected.
@@ -70,6 +71,14 @@ function strip(tree) {
   }));
 }
 
+// JSON with object keys sorted, so field order does not matter.
+function canonical(tree) {
+  return JSON.stringify(tree, (key, value) =>
+    value && typeof value === 'object' && !Array.isArray(value)
+      ? Object.fromEntries(Object.keys(value).sort().map((k) => [k, value[k]]))
+      : value);
+}
+
 function acornTree(source, goal) {
   const tree = acorn.parse(source, { ecmaVersion: 2022, sourceType: goal });
   return strip(tree);
@@ -110,14 +119,17 @@ test('test262 pass/ files parse and equal their pass-explicit twins', (t) => {
       equalTwins++;
       return;
     }
-    // Differences acorn shows as well are differences ESTree itself makes.
-    let acornDiffers = true;
+    // Differences acorn shows as well are differences ESTree itself makes; then
+    // our explicit twin must still be exactly acorn's explicit twin.
+    let allowedDifference = false;
     try {
-      acornDiffers = JSON.stringify(acornTree(c.source, c.goal)) !== JSON.stringify(acornTree(explicit[i].source, c.goal));
+      const acornPass = acornTree(c.source, c.goal);
+      const acornExplicit = acornTree(explicit[i].source, c.goal);
+      allowedDifference = canonical(acornPass) !== canonical(acornExplicit) && canonical(acornExplicit) === canonical(b);
     } catch {
-      acornDiffers = true;
+      allowedDifference = false;
     }
-    if (acornDiffers) allowed++;
+    if (allowedDifference) allowed++;
     else different.push(c.name);
   });
   t.diagnostic(`pass/: ${pass.length - rejected.length} of ${pass.length} parse`);
