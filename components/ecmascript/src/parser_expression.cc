@@ -204,6 +204,9 @@ Node* Parser::parse_maybe_conditional(ForInit for_init, DestructuringErrors* err
   std::uint32_t start = cur_.start;
   Node* expr = parse_expr_ops(for_init, errors);
   if (errors && (errors->shorthand_assign >= 0 || errors->double_proto >= 0)) return expr;
+  // An arrow function is a whole assignment expression: it cannot be the test
+  // of a conditional (`x => {} ? a : b`).
+  if (expr->kind == NodeKind::ArrowFunctionExpression && start_of(expr) == start) return expr;
   if (eat(Tok::Question)) {
     auto* node = make<ConditionalExpression>(arena_);
     node->test = expr;
@@ -321,6 +324,8 @@ Node* Parser::parse_maybe_unary(DestructuringErrors* errors, bool saw_unary, boo
   } else {
     expr = parse_expr_subscripts(errors, for_init);
     if (errors && (errors->shorthand_assign >= 0 || errors->double_proto >= 0)) return expr;
+    // Nor can an unparenthesised arrow take a postfix operator or `**`.
+    if (expr->kind == NodeKind::ArrowFunctionExpression && start_of(expr) == start) return expr;
     while ((cur_.type == Tok::PlusPlus || cur_.type == Tok::MinusMinus) && !can_insert_semicolon()) {
       check_lval_simple(expr);
       auto* node = make<UpdateExpression>(arena_);
@@ -506,7 +511,7 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
             params.push_back(arena_, id);
             return parse_arrow(start, params, false, for_init);
           }
-          if (id->name == "async" && cur_.type == Tok::Name && !contains_escape &&
+          if (id->name == "async" && cur_.type == Tok::Name && !is_reserved_word(cur_.keyword) && !contains_escape &&
               (!potential_arrow_in_for_await_ || !is_contextual(Kw::Of))) {
             Identifier* param = parse_ident(false);
             if (can_insert_semicolon() || cur_.type != Tok::Arrow) unexpected("`=>`");

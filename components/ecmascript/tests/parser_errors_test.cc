@@ -50,6 +50,8 @@ TEST(ParserErrors, MessagesAndPlaces) {
       {"a || b ?? c", Goal::Module, "Logical expressions and coalesce expressions cannot be mixed; wrap either in parentheses", 7},
       {"-a ** b", Goal::Module, "Unary operator used immediately before exponentiation expression; wrap it in parentheses", 3},
       {"({a = 1});", Goal::Module, "Shorthand property assignments are valid only in destructuring patterns", 4},
+      {"x => {} ? a : b", Goal::Module, "Unexpected token `?`, expected `;`", 8},
+      {"f(x => {} ** 2)", Goal::Module, "Unexpected token `**`, expected `,` or `)`", 10},
       {"a?..b", Goal::Module, "Unexpected token `.`, expected a property name", 3},
       {"a?.b = 1", Goal::Module, "Optional chaining cannot appear on the left-hand side of an assignment", 0},
       {"1 = 2", Goal::Module, "Assigning to rvalue: this expression cannot be assigned to", 0},

@@ -288,6 +288,8 @@ TEST(ParserSyntax, FunctionsArrowsAndPatterns) {
       {"async x => await x;", "(=> async [x] (await x));"},
       {"async (a) => a;", "(=> async [a] a);"},
       {"async(a);", "(call async a);"},
+      {"async in b;", "(in async b);"},
+      {"async instanceof b;", "(instanceof async b);"},
       {"({a, b: [c, d = 2], ...e}) => 0;", "(=> [(objpat (short a) (prop b (arraypat c (default d 2))) (rest e))] 0);"},
       {"function* g() { yield; yield* h(); yield a, b; }", "(function * g [] {(yield); (yield* (call h)); (, (yield a) b);})"},
       {"async function f() { for await (const x of y) ; }", "(function async f [] {(for-await-of (const x) y (empty))})"},
