@@ -203,20 +203,21 @@ void Parser::enter_scope(std::uint32_t flags) {
   s.functions.clear();
   s.var_declared_at.clear();
   s.opened_at = ++scope_sequence_;
-  s.in_class_field_init = false;
 }
 
 void Parser::exit_scope() { --scope_count_; }
 
+// The scope whose generator, async and static-block rules apply here (a class
+// field initializer counts as one; `var` declarations never stop there).
 Scope& Parser::current_var_scope() {
   for (std::size_t i = scope_count_; i-- > 0;)
-    if (scopes_[i].flags & kScopeVar) return scopes_[i];
+    if (scopes_[i].flags & (kScopeVar | kScopeClassFieldInit)) return scopes_[i];
   return scopes_[0];
 }
 
 Scope& Parser::current_this_scope() {
   for (std::size_t i = scope_count_; i-- > 0;)
-    if ((scopes_[i].flags & kScopeVar) && !(scopes_[i].flags & kScopeArrow)) return scopes_[i];
+    if ((scopes_[i].flags & (kScopeVar | kScopeClassFieldInit)) && !(scopes_[i].flags & kScopeArrow)) return scopes_[i];
   return scopes_[0];
 }
 
@@ -226,18 +227,18 @@ bool Parser::treat_functions_as_var_in(const Scope& s) const {
 
 bool Parser::in_generator() {
   Scope& s = current_var_scope();
-  return (s.flags & kScopeGenerator) && !s.in_class_field_init;
+  return (s.flags & kScopeGenerator) != 0;
 }
 
 bool Parser::in_async() {
   Scope& s = current_var_scope();
-  return (s.flags & kScopeAsync) && !s.in_class_field_init;
+  return (s.flags & kScopeAsync) != 0;
 }
 
 bool Parser::can_await() {
   for (std::size_t i = scope_count_; i-- > 0;) {
     Scope& s = scopes_[i];
-    if (s.in_class_field_init || (s.flags & kScopeClassStaticBlock)) return false;
+    if (s.flags & (kScopeClassStaticBlock | kScopeClassFieldInit)) return false;
     if (s.flags & kScopeFunction) return (s.flags & kScopeAsync) != 0;
   }
   return in_module_;
@@ -245,7 +246,7 @@ bool Parser::can_await() {
 
 bool Parser::allow_super() {
   Scope& s = current_this_scope();
-  return (s.flags & kScopeSuper) || s.in_class_field_init;
+  return (s.flags & kScopeSuper) != 0;
 }
 
 bool Parser::allow_direct_super() { return (current_this_scope().flags & kScopeDirectSuper) != 0; }
@@ -253,7 +254,7 @@ bool Parser::allow_direct_super() { return (current_this_scope().flags & kScopeD
 bool Parser::allow_new_target() {
   for (std::size_t i = scope_count_; i-- > 0;) {
     Scope& s = scopes_[i];
-    if (s.in_class_field_init) return true;
+    if (s.flags & kScopeClassFieldInit) return true;
     if ((s.flags & (kScopeClassStaticBlock | kScopeFunction)) && !(s.flags & kScopeArrow)) return true;
   }
   return false;

@@ -685,7 +685,8 @@ Node* Parser::parse_new() {
     return node;
   }
   std::uint32_t callee_start = cur_.start;
-  if (is_kw(Kw::Import)) raise(cur_.start, cur_.end, "Cannot use `new` with `import()`");
+  // import(...) is a call, not a constructor (import.meta is fine).
+  if (is_kw(Kw::Import) && peek().type == Tok::LParen) raise(cur_.start, cur_.end, "Cannot use `new` with `import()`");
   Node* callee = parse_subscripts(parse_expr_atom(nullptr, ForInit::No), callee_start, true, ForInit::No);
   if (callee->kind == NodeKind::Super) raise(start_of(callee), end_of(callee), "Invalid use of `super`: `new super()` is not allowed");
   auto* node = make<CallExpression>(arena_, NodeKind::NewExpression);
@@ -981,7 +982,7 @@ void Parser::check_unreserved(std::string_view name, Kw kw, std::uint32_t start,
   if (kw == Kw::None) return;
   if (in_generator() && name == "yield") recoverable(start, end, "Cannot use `yield` as an identifier inside a generator");
   if (in_async() && name == "await") recoverable(start, end, "Cannot use `await` as an identifier inside an async function");
-  if (current_this_scope().in_class_field_init && name == "arguments")
+  if ((current_this_scope().flags & kScopeClassFieldInit) && name == "arguments")
     recoverable(start, end, "Cannot use `arguments` in a class field initializer");
   if (in_class_static_block() && (name == "arguments" || name == "await"))
     raise(start, end, "Cannot use `" + std::string(name) + "` in a class static initialization block");

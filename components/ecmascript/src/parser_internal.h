@@ -93,6 +93,9 @@ enum ScopeFlags : std::uint32_t {
   kScopeSuper = 64,
   kScopeDirectSuper = 128,
   kScopeClassStaticBlock = 256,
+  // The initializer of a class field: a function-like scope of its own, so
+  // `await`, `yield` and `arguments` rules stop there (also inside arrows).
+  kScopeClassFieldInit = 512,
   kScopeVar = kScopeTop | kScopeFunction | kScopeClassStaticBlock,
 };
 
@@ -108,7 +111,6 @@ struct Scope {
   NameSet var, lexical, functions;
   NameSequence var_declared_at;
   std::uint64_t opened_at = 0;
-  bool in_class_field_init = false;
 };
 
 struct Label {

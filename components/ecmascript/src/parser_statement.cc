@@ -850,11 +850,9 @@ Node* Parser::parse_class_element(bool has_super) {
   if (key_is(key, computed, "constructor")) raise(start_of(key), end_of(key), "Classes can't have a field named `constructor`");
   if (is_static && key_is(key, computed, "prototype")) raise(start_of(key), end_of(key), "Classes can't have a static field named `prototype`");
   if (eat(Tok::Assign)) {
-    Scope& scope = current_this_scope();
-    bool old = scope.in_class_field_init;
-    scope.in_class_field_init = true;
+    enter_scope(kScopeClassFieldInit | kScopeSuper);
     field->value = parse_maybe_assign();
-    current_this_scope().in_class_field_init = old;
+    exit_scope();
   }
   semicolon();
   field->span = span_from(start);

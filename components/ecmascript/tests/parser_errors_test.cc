@@ -69,6 +69,8 @@ TEST(ParserErrors, MessagesAndPlaces) {
       {"function f(a, a) { 'use strict'; }", Goal::Script, "Argument name clash: `a` is already a parameter", 14},
       {"(a, a) => 1", Goal::Script, "Argument name clash: `a` is already a parameter", 4},
       {"class A { m() { this.#x; } }", Goal::Module, "Private field `#x` must be declared in an enclosing class", 21},
+      {"async () => class { p = await }", Goal::Module, "Cannot use keyword `await` outside an async function", 24},
+      {"class A { p = () => arguments }", Goal::Module, "Cannot use `arguments` in a class field initializer", 20},
       {"new.target", Goal::Module, "`new.target` can only be used in functions and class static blocks", 0},
       {"super.x", Goal::Module, "`super` keyword outside a method", 0},
       {"function* g() { var yield; }", Goal::Script, "Cannot use `yield` as an identifier inside a generator", 20},

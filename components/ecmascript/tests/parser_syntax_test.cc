@@ -276,6 +276,7 @@ TEST(ParserSyntax, MembersCallsAndOptionalChains) {
   check_table(std::begin(cases), std::end(cases), Goal::Script);
   const Case module_cases[] = {
       {"import.meta.url;", "(. import.meta url);"},
+      {"new import.meta.C();", "(new (. import.meta C));"},
       {"await x;", "(await x);"},
   };
   check_table(std::begin(module_cases), std::end(module_cases), Goal::Module);
