@@ -4,58 +4,9 @@
 #include <cmath>
 
 #include "unicode/unicode.h"
+#include "utils/json.h"
 
 namespace vellum::ecmascript {
-
-void append_json_string(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t i = 0;
-  auto u_escape = [&](unsigned v) {
-    out += "\\u";
-    out.push_back(hex[(v >> 12) & 15]);
-    out.push_back(hex[(v >> 8) & 15]);
-    out.push_back(hex[(v >> 4) & 15]);
-    out.push_back(hex[v & 15]);
-  };
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-          if (c < 0x20) u_escape(c);
-          else out.push_back(static_cast<char>(c));
-      }
-      ++i;
-      continue;
-    }
-    // WTF-8 surrogate (ED A0..BF xx): write it as an escape.
-    if (c == 0xED && i + 2 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0xA0 &&
-        (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
-      unsigned v = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
-                   (static_cast<unsigned char>(s[i + 2]) & 0x3F);
-      u_escape(v);
-      i += 3;
-      continue;
-    }
-    std::size_t len = 1;
-    char32_t cp = unicode::decode_utf8(s, i, &len);
-    if (cp == unicode::kReplacementCharacter && len == 1) {
-      out += "\\ufffd";
-    } else {
-      out.append(s.data() + i, len);
-    }
-    i += len;
-  }
-  out.push_back('"');
-}
 
 namespace {
 

@@ -87,23 +87,8 @@ double out_of_range_value(std::string_view digits) {
 
 }  // namespace
 
-void append_wtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+// Surrogates are written like any other code point (WTF-8), as cooked strings need.
+void append_wtf8(std::string& out, std::uint32_t cp) { unicode::append_utf8(out, cp); }
 
 bool is_id_start_cp(std::uint32_t cp) {
   if (cp < 0x80) return byte_is(static_cast<unsigned char>(cp), kIdStart);

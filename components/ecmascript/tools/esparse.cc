@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ecmascript/json.h"
+#include "utils/json.h"
 #include "ecmascript/parser.h"
 #include "ecmascript/printer.h"
 

@@ -14,7 +14,4 @@ namespace vellum::ecmascript {
 // text; lone surrogates held as WTF-8 become \uXXXX escapes.
 std::string to_estree_json(const Node& node, std::uint32_t position_offset = 0);
 
-// Appends `text` as a JSON string literal (quotes included).
-void append_json_string(std::string& out, std::string_view text);
-
 }  // namespace vellum::ecmascript
