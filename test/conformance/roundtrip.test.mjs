@@ -13,6 +13,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 
+import { codeBlocks, markdownFiles } from '../support/corpus.mjs';
+
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const buildDir = path.resolve(repoRoot, process.env.VELLUM_BUILD_DIR || 'build');
 const esparse = path.join(buildDir, 'bin', 'esparse');
@@ -114,43 +116,13 @@ test('printer round-trips every test262 pass/ file', (t) => {
   assert.deepEqual(result.failures, []);
 });
 
-function codeBlocks(text) {
-  const blocks = [];
-  const lines = text.split('\n');
-  for (let i = 0; i < lines.length; i++) {
-    const open = /^(\s*)(`{3,}|~{3,})\s*([A-Za-z]+)?/.exec(lines[i]);
-    if (!open) continue;
-    const fence = open[2];
-    const lang = (open[3] || '').toLowerCase();
-    const body = [];
-    let j = i + 1;
-    for (; j < lines.length; j++) {
-      if (lines[j].trimStart().startsWith(fence[0].repeat(fence.length))) break;
-      body.push(lines[j]);
-    }
-    if (['js', 'jsx', 'javascript'].includes(lang)) blocks.push({ line: i + 1, source: body.join('\n') });
-    i = j;
-  }
-  return blocks;
-}
-
-function walk(dir) {
-  const out = [];
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const p = path.join(dir, entry.name);
-    if (entry.isDirectory()) out.push(...walk(p));
-    else if (/\.mdx?$/.test(entry.name)) out.push(p);
-  }
-  return out.sort();
-}
-
 test('printer round-trips the js/jsx code blocks of the MDX corpus', (t) => {
   if (!fs.existsSync(corpusMdx)) {
     t.skip('corpus not found');
     return;
   }
   const blocks = [];
-  for (const file of walk(corpusMdx)) {
+  for (const file of markdownFiles(corpusMdx)) {
     for (const block of codeBlocks(fs.readFileSync(file, 'utf8'))) {
       blocks.push({ name: `${path.relative(corpusMdx, file)}:${block.line}`, source: block.source, jsx: true });
     }
