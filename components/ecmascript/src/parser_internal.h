@@ -284,6 +284,7 @@ class Parser {
   // ---- JSX (parser_jsx.cc)
   enum class After : std::uint8_t { Normal, Child, Tag };
   Node* parse_jsx_element(std::uint32_t start, After after);
+  Node* parse_jsx_text_or_container();
   Node* parse_jsx_name(bool allow_member);
   Node* parse_jsx_attribute_value();
   void finish_jsx_token(After after);

@@ -116,39 +116,7 @@ Node* Parser::parse_jsx_element(std::uint32_t start, After after) {
         frag->children.push_back(arena_, parse_jsx_element(child_start, After::Child));
         continue;
       }
-      if (cur_.type == Tok::Eof) raise(cur_.start, cur_.end, "Unterminated JSX contents");
-      if (cur_.type == Tok::JsxText) {
-        auto* text = make<JSXText>(arena_, span(cur_.start, cur_.end));
-        text->value = cur_.value;
-        text->raw = cur_.raw;
-        frag->children.push_back(arena_, text);
-        next_jsx_child();
-        continue;
-      }
-      // "{": expression container or spread child
-      std::uint32_t cstart = cur_.start;
-      std::uint32_t brace_end = cur_.end;
-      next();
-      if (cur_.type == Tok::Ellipsis) {
-        next();
-        auto* spread = make<JSXExpressionContainer>(arena_, NodeKind::JSXSpreadChild);
-        spread->expression = parse_expression();
-        if (cur_.type != Tok::RBrace) unexpected("`}`");
-        next_jsx_child();
-        spread->span = span_from(cstart);
-        frag->children.push_back(arena_, spread);
-        continue;
-      }
-      auto* container = make<JSXExpressionContainer>(arena_);
-      if (cur_.type == Tok::RBrace) {
-        container->expression = make<JSXEmptyExpression>(arena_, span(brace_end, cur_.start));
-      } else {
-        container->expression = parse_expression();
-        if (cur_.type != Tok::RBrace) unexpected("`}`");
-      }
-      next_jsx_child();
-      container->span = span_from(cstart);
-      frag->children.push_back(arena_, container);
+      frag->children.push_back(arena_, parse_jsx_text_or_container());
     }
     finish_jsx_token(after);
     frag->span = span_from(start);
@@ -216,42 +184,46 @@ Node* Parser::parse_jsx_element(std::uint32_t start, After after) {
       element->children.push_back(arena_, parse_jsx_element(child_start, After::Child));
       continue;
     }
-    if (cur_.type == Tok::Eof) raise(cur_.start, cur_.end, "Unterminated JSX contents");
-    if (cur_.type == Tok::JsxText) {
-      auto* text = make<JSXText>(arena_, span(cur_.start, cur_.end));
-      text->value = cur_.value;
-      text->raw = cur_.raw;
-      element->children.push_back(arena_, text);
-      next_jsx_child();
-      continue;
-    }
-    std::uint32_t cstart = cur_.start;
-    std::uint32_t brace_end = cur_.end;
-    next();
-    if (cur_.type == Tok::Ellipsis) {
-      next();
-      auto* spread = make<JSXExpressionContainer>(arena_, NodeKind::JSXSpreadChild);
-      spread->expression = parse_expression();
-      if (cur_.type != Tok::RBrace) unexpected("`}`");
-      next_jsx_child();
-      spread->span = span_from(cstart);
-      element->children.push_back(arena_, spread);
-      continue;
-    }
-    auto* container = make<JSXExpressionContainer>(arena_);
-    if (cur_.type == Tok::RBrace) {
-      container->expression = make<JSXEmptyExpression>(arena_, span(brace_end, cur_.start));
-    } else {
-      container->expression = parse_expression();
-      if (cur_.type != Tok::RBrace) unexpected("`}`");
-    }
-    next_jsx_child();
-    container->span = span_from(cstart);
-    element->children.push_back(arena_, container);
+    element->children.push_back(arena_, parse_jsx_text_or_container());
   }
   finish_jsx_token(after);
   element->span = span_from(start);
   return element;
+}
+
+// A child that is not an element: text, an expression container (possibly
+// empty) or a spread child. The current token is JSX text or "{".
+Node* Parser::parse_jsx_text_or_container() {
+  if (cur_.type == Tok::Eof) raise(cur_.start, cur_.end, "Unterminated JSX contents");
+  if (cur_.type == Tok::JsxText) {
+    auto* text = make<JSXText>(arena_, span(cur_.start, cur_.end));
+    text->value = cur_.value;
+    text->raw = cur_.raw;
+    next_jsx_child();
+    return text;
+  }
+  std::uint32_t start = cur_.start;
+  std::uint32_t brace_end = cur_.end;
+  next();
+  if (cur_.type == Tok::Ellipsis) {
+    next();
+    auto* spread = make<JSXExpressionContainer>(arena_, NodeKind::JSXSpreadChild);
+    spread->expression = parse_expression();
+    if (cur_.type != Tok::RBrace) unexpected("`}`");
+    next_jsx_child();
+    spread->span = span_from(start);
+    return spread;
+  }
+  auto* container = make<JSXExpressionContainer>(arena_);
+  if (cur_.type == Tok::RBrace) {
+    container->expression = make<JSXEmptyExpression>(arena_, span(brace_end, cur_.start));
+  } else {
+    container->expression = parse_expression();
+    if (cur_.type != Tok::RBrace) unexpected("`}`");
+  }
+  next_jsx_child();
+  container->span = span_from(start);
+  return container;
 }
 
 }  // namespace vellum::ecmascript
