@@ -164,10 +164,17 @@ test('200 concurrent compile calls each resolve with the result of their own opt
   });
 });
 
-test('strings with NUL characters are read whole', () => {
-  // The NUL in the middle must not cut the text: what follows it still counts.
-  const result = compileSync({ value: 'a\0b\n\n# Title after a NUL\n', filepath: 'nul\0.md', development: false, root: '' });
-  assert.deepEqual(Object.keys(result), RESULT_KEYS);
+test('strings with NUL characters are read and written whole', () => {
+  // The NUL passes through every pass that carries text: nothing is cut short
+  // at it, in either direction across the binding.
+  const doc = compileSync({ value: '# A\0B\n\nx\0y\n\n## After\n', filepath: 'nul.md', development: false, root: '' });
+  assert.equal(doc.title, 'A\0B');
+  assert.ok(doc.html.includes('<p>x\0y</p>'), doc.html);
+  assert.ok(doc.code.includes('{"x\\0y"}'), 'in code the NUL is a string escape');
+  assert.deepEqual(doc.toc.map((t) => t.text), ['After']);
+  const filepath = 'docs/a\0b.mdx';
+  const result = compileSync({ value: '<Missing />\n', filepath, development: true, root: 'docs' });
+  assert.ok(result.code.includes('`docs/a\\0b.mdx`'), 'the path reaches the code whole');
 });
 
 test('a document with an MDX syntax error still returns a result; only standard error shows the problem', () => {

@@ -5,34 +5,21 @@
 namespace vellum::markdown {
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
-bool has_nul(std::string_view document, std::uint32_t start, std::uint32_t end) {
-  return end > start && std::memchr(document.data() + start, '\0', end - start) != nullptr;
-}
-
 // The lines are one uninterrupted stretch of the document separated by "\n".
-bool contiguous(std::string_view document, const ContentLine* lines, std::size_t count, bool may_have_nul) {
+bool contiguous(std::string_view document, const ContentLine* lines, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (lines[i].virtual_spaces != 0 || (may_have_nul && has_nul(document, lines[i].start, lines[i].end))) return false;
+    if (lines[i].virtual_spaces != 0) return false;
     if (i > 0 && (lines[i].start != lines[i - 1].end + 1 || document[lines[i - 1].end] != '\n')) return false;
   }
   return true;
 }
 
-std::size_t nul_count(std::string_view document, const ContentLine& line) {
-  std::size_t n = 0;
-  for (std::uint32_t i = line.start; i < line.end; ++i) n += document[i] == '\0';
-  return n;
-}
-
 }  // namespace
 
-InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
-                         bool may_have_nul) {
+InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
   InlineSource source;
   if (count == 0) return source;
-  if (contiguous(document, lines, count, may_have_nul)) {
+  if (contiguous(document, lines, count)) {
     Stop* stops = arena.allocate_array<Stop>(count);
     std::uint32_t base = lines[0].start;
     for (std::size_t i = 0; i < count; ++i) stops[i] = Stop{lines[i].start - base, lines[i].start};
@@ -42,32 +29,16 @@ InlineSource join_inline(Arena& arena, std::string_view document, const ContentL
     return source;
   }
   std::size_t size = count - 1;
-  std::size_t stop_count = count;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t nuls = nul_count(document, lines[i]);
-    size += lines[i].end - lines[i].start + 2 * nuls;
-    stop_count += 3 * nuls;
-  }
+  for (std::size_t i = 0; i < count; ++i) size += lines[i].end - lines[i].start;
   char* out = static_cast<char*>(arena.allocate(size, 1));
-  Stop* stops = arena.allocate_array<Stop>(stop_count);
+  Stop* stops = arena.allocate_array<Stop>(count);
   std::size_t w = 0;
   std::size_t s = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) out[w++] = '\n';
     stops[s++] = Stop{static_cast<std::uint32_t>(w), lines[i].start};
-    for (std::uint32_t d = lines[i].start; d < lines[i].end; ++d) {
-      char c = document[d];
-      if (c == '\0') {
-        // All three bytes of U+FFFD map to the U+0000 they replace.
-        std::memcpy(out + w, kReplacement, 3);
-        stops[s++] = Stop{static_cast<std::uint32_t>(w + 1), d};
-        stops[s++] = Stop{static_cast<std::uint32_t>(w + 2), d};
-        w += 3;
-        stops[s++] = Stop{static_cast<std::uint32_t>(w), d + 1};
-      } else {
-        out[w++] = c;
-      }
-    }
+    std::memcpy(out + w, document.data() + lines[i].start, lines[i].end - lines[i].start);
+    w += lines[i].end - lines[i].start;
   }
   source.text = std::string_view(out, w);
   source.stops = stops;
@@ -75,30 +46,22 @@ InlineSource join_inline(Arena& arena, std::string_view document, const ContentL
   return source;
 }
 
-std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
-                            bool may_have_nul) {
+std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
   if (count == 0) return {};
-  if (contiguous(document, lines, count, may_have_nul)) {
+  if (contiguous(document, lines, count)) {
     return document.substr(lines[0].start, lines[count - 1].end - lines[0].start);
   }
   std::size_t size = count - 1;
   for (std::size_t i = 0; i < count; ++i) {
-    size += lines[i].virtual_spaces + lines[i].end - lines[i].start + 2 * nul_count(document, lines[i]);
+    size += lines[i].virtual_spaces + lines[i].end - lines[i].start;
   }
   char* out = static_cast<char*>(arena.allocate(size, 1));
   std::size_t w = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) out[w++] = '\n';
     for (std::uint32_t v = 0; v < lines[i].virtual_spaces; ++v) out[w++] = ' ';
-    for (std::uint32_t d = lines[i].start; d < lines[i].end; ++d) {
-      char c = document[d];
-      if (c == '\0') {
-        std::memcpy(out + w, kReplacement, 3);
-        w += 3;
-      } else {
-        out[w++] = c;
-      }
-    }
+    std::memcpy(out + w, document.data() + lines[i].start, lines[i].end - lines[i].start);
+    w += lines[i].end - lines[i].start;
   }
   return std::string_view(out, w);
 }
@@ -135,23 +98,6 @@ InlineSource drop_source_prefix(Arena& arena, InlineSource source, std::size_t o
   rest.stops = stops;
   rest.stop_count = count;
   return rest;
-}
-
-std::string_view replace_nul(Arena& arena, std::string_view text) {
-  if (text.empty() || std::memchr(text.data(), '\0', text.size()) == nullptr) return text;
-  std::size_t nuls = 0;
-  for (char c : text) nuls += c == '\0';
-  char* out = static_cast<char*>(arena.allocate(text.size() + 2 * nuls, 1));
-  std::size_t w = 0;
-  for (char c : text) {
-    if (c == '\0') {
-      std::memcpy(out + w, kReplacement, 3);
-      w += 3;
-    } else {
-      out[w++] = c;
-    }
-  }
-  return std::string_view(out, w);
 }
 
 }  // namespace vellum::markdown

@@ -27,23 +27,17 @@ inline Point content_point(const ContentLine& line, std::uint32_t offset) {
   return Point{line.line_number, offset - line.line_start + 1, offset};
 }
 
-// Lines joined by "\n", with one stop per line (and after every replaced U+0000).
-// Virtual spaces are not part of inline content (paragraph lines drop their indentation).
-// may_have_nul false promises that the document holds no U+0000 (skips the scan).
-InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
-                         bool may_have_nul = true);
+// Lines joined by "\n", with one stop per line. Virtual spaces are not part of
+// inline content (paragraph lines drop their indentation).
+InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
 
 // Lines joined by "\n", virtual spaces written as spaces; no stops.
-std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count,
-                            bool may_have_nul = true);
+std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
 
 // The content bytes of source from offset on, with the stops rebased.
 InlineSource drop_source_prefix(Arena& arena, InlineSource source, std::size_t offset);
 
 // The document offset of a content offset.
 std::uint32_t source_document_offset(InlineSource source, std::size_t content_offset);
-
-// text with every U+0000 replaced; the view itself when there is none.
-std::string_view replace_nul(Arena& arena, std::string_view text);
 
 }  // namespace vellum::markdown

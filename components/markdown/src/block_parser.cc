@@ -184,7 +184,6 @@ class BlockParser {
   std::uint32_t resume_ = 0;
   // MDX: lines starting before this offset lie inside a tag or expression of text.
   std::uint32_t mdx_text_until_ = 0;
-  bool has_nul_ = true;  // whether the document holds U+0000 at all
 
   std::uint32_t line_begin_ = 0;
   std::uint32_t line_end_ = 0;
@@ -315,7 +314,7 @@ void BlockParser::close_block() {
       close_code(block);
       break;
     case BlockKind::Html:
-      block.node->value = join_value(arena_, document_, lines_.data(), lines_.size(), has_nul_);
+      block.node->value = join_value(arena_, document_, lines_.data(), lines_.size());
       if (!lines_.empty()) block.node->position.end = content_point(lines_.back(), lines_.back().end);
       break;
     case BlockKind::Table:
@@ -356,7 +355,7 @@ void BlockParser::close_code(OpenBlock& block) {
     if (count > 0) block.node->position.end = content_point(lines_[count - 1], lines_[count - 1].end);
     else block.node->position.end = block.end;
   }
-  block.node->value = join_value(arena_, document_, lines_.data(), count, has_nul_);
+  block.node->value = join_value(arena_, document_, lines_.data(), count);
 }
 
 bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource source, NodeType type, int depth,
@@ -398,7 +397,7 @@ void BlockParser::close_paragraph(std::size_t parent_index) {
   if (lines_.empty()) return;
   ContentLine& last = lines_.back();
   while (last.end > last.start && is_space_or_tab(document_[last.end - 1])) --last.end;
-  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size(), has_nul_);
+  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size());
   emit_paragraph_content(parent_index, source, NodeType::Paragraph, 0, content_point(last, last.end));
 }
 
@@ -407,7 +406,7 @@ void BlockParser::close_paragraph(std::size_t parent_index) {
 bool BlockParser::close_paragraph_as_heading(int depth, Point end) {
   ContentLine& last = lines_.back();
   while (last.end > last.start && is_space_or_tab(document_[last.end - 1])) --last.end;
-  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size(), has_nul_);
+  InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size());
   std::size_t parent = open_.size() - 2;
   bool made = emit_paragraph_content(parent, source, NodeType::Heading, depth, end);
   lines_.clear();
@@ -496,7 +495,7 @@ bool BlockParser::try_atx_heading() {
   add_leaf(node);
   ContentLine line{base + static_cast<std::uint32_t>(atx.content_begin), base + static_cast<std::uint32_t>(atx.content_end),
                    line_begin_, line_number_, 0};
-  if (line.end > line.start) queue_inline(node, join_inline(arena_, document_, &line, 1, has_nul_), tip_depth() + 1);
+  if (line.end > line.start) queue_inline(node, join_inline(arena_, document_, &line, 1), tip_depth() + 1);
   return true;
 }
 
@@ -510,9 +509,9 @@ bool BlockParser::try_fence() {
   if (!info.empty()) {
     std::size_t split = 0;
     while (split < info.size() && !is_space_or_tab(info[split])) ++split;
-    node->lang = unescape(arena_, replace_nul(arena_, info.substr(0, split)));
+    node->lang = unescape(arena_, info.substr(0, split));
     while (split < info.size() && is_space_or_tab(info[split])) ++split;
-    if (split < info.size()) node->meta = unescape(arena_, replace_nul(arena_, info.substr(split)));
+    if (split < info.size()) node->meta = unescape(arena_, info.substr(split));
   }
   std::size_t index = open_block(BlockKind::CodeFenced, node);
   OpenBlock& block = open_[index];
@@ -569,7 +568,7 @@ void BlockParser::add_table_row(Node* table, std::uint32_t begin, std::uint32_t 
     Node* cell = make_node(NodeType::TableCell, at(span.start));
     cell->position.end = at(span.end);
     row->children.push_back(arena_, cell);
-    if (span.end > span.start) queue_inline(cell, table::cell_source(arena_, document_, span, has_nul_), depth + 1);
+    if (span.end > span.start) queue_inline(cell, table::cell_source(arena_, document_, span), depth + 1);
   }
   table->children.push_back(arena_, row);
 }
@@ -908,7 +907,6 @@ Node* BlockParser::run() {
   std::uint32_t size = static_cast<std::uint32_t>(document_.size());
   // Most documents have no CR at all; their lines are found with memchr.
   bool has_cr = size > 0 && std::memchr(data, '\r', size) != nullptr;
-  has_nul_ = size > 0 && std::memchr(data, '\0', size) != nullptr;
   while (offset < size) {
     std::uint32_t end;
     if (!has_cr) {

@@ -20,7 +20,6 @@
 namespace vellum::markdown {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr int kNone = -1;
 
 struct Delimiter {
@@ -60,7 +59,6 @@ class InlineParser {
     const Constructs& c = constructs_;
     auto mark = [&](char ch) { special_[static_cast<unsigned char>(ch)] = true; };
     mark('\n');
-    mark('\0');
     if (c.character_escape || c.hard_break_escape) mark('\\');
     if (c.code_text) mark('`');
     if (c.attention) {
@@ -170,11 +168,6 @@ class InlineParser {
     switch (c) {
       case '\n':
         return line_ending(i);
-      case '\0':
-        flush(i);
-        add_decoded_text(i, i + 1, kReplacement);
-        text_start_ = i + 1;
-        return i + 1;
       case '\\':
         if (i + 1 < n && text_[i + 1] == '\n' && constructs_.hard_break_escape) {
           flush(i);
@@ -315,14 +308,12 @@ class InlineParser {
     flush(i);
     std::string_view raw = text_.substr(e, close - e);
     std::string_view value = raw;
-    bool needs_copy = raw.find('\n') != std::string_view::npos || raw.find('\0') != std::string_view::npos;
+    bool needs_copy = raw.find('\n') != std::string_view::npos;
     if (needs_copy) {
       std::string out;
       out.reserve(raw.size());
       for (char ch : raw) {
-        if (ch == '\n') out.push_back(' ');
-        else if (ch == '\0') out.append(kReplacement);
-        else out.push_back(ch);
+        out.push_back(ch == '\n' ? ' ' : ch);
       }
       value = arena_.copy(out);
     }
@@ -566,7 +557,7 @@ class InlineParser {
   std::string_view decode(std::string_view raw) {
     bool plain = true;
     for (char ch : raw) {
-      if (ch == '\\' || ch == '&' || ch == '\0') {
+      if (ch == '\\' || ch == '&') {
         plain = false;
         break;
       }

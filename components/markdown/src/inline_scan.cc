@@ -278,15 +278,12 @@ void append_unescaped(std::string& out, std::string_view raw, bool escapes, bool
   std::size_t n = raw.size();
   while (i < n) {
     std::size_t run = i;
-    while (run < n && raw[run] != '\\' && raw[run] != '&' && raw[run] != '\0') ++run;
+    while (run < n && raw[run] != '\\' && raw[run] != '&') ++run;
     out.append(raw.data() + i, run - i);
     i = run;
     if (i >= n) break;
     char c = raw[i];
-    if (c == '\0') {
-      out.append("\xEF\xBF\xBD");
-      ++i;
-    } else if (c == '\\' && escapes && i + 1 < n && is_ascii_punctuation(raw[i + 1])) {
+    if (c == '\\' && escapes && i + 1 < n && is_ascii_punctuation(raw[i + 1])) {
       out.push_back(raw[i + 1]);
       i += 2;
     } else if (c == '&' && references) {

@@ -80,27 +80,16 @@ bool split_row(std::string_view document, std::uint32_t begin, std::uint32_t end
   return has_pipe;
 }
 
-// Writes U+FFFD for the U+0000 at document offset d; all three bytes map to it.
-static void put_replacement(char* out, std::size_t& w, Stop* stops, std::size_t& s, std::uint32_t d) {
-  std::memcpy(out + w, "\xEF\xBF\xBD", 3);
-  stops[s++] = Stop{static_cast<std::uint32_t>(w + 1), d};
-  stops[s++] = Stop{static_cast<std::uint32_t>(w + 2), d};
-  w += 3;
-  stops[s++] = Stop{static_cast<std::uint32_t>(w), d + 1};
-}
-
-InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell, bool may_have_nul) {
+InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell) {
   std::string_view raw = document.substr(cell.start, cell.end - cell.start);
-  bool escaped_pipe = raw.find("\\|") != std::string_view::npos;
-  bool nul = may_have_nul && !raw.empty() && std::memchr(raw.data(), '\0', raw.size()) != nullptr;
-  if (!escaped_pipe && !nul) {
+  if (raw.find("\\|") == std::string_view::npos) {
     Stop* stop = arena.make<Stop>(Stop{0, cell.start});
     return InlineSource{raw, stop, 1};
   }
-  // Each removed backslash or replaced U+0000 shifts the mapping: one stop after each.
+  // Each removed backslash shifts the mapping: one stop after each.
   std::size_t changes = 0;
-  for (char c : raw) changes += c == '\0' ? 3 : c == '\\';
-  char* out = static_cast<char*>(arena.allocate(raw.size() + changes, 1));
+  for (char c : raw) changes += c == '\\';
+  char* out = static_cast<char*>(arena.allocate(raw.size(), 1));
   Stop* stops = arena.allocate_array<Stop>(changes + 1);
   std::size_t w = 0;
   std::size_t s = 0;
@@ -116,16 +105,7 @@ InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell,
       }
       // Another escape stays for the inline parser, together with what it escapes.
       out[w++] = c;
-      ++r;
-      if (raw[r] == '\0') {
-        put_replacement(out, w, stops, s, static_cast<std::uint32_t>(cell.start + r));
-      } else {
-        out[w++] = raw[r];
-      }
-      continue;
-    }
-    if (c == '\0') {
-      put_replacement(out, w, stops, s, static_cast<std::uint32_t>(cell.start + r));
+      out[w++] = raw[++r];
       continue;
     }
     out[w++] = c;

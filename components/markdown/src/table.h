@@ -28,6 +28,6 @@ bool delimiter_row(std::string_view row, std::vector<Align>& align, bool* has_pi
 bool split_row(std::string_view document, std::uint32_t begin, std::uint32_t end, std::vector<CellSpan>& cells);
 
 // The inline content of a cell: "\|" stands for "|" (also inside code spans, as GFM asks).
-InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell, bool may_have_nul = true);
+InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell);
 
 }  // namespace vellum::markdown::table

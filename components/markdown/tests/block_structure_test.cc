@@ -310,17 +310,19 @@ TEST(ConstructSwitchTest, EachBlockConstructOffIsParagraphText) {
   }
 }
 
-TEST(ContentTest, NulBecomesReplacementCharacterAndInvalidUtf8PassesThrough) {
+// U+0000 and invalid UTF-8 pass through as the document has them (the pipeline
+// carries them to its outputs unchanged; nothing downstream treats NUL as an end).
+TEST(ContentTest, NulAndInvalidUtf8PassThrough) {
   static const char kDocument[] = "a\0b\n\n```\nc\0\n```\n\n\xff\xfe x\n";
   auto parsed = parse_document(std::string(kDocument, sizeof kDocument - 1));
   ASSERT_EQ(outline(parsed.root), "root(paragraph(text) code paragraph(text))");
-  EXPECT_EQ(node_at(parsed.root, {0, 0})->value, "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(node_at(parsed.root, {1})->value, "c\xEF\xBF\xBD");
+  EXPECT_EQ(node_at(parsed.root, {0, 0})->value, std::string("a\0b", 3));
+  EXPECT_EQ(node_at(parsed.root, {1})->value, std::string("c\0", 2));
   EXPECT_EQ(node_at(parsed.root, {2, 0})->value, "\xff\xfe x");
-  // The text after the replacement still maps to its document bytes.
+  // The text after the NUL still maps to its document bytes.
   EXPECT_EQ(node_at(parsed.root, {0, 0})->position.end.offset, 3u);
 
-  // A text that ends in the replacement ends just past the U+0000, where the next node begins.
+  // A text that ends in a U+0000 ends just past it, where the next node begins.
   struct Case {
     const char* name;
     std::string markdown;

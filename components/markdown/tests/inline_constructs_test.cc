@@ -318,7 +318,7 @@ TEST(InlineLabels, NormalizeAndUnescape) {
   } texts[] = {
       {"a\\*b\\c", "a*b\\c"},
       {"&amp;&#65;&#x42;&bogus;&", "&AB&bogus;&"},
-      {std::string("x\0y", 3), "x\xEF\xBF\xBDy"},
+      {std::string("x\0y", 3), std::string("x\0y", 3)},
       {"&#0;&#99999999;", "\xEF\xBF\xBD&#99999999;"},
   };
   for (const Case2& c : texts) {
@@ -328,7 +328,7 @@ TEST(InlineLabels, NormalizeAndUnescape) {
 }
 
 TEST(InlineText, NulBytesAndInvalidUtf8) {
-  EXPECT_EQ(dump_inlines(std::string("a\0b `\0`", 7)), "text\"a\xEF\xBF\xBD" "b \" code\"\xEF\xBF\xBD\"");
+  EXPECT_EQ(dump_inlines(std::string("a\0b `\0`", 7)), std::string("text\"a\0b \" code\"\0\"", 18));
   // Invalid bytes pass through unchanged; flanking treats them as U+FFFD (a symbol).
   EXPECT_EQ(dump_inlines("\xFF*a*\xC3"), "text\"\xFF\" em(text\"a\") text\"\xC3\"");
 }
