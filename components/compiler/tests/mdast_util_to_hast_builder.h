@@ -195,6 +195,20 @@ inline hast::Node* convert(Md& md, const MdNode* root) {
 
 inline std::string convert_to_text(Md& md, const MdNode* root) { return dump(*convert(md, root)); }
 
+// One row of a table of conversion cases: a tree and the dump it must give.
+struct ConversionCase {
+  const char* name;
+  MdNode* tree;
+  std::string expected;
+};
+
+inline void run_cases(Md& md, std::initializer_list<ConversionCase> cases) {
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(convert_to_text(md, c.tree), c.expected);
+  }
+}
+
 // The position a Md-built node received.
 inline hast::Position position_of(const MdNode* node) { return node->position; }
 

@@ -4,19 +4,6 @@
 namespace vellum::testing {
 namespace {
 
-struct Case {
-  const char* name;
-  MdNode* tree;
-  std::string expected;
-};
-
-void run_cases(Md& md, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(convert_to_text(md, c.tree), c.expected);
-  }
-}
-
 TEST(MdastUtilToHastLists, ListElementAndStart) {
   Md m;
   auto one = [&] { return m.item({m.p({m.text("a")})}); };
