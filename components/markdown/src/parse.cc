@@ -26,6 +26,21 @@ Constructs mdx_constructs() {
   return constructs;
 }
 
+ParseSettings gfm_settings(Constructs base) {
+  ParseSettings settings;
+  settings.constructs = base;
+  Constructs& c = settings.constructs;
+  c.frontmatter = true;
+  c.gfm_autolink_literal = true;
+  c.gfm_footnote_definition = true;
+  c.gfm_label_start_footnote = true;
+  c.gfm_strikethrough = true;
+  c.gfm_table = true;
+  c.gfm_task_list_item = true;
+  settings.gfm_strikethrough_single_tilde = false;
+  return settings;
+}
+
 Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena) {
   // Points hold 32-bit offsets.
   if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {

@@ -13,19 +13,7 @@
 
 namespace vellum::markdown::block_testing {
 
-inline ParseSettings markdown_settings() {
-  ParseSettings settings;
-  settings.constructs = commonmark_constructs();
-  settings.constructs.frontmatter = true;
-  settings.constructs.gfm_autolink_literal = true;
-  settings.constructs.gfm_footnote_definition = true;
-  settings.constructs.gfm_label_start_footnote = true;
-  settings.constructs.gfm_strikethrough = true;
-  settings.constructs.gfm_table = true;
-  settings.constructs.gfm_task_list_item = true;
-  settings.gfm_strikethrough_single_tilde = false;
-  return settings;
-}
+inline ParseSettings markdown_settings() { return gfm_settings(commonmark_constructs()); }
 
 struct Parsed {
   std::string document;  // the tree points into it

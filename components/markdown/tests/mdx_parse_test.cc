@@ -13,12 +13,7 @@ namespace vellum::markdown {
 namespace {
 
 ParseSettings settings_for(bool mdx, EsmCheck check = {}) {
-  ParseSettings settings;
-  settings.constructs = mdx ? mdx_constructs() : commonmark_constructs();
-  Constructs& c = settings.constructs;
-  c.frontmatter = c.gfm_autolink_literal = c.gfm_footnote_definition = c.gfm_label_start_footnote = true;
-  c.gfm_strikethrough = c.gfm_table = c.gfm_task_list_item = true;
-  settings.gfm_strikethrough_single_tilde = false;
+  ParseSettings settings = gfm_settings(mdx ? mdx_constructs() : commonmark_constructs());
   settings.esm_check = std::move(check);
   return settings;
 }

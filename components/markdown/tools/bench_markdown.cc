@@ -31,17 +31,7 @@ struct File {
 };
 
 md::ParseSettings settings_for(bool mdx) {
-  md::ParseSettings settings;
-  settings.constructs = mdx ? md::mdx_constructs() : md::commonmark_constructs();
-  settings.constructs.frontmatter = true;
-  settings.constructs.gfm_autolink_literal = true;
-  settings.constructs.gfm_footnote_definition = true;
-  settings.constructs.gfm_label_start_footnote = true;
-  settings.constructs.gfm_strikethrough = true;
-  settings.constructs.gfm_table = true;
-  settings.constructs.gfm_task_list_item = true;
-  settings.gfm_strikethrough_single_tilde = false;
-  return settings;
+  return md::gfm_settings(mdx ? md::mdx_constructs() : md::commonmark_constructs());
 }
 
 // Runs one pass over all files until kMinSeconds have passed; returns passes per second.

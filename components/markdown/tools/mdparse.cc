@@ -25,19 +25,14 @@ namespace md = vellum::markdown;
 namespace {
 
 md::ParseSettings markdown_settings(bool mdx, bool commonmark) {
+  md::Constructs base = mdx ? md::mdx_constructs() : md::commonmark_constructs();
   md::ParseSettings settings;
-  settings.constructs = mdx ? md::mdx_constructs() : md::commonmark_constructs();
-  if (mdx) settings.esm_check = vellum::esforge::check_esm;
-  if (!commonmark) {
-    settings.constructs.frontmatter = true;
-    settings.constructs.gfm_autolink_literal = true;
-    settings.constructs.gfm_footnote_definition = true;
-    settings.constructs.gfm_label_start_footnote = true;
-    settings.constructs.gfm_strikethrough = true;
-    settings.constructs.gfm_table = true;
-    settings.constructs.gfm_task_list_item = true;
-    settings.gfm_strikethrough_single_tilde = false;
+  if (commonmark) {
+    settings.constructs = base;
+  } else {
+    settings = md::gfm_settings(base);
   }
+  if (mdx) settings.esm_check = vellum::esforge::check_esm;
   return settings;
 }
 

@@ -73,6 +73,11 @@ struct ParseSettings {
   EsmCheck esm_check;
 };
 
+// The base constructs with frontmatter and the six GFM constructs (autolink
+// literals, footnote definitions and calls, strikethrough, tables, task list
+// items) switched on, and strikethrough by double tildes only.
+ParseSettings gfm_settings(Constructs base);
+
 // Parses the document. Nodes and strings are allocated in the arena, which must
 // outlive the tree. A failure (only MDX constructs can fail) is one message that
 // starts with the place of the problem: "line:column: ".
