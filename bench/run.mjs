@@ -9,15 +9,17 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { corpus, corpusDocuments, throughput, walk } from './inputs.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = path.resolve(root, process.env.VELLUM_BUILD_DIR || 'build');
-const corpus = path.resolve(root, '..', 'shared', 'corpus');
 const require = createRequire(import.meta.url);
 const minSeconds = Number(process.env.BENCH_SECONDS || 2);
 const report = {};
 
+// --bench: with the anchors, installed when missing and permitted.
 function build() {
-  const r = spawnSync(process.execPath, [path.join(root, 'scripts', 'build.mjs')], { stdio: 'inherit' });
+  const r = spawnSync(process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--bench'], { stdio: 'inherit' });
   if (r.status !== 0) process.exit(r.status || 1);
 }
 
@@ -27,29 +29,6 @@ function runJson(binary, args) {
   const r = spawnSync(file, args, { encoding: 'utf8', maxBuffer: 1 << 26, env: { ...process.env, BENCH_SECONDS: String(minSeconds) } });
   if (r.status !== 0) return { missing: `${binary} failed: ${r.stderr.trim().split('\n').pop()}` };
   return JSON.parse(r.stdout.trim().split('\n').pop());
-}
-
-function walk(dir, test, out = []) {
-  if (!fs.existsSync(dir)) return out;
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const full = path.join(dir, entry.name);
-    if (entry.isDirectory()) walk(full, test, out);
-    else if (test(entry.name)) out.push(full);
-  }
-  return out;
-}
-
-// Repeats fn over the inputs for at least minSeconds; returns MB/s.
-function throughput(inputs, bytes, fn) {
-  const start = process.hrtime.bigint();
-  let rounds = 0;
-  let elapsed = 0;
-  do {
-    for (const input of inputs) fn(input);
-    rounds++;
-    elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  } while (elapsed < minSeconds);
-  return (bytes * rounds) / elapsed / 1e6;
 }
 
 function fmt(x, digits = 1) {
@@ -110,7 +89,9 @@ function benchEcmascriptSet(files, acorn, jsxParser) {
     if (type) inputs.push({ file, source, type, parser });  // what acorn rejects is no fair input for either side
   }
   const bytes = inputs.reduce((sum, i) => sum + Buffer.byteLength(i.source), 0);
-  const acornMbps = throughput(inputs, bytes, (i) => i.parser.parse(i.source, { ecmaVersion: 2022, sourceType: i.type }));
+  const acornMbps = throughput(bytes, minSeconds, () => {
+    for (const i of inputs) i.parser.parse(i.source, { ecmaVersion: 2022, sourceType: i.type });
+  });
   const ours = runJson('bench_ecmascript', inputs.map((i) => i.file));
   return { files: inputs.length, bytes, acorn_mb_per_s: acornMbps, ...ours };
 }
@@ -130,29 +111,71 @@ function benchEcmascript() {
 }
 
 // ---------------------------------------------------------------- whole compilations
-function benchCompile() {
+function child(args, env = {}) {
+  const r = spawnSync(process.execPath, ['--expose-gc', path.join(root, 'bench', 'child.mjs'), ...args], {
+    encoding: 'utf8',
+    maxBuffer: 1 << 26,
+    env: { ...process.env, BENCH_SECONDS: String(minSeconds), ...env },
+  });
+  if (r.status !== 0) return { missing: `bench/child.mjs ${args.join(' ')} failed: ${r.stderr.trim().split('\n').pop()}` };
+  return JSON.parse(r.stdout.trim().split('\n').pop());
+}
+
+// compileSync over the book and over the MDX pages, against the anchors'
+// Markdown-to-HTML on the same files.
+function benchCompile(markdown) {
   let vellum;
   try {
     vellum = require(root);
   } catch (error) {
     return { missing: error.message };
   }
-  const docs = walk(corpus, (f) => f.endsWith('.md') || f.endsWith('.mdx')).map((file) => ({
-    value: fs.readFileSync(file, 'utf8'),
-    filepath: file,
-    development: false,
-    root: corpus,
-  }));
-  if (docs.length === 0) return { missing: 'corpus not found' };
-  const bytes = docs.reduce((sum, d) => sum + Buffer.byteLength(d.value), 0);
-  const mbps = throughput(docs, bytes, (d) => vellum.compileSync(d));
-  return { files: docs.length, bytes, compile_mb_per_s: mbps, max_rss_mb: process.resourceUsage().maxRSS / 1024 };
+  const out = {};
+  for (const name of ['md', 'mdx']) {
+    const docs = corpusDocuments(name);
+    if (docs.length === 0) {
+      out[name] = { missing: 'corpus not found' };
+      continue;
+    }
+    const bytes = docs.reduce((sum, d) => sum + d.bytes, 0);
+    const mbps = throughput(bytes, minSeconds, () => {
+      for (const d of docs) vellum.compileSync(d.options);
+    });
+    const anchors = markdown[name] || {};
+    out[name] = {
+      files: docs.length,
+      bytes,
+      compile_mb_per_s: mbps,
+      cmark_gfm_mb_per_s: anchors.cmark_gfm_mb_per_s ?? null,
+      md4c_mb_per_s: anchors.md4c_mb_per_s ?? null,
+    };
+  }
+  return out;
+}
+
+function benchPool() {
+  const out = {};
+  for (const threads of [4, 8]) out[threads] = child(['pool'], { UV_THREADPOOL_SIZE: String(threads) });
+  return out;
+}
+
+function benchStress() {
+  const out = {};
+  for (const name of ['book x10', 'dense line', 'headings']) out[name] = child(['stress', name]);
+  return out;
 }
 
 build();
 report.markdown = benchMarkdown();
 report.ecmascript = benchEcmascript();
-report.compile = benchCompile();
+report.compile = benchCompile(report.markdown);
+report.pool = benchPool();
+report.stress = benchStress();
+report.resident = child(['resident', '100000']);
+
+const ratio = (a, b) => (typeof a === 'number' && typeof b === 'number' && b > 0 ? a / b : null);
+const line = (label, text) => console.log(`  ${label.padEnd(34)} ${text}`);
+const x = (value, digits = 2) => (value == null ? 'null' : `${fmt(value, digits)}x`);
 
 console.log('\nvellum-mdx benchmark (ratios against anchors measured in this run)\n');
 for (const [name, md] of Object.entries(report.markdown)) {
@@ -161,26 +184,65 @@ for (const [name, md] of Object.entries(report.markdown)) {
     continue;
   }
   console.log(`Markdown parsing, corpus/${name}: ${md.files} files, ${fmt(md.bytes / 1e6, 2)} MB`);
-  console.log(`  vellum parse           ${fmt(md.vellum_parse_mb_per_s)} MB/s`);
-  console.log(`  cmark-gfm parse+render ${fmt(md.cmark_gfm_mb_per_s)} MB/s`);
-  console.log(`  ratio                  ${fmt(md.ratio, 2)}x (target 2x)`);
-  if (md.vellum_arena_bytes_per_input_byte != null) console.log(`  arena memory           ${fmt(md.vellum_arena_bytes_per_input_byte, 1)} bytes per input byte`);
+  line('vellum parse', `${fmt(md.vellum_parse_mb_per_s)} MB/s`);
+  line('cmark-gfm parse+render', `${fmt(md.cmark_gfm_mb_per_s)} MB/s`);
+  line('md4c parse+render', `${fmt(md.md4c_mb_per_s)} MB/s`);
+  line('ratio to cmark-gfm', `${x(md.ratio)} (target 2x)`);
+  if (md.vellum_arena_bytes_per_input_byte != null) line('arena memory', `${fmt(md.vellum_arena_bytes_per_input_byte, 1)} bytes per input byte`);
 }
 const es = report.ecmascript;
 if (es.missing) console.log(`ECMAScript: ${es.missing}`);
 else {
   for (const [name, set] of Object.entries(es)) {
     console.log(`ECMAScript, ${name}: ${set.files} files, ${fmt(set.bytes / 1e6, 2)} MB`);
-    console.log(`  acorn parse            ${fmt(set.acorn_mb_per_s)} MB/s`);
-    if (set.missing) console.log(`  vellum: ${set.missing}`);
-    if (set.parse_mb_per_s != null) console.log(`  vellum parse           ${fmt(set.parse_mb_per_s)} MB/s, ratio ${fmt(set.parse_mb_per_s / set.acorn_mb_per_s, 2)}x (target 5x)`);
-    if (set.print_mb_per_s != null) console.log(`  vellum print           ${fmt(set.print_mb_per_s)} MB/s, ${fmt(set.print_mb_per_s / set.parse_mb_per_s, 2)}x parsing (target 1x)`);
-    if (set.arena_bytes_per_input_byte != null) console.log(`  arena memory           ${fmt(set.arena_bytes_per_input_byte, 1)} bytes per input byte`);
+    line('acorn parse', `${fmt(set.acorn_mb_per_s)} MB/s`);
+    if (set.missing) line('vellum', set.missing);
+    if (set.parse_mb_per_s != null) line('vellum parse', `${fmt(set.parse_mb_per_s)} MB/s, ratio ${x(set.parse_mb_per_s / set.acorn_mb_per_s)} (target 5x)`);
+    if (set.print_mb_per_s != null) line('vellum print', `${fmt(set.print_mb_per_s)} MB/s, ${x(set.print_mb_per_s / set.parse_mb_per_s)} parsing (target 1x)`);
+    if (set.arena_bytes_per_input_byte != null) line('arena memory', `${fmt(set.arena_bytes_per_input_byte, 1)} bytes per input byte`);
   }
 }
-const c = report.compile;
-if (c.missing) console.log(`Compile: ${c.missing}`);
-else console.log(`Compile (compileSync, whole pipeline so far): ${c.files} files, ${fmt(c.bytes / 1e6, 2)} MB, ${fmt(c.compile_mb_per_s)} MB/s, max RSS ${fmt(c.max_rss_mb, 0)} MB`);
+
+for (const [name, c] of Object.entries(report.compile)) {
+  if (c.missing) {
+    console.log(`compileSync, corpus/${name}: ${c.missing}`);
+    continue;
+  }
+  console.log(`compileSync, all seven outputs, corpus/${name}: ${c.files} files, ${fmt(c.bytes / 1e6, 2)} MB`);
+  line('vellum compileSync', `${fmt(c.compile_mb_per_s)} MB/s`);
+  line('ratio to cmark-gfm (md to HTML)', `${x(ratio(c.compile_mb_per_s, c.cmark_gfm_mb_per_s))} (target 1.0x)`);
+  line('ratio to md4c (md to HTML)', x(ratio(c.compile_mb_per_s, c.md4c_mb_per_s)));
+}
+
+const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+console.log(`compile on the worker pool, every corpus file in flight, against compileSync (${cores} cores)`);
+for (const [threads, p] of Object.entries(report.pool)) {
+  if (p.missing) {
+    line(`${threads} threads`, p.missing);
+    continue;
+  }
+  const target = Number(threads) === 4 ? Math.min(3.2, 0.8 * cores) : cores >= 10 ? 5.6 : null;
+  line(`${threads} threads`, `${x(ratio(p.async_mb_per_s, p.sync_mb_per_s))} (${fmt(p.async_mb_per_s)} against ${fmt(p.sync_mb_per_s)} MB/s)${target ? `, target ${fmt(target, 1)}x` : ''}`);
+}
+
+// Stress documents against the book's time per byte.
+const bookRate = report.compile.md && report.compile.md.compile_mb_per_s;
+const stressTargets = { 'book x10': { memory: 20, time: 1.5 }, 'dense line': { memory: 60, time: 4 }, headings: { time: 4 } };
+console.log('Large documents (compileSync), time per byte against corpus/md, peak memory per input byte');
+for (const [name, s] of Object.entries(report.stress)) {
+  if (s.missing) {
+    line(name, s.missing);
+    continue;
+  }
+  const t = stressTargets[name];
+  const memory = s.peak_bytes_per_input_byte == null ? 'null' : `${fmt(s.peak_bytes_per_input_byte, 1)} bytes/byte${t.memory ? ` (target ${t.memory})` : ''}`;
+  line(`${name} (${fmt(s.bytes / 1e6, 1)} MB)`, `time ${x(ratio(bookRate, s.mb_per_s))} (target ${t.time}x), ${fmt(s.mb_per_s, 1)} MB/s, memory ${memory}`);
+}
+
+const r = report.resident;
+if (r.missing) console.log(`Resident memory: ${r.missing}`);
+else console.log(`Resident memory over ${r.calls} calls each: ${fmt(r.rss_start_mb, 0)} MB, after compileSync ${fmt(r.rss_after_sync_mb, 0)} MB, after compile ${fmt(r.rss_after_async_mb, 0)} MB (target flat)`);
+
 fs.mkdirSync(buildDir, { recursive: true });
 fs.writeFileSync(path.join(buildDir, 'bench.json'), JSON.stringify(report, null, 2));
 console.log(`\nraw figures: ${path.relative(root, path.join(buildDir, 'bench.json'))}`);

@@ -11,6 +11,9 @@ import { fileURLToPath } from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, process.env.VELLUM_BUILD_DIR) : path.join(root, 'build');
 const wantTests = process.argv.includes('--tests');
+// --bench: also the speed anchors of `npm run bench` (cmark-gfm and md4c),
+// installed when missing and permitted; the bench reports null without them.
+const wantBench = process.argv.includes('--bench');
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { stdio: 'inherit', cwd: root, ...options });
@@ -30,35 +33,46 @@ const requirements = [
   { pkg: 'pkg-config', present: () => has('pkg-config') },
   { pkg: 'libyaml-dev', present: () => existsSync('/usr/include/yaml.h') },
   { pkg: 'libgtest-dev', present: () => existsSync('/usr/include/gtest/gtest.h'), forTests: true },
+  { pkg: 'libcmark-gfm-dev', present: () => existsSync('/usr/include/cmark-gfm.h'), forBench: true },
+  { pkg: 'libcmark-gfm-extensions-dev', present: () => existsSync('/usr/include/cmark-gfm-core-extensions.h'), forBench: true },
+  { pkg: 'libmd4c-dev', present: () => existsSync('/usr/include/md4c.h'), forBench: true },
+  { pkg: 'libmd4c-html0-dev', present: () => existsSync('/usr/include/md4c-html.h'), forBench: true },
 ];
 
+// Installs what is missing; returns whether anything was installed. Missing
+// anchors only warn: the benchmark runs without them.
 function ensurePackages() {
-  const missing = requirements.filter((r) => (wantTests || !r.forTests || process.env.CI) && !r.present()).map((r) => r.pkg);
-  if (missing.length === 0) return;
+  const wanted = (r) => (r.forBench ? wantBench : wantTests || !r.forTests || process.env.CI);
+  const missing = requirements.filter((r) => wanted(r) && !r.present());
+  if (missing.length === 0) return false;
+  const names = missing.map((r) => r.pkg);
+  const optional = missing.every((r) => r.forBench);
   const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const prefix = isRoot ? [] : has('sudo') ? ['sudo', '-n'] : null;
+  const giveUp = (message) => {
+    console.error(`vellum-mdx: ${message}`);
+    if (!optional) process.exit(1);
+    return false;
+  };
   if (!has('apt-get') || prefix === null) {
-    console.error(`vellum-mdx: missing build requirements: ${missing.join(', ')}. Install them (Debian: apt-get install ${missing.join(' ')}) and run npm install again.`);
-    process.exit(1);
+    return giveUp(`missing build requirements: ${names.join(', ')}. Install them (Debian: apt-get install ${names.join(' ')}) and run npm install again.`);
   }
-  console.log(`vellum-mdx: installing ${missing.join(', ')}`);
+  console.log(`vellum-mdx: installing ${names.join(', ')}`);
   const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
   const [cmd, ...rest] = [...prefix, 'apt-get'];
   let r = run(cmd, [...rest, 'update', '-qq'], { env });
-  if (r.ok) r = run(cmd, [...rest, 'install', '-y', '-qq', ...missing], { env });
-  if (!r.ok) {
-    console.error(`vellum-mdx: could not install ${missing.join(', ')} (${r.message}).`);
-    process.exit(1);
-  }
+  if (r.ok) r = run(cmd, [...rest, 'install', '-y', '-qq', ...names], { env });
+  if (!r.ok) return giveUp(`could not install ${names.join(', ')} (${r.message}).`);
+  return true;
 }
 
 linkOwnBin();
-ensurePackages();
+const installed = ensurePackages();
 
 const configureArgs = ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release'];
-// With --tests the configure step runs again, so that GoogleTest installed
-// after a first build without it is picked up.
-if (wantTests || !existsSync(path.join(buildDir, 'build.ninja'))) {
+// With --tests or --bench (or after installing packages) the configure step runs again,
+// so that packages installed after a first build are picked up.
+if (wantTests || wantBench || installed || !existsSync(path.join(buildDir, 'build.ninja'))) {
   const r = run('cmake', configureArgs);
   if (!r.ok) {
     console.error(`vellum-mdx: configuring the build failed (${r.message}).`);

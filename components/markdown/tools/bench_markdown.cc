@@ -1,9 +1,11 @@
 // bench_markdown DIR...: parses every .md and .mdx file under the directories
-// (all read into memory first) over and over for a fixed minimum time and, when
-// built with cmark-gfm, parses and renders the same files with cmark-gfm and its
-// GFM extensions. Prints one JSON object.
+// (all read into memory first) over and over for a fixed minimum time and, as
+// speed anchors on the same files, renders them to HTML with cmark-gfm (with
+// its GFM extensions) and with md4c (GitHub dialect) when the bench was built
+// with them. Prints one JSON object; an anchor that is not built is null.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,13 +19,20 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 #endif
+#ifdef VELLUM_BENCH_MD4C
+#include <md4c-html.h>
+#endif
 
 namespace md = vellum::markdown;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr double kMinSeconds = 2.0;
+double min_seconds() {
+  const char* text = std::getenv("BENCH_SECONDS");
+  double seconds = text ? std::atof(text) : 0;
+  return seconds > 0 ? seconds : 2.0;
+}
 
 struct File {
   std::string text;
@@ -34,7 +43,7 @@ md::ParseSettings settings_for(bool mdx) {
   return md::gfm_settings(mdx ? md::mdx_constructs() : md::commonmark_constructs());
 }
 
-// Runs one pass over all files until kMinSeconds have passed; returns passes per second.
+// Runs one pass over all files until the minimum time has passed; returns passes per second.
 template <class F>
 double passes_per_second(F pass) {
   pass();  // warm up
@@ -45,7 +54,7 @@ double passes_per_second(F pass) {
     pass();
     ++passes;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < kMinSeconds);
+  } while (elapsed < min_seconds());
   return static_cast<double>(passes) / elapsed;
 }
 
@@ -99,39 +108,57 @@ int main(int argc, char** argv) {
   double mb = static_cast<double>(bytes) / 1e6;
   double vellum_mb_s = vellum_rate * mb;
 
+  auto field = [](double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    return std::string(buffer);
+  };
   std::string cmark_field = "null";
   std::string ratio_field = "null";
+  std::string md4c_field = "null";
   (void)anchor;
 #ifdef VELLUM_BENCH_CMARK_GFM
   if (anchor) {
-  cmark_gfm_core_extensions_ensure_registered();
-  double cmark_rate = passes_per_second([&] {
-    for (const File& file : files) {
-      cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-      for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
-        cmark_syntax_extension* extension = cmark_find_syntax_extension(name);
-        if (extension) cmark_parser_attach_syntax_extension(parser, extension);
+    cmark_gfm_core_extensions_ensure_registered();
+    double cmark_rate = passes_per_second([&] {
+      for (const File& file : files) {
+        cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+        for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+          cmark_syntax_extension* extension = cmark_find_syntax_extension(name);
+          if (extension) cmark_parser_attach_syntax_extension(parser, extension);
+        }
+        cmark_parser_feed(parser, file.text.data(), file.text.size());
+        cmark_node* document = cmark_parser_finish(parser);
+        char* html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
+        std::free(html);
+        cmark_node_free(document);
+        cmark_parser_free(parser);
       }
-      cmark_parser_feed(parser, file.text.data(), file.text.size());
-      cmark_node* document = cmark_parser_finish(parser);
-      char* html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
-      std::free(html);
-      cmark_node_free(document);
-      cmark_parser_free(parser);
-    }
-  });
-  double cmark_mb_s = cmark_rate * mb;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", cmark_mb_s);
-  cmark_field = buffer;
-  std::snprintf(buffer, sizeof buffer, "%.3f", vellum_mb_s / cmark_mb_s);
-  ratio_field = buffer;
+    });
+    double cmark_mb_s = cmark_rate * mb;
+    cmark_field = field(cmark_mb_s);
+    ratio_field = field(vellum_mb_s / cmark_mb_s);
+  }
+#endif
+#ifdef VELLUM_BENCH_MD4C
+  if (anchor) {
+    std::string html;
+    double md4c_rate = passes_per_second([&] {
+      for (const File& file : files) {
+        html.clear();
+        md_html(
+            file.text.data(), static_cast<MD_SIZE>(file.text.size()),
+            [](const MD_CHAR* text, MD_SIZE size, void* out) { static_cast<std::string*>(out)->append(text, size); },
+            &html, MD_DIALECT_GITHUB, 0);
+      }
+    });
+    md4c_field = field(md4c_rate * mb);
   }
 #endif
   std::printf(
       "{\"files\":%zu,\"bytes\":%zu,\"vellum_parse_mb_per_s\":%.3f,\"cmark_gfm_mb_per_s\":%s,\"ratio\":%s,"
-      "\"vellum_arena_bytes_per_input_byte\":%.3f}\n",
-      files.size(), bytes, vellum_mb_s, cmark_field.c_str(), ratio_field.c_str(),
+      "\"md4c_mb_per_s\":%s,\"vellum_arena_bytes_per_input_byte\":%.3f}\n",
+      files.size(), bytes, vellum_mb_s, cmark_field.c_str(), ratio_field.c_str(), md4c_field.c_str(),
       static_cast<double>(arena_bytes) / static_cast<double>(bytes));
   if (failures) std::fprintf(stderr, "bench_markdown: %zu files failed to parse\n", failures);
   return 0;

@@ -1,0 +1,96 @@
+// The parts of `npm run bench` that need a process of their own: a pool size
+// fixed by UV_THREADPOOL_SIZE before the first async work, a peak of resident
+// memory that belongs to one compilation, and resident memory over many calls.
+// Run as `node --expose-gc bench/child.mjs <job>`; prints one JSON line.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { corpusDocuments, stressDocument, throughput } from './inputs.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const vellum = createRequire(import.meta.url)(root);
+const minSeconds = Number(process.env.BENCH_SECONDS || 2);
+const gc = globalThis.gc || (() => {});
+
+function mb(bytes) {
+  return bytes / (1 << 20);
+}
+
+// Peak resident memory since the last reset, in bytes (Linux).
+function residentPeak() {
+  const match = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync('/proc/self/status', 'utf8'));
+  return match ? Number(match[1]) * 1024 : null;
+}
+function resetResidentPeak() {
+  try {
+    fs.writeFileSync('/proc/self/clear_refs', '5');
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// compile with every document in flight against compileSync, in the same process.
+async function pool() {
+  const docs = corpusDocuments();
+  if (docs.length === 0) return { missing: 'corpus not found' };
+  const bytes = docs.reduce((sum, d) => sum + d.bytes, 0);
+  const options = docs.map((d) => d.options);
+  let sync = 0;
+  let async = 0;
+  // Alternating rounds, best of each: the machine's noise hits both alike.
+  for (let round = 0; round < 3; ++round) {
+    sync = Math.max(sync, throughput(bytes, minSeconds / 2, () => {
+      for (const o of options) vellum.compileSync(o);
+    }));
+    let elapsed = 0;
+    let passes = 0;
+    const start = process.hrtime.bigint();
+    do {
+      await Promise.all(options.map((o) => vellum.compile(o)));
+      ++passes;
+      elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+    } while (elapsed < minSeconds / 2);
+    async = Math.max(async, (bytes * passes) / elapsed / 1e6);
+  }
+  return { threads: Number(process.env.UV_THREADPOOL_SIZE), files: docs.length, bytes, sync_mb_per_s: sync, async_mb_per_s: async };
+}
+
+// One large document: peak resident memory of its first compilation (input
+// string excluded) and its throughput.
+function stress(name) {
+  const doc = stressDocument(name);
+  if (!doc) return { missing: 'corpus not found' };
+  gc();
+  const before = process.memoryUsage().rss;
+  const reset = resetResidentPeak();
+  const start = process.hrtime.bigint();
+  vellum.compileSync(doc.options);
+  const first = Number(process.hrtime.bigint() - start) / 1e9;
+  const peak = reset ? residentPeak() : null;
+  const mbps = Math.max(doc.bytes / first / 1e6, throughput(doc.bytes, minSeconds, () => vellum.compileSync(doc.options)));
+  return { name, bytes: doc.bytes, mb_per_s: mbps, peak_bytes_per_input_byte: peak === null ? null : (peak - before) / doc.bytes };
+}
+
+// Resident memory over many small calls, both entry points: it must not grow.
+async function resident(calls) {
+  const docs = ['small.md', 'small.mdx'].map((name) => stressDocument(name).options);
+  const sample = () => {
+    gc();
+    return process.memoryUsage().rss;
+  };
+  const warm = Math.min(calls / 10, 10000);
+  for (let i = 0; i < warm; ++i) vellum.compileSync(docs[i & 1]);
+  const start = sample();
+  for (let i = 0; i < calls; ++i) vellum.compileSync(docs[i & 1]);
+  const afterSync = sample();
+  for (let i = 0; i < calls; i += 64) await Promise.all(Array.from({ length: 64 }, (_, j) => vellum.compile(docs[j & 1])));
+  const afterAsync = sample();
+  return { calls, rss_start_mb: mb(start), rss_after_sync_mb: mb(afterSync), rss_after_async_mb: mb(afterAsync) };
+}
+
+const [job, arg] = process.argv.slice(2);
+const result = job === 'pool' ? await pool() : job === 'stress' ? stress(arg) : await resident(Number(arg));
+process.stdout.write(JSON.stringify(result) + '\n');
