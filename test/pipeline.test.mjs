@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import test from 'node:test';
 
 import { vellum } from './support/module.mjs';
+import { render } from './support/render.mjs';
 
 const { compile, compileSync } = vellum;
 const run = (value, filepath = 'docs/page.md') => compileSync({ value, filepath, development: false, root: 'docs' });
@@ -55,4 +56,15 @@ test('a NUL in the document does not cut it short', () => {
   assert.equal(r.title.length, 3);
   assert.ok(r.title.startsWith('A') && r.title.endsWith('B'));
   assert.deepEqual(r.toc.map((t) => t.text), ['After the NUL']);
+});
+
+test('a URL keeps its & in links and code; html escapes it, and titles and alt texts, once', () => {
+  const r = run('[q](./search?a=1&b=2 "a&b") ![a & c](https://x.org/i.png?s=1&t=2 "&lt;")\n');
+  assert.deepEqual(r.links, ['/search?a=1&b=2']);
+  const markup = (img) =>
+    `<p><a href="/search?a=1&amp;b=2" title="a&amp;b">q</a> <img src="https://x.org/i.png?s=1&amp;t=2" alt="a &amp; c" title="&lt;"${img}</p>`;
+  assert.equal(r.html, markup('></img>'));
+  // The JSX holds the plain values and React escapes them (React 19 also
+  // writes a preload hint for the image first).
+  assert.equal(render(r.code).replace(/^<link rel="preload"[^>]*>/, ''), markup('/>'));
 });

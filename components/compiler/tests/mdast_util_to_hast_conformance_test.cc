@@ -178,10 +178,8 @@ void render(std::string& out, const hast::Node& node) {
       continue;
     }
     out.append(" ").append(p.name == "className" ? "class" : p.name).append("=\"");
-    std::string value = p.value.text();
-    // href and src already hold HTML-escaped text.
-    if (p.name == "href" || p.name == "src") out.append(value);
-    else escape_into(out, value);
+    // The tree holds URLs as they are (an "&" stays "&"), like any other value.
+    escape_into(out, p.value.text());
     out.append("\"");
   }
   if (is_void(node.tag_name)) {

@@ -92,7 +92,7 @@ TEST(MdastUtilToHastFootnotes, SafeIds) {
       {"upper case is lowered", "Note-A", "note-a"},
       {"non-ASCII is lowered then percent-encoded", "\xC3\x84rger", "%C3%A4rger"},          // Ärger
       {"final sigma", "\xCE\xA3\xCE\x91\xCE\xA3", "%CF%83%CE%B1%CF%82"},                   // ΣΑΣ -> σας
-      {"space and ampersand", "a b&c", "a%20b&amp;c"},
+      {"space encoded, ampersand kept", "a b&c", "a%20b&c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

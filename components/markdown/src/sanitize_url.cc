@@ -26,11 +26,11 @@ bool is_kept_percent(std::string_view url, std::size_t i) {
          is_ascii_alphanumeric(static_cast<unsigned char>(url[i + 2]));
 }
 
-// True when the byte at i is written as it stands (before HTML escaping).
+// True when the byte at i is written as it stands.
 bool unchanged_at(std::string_view url, std::size_t i) {
   unsigned char c = static_cast<unsigned char>(url[i]);
   if (c == '%') return is_kept_percent(url, i);
-  return kKept[c] && c != '&';
+  return kKept[c];
 }
 
 void append_sanitized(std::string& out, std::string_view url) {
@@ -45,13 +45,11 @@ void append_sanitized(std::string& out, std::string_view url) {
       } else {
         out.append("%25");
       }
-    } else if (c == '&') {
-      out.append("&amp;");
     } else if (kKept[c]) {
       out.push_back(static_cast<char>(c));
     } else {
       // Non-ASCII bytes are encoded one by one, which is the UTF-8 encoding of
-      // the character; " < > never survive this step, so they need no HTML escape.
+      // the character.
       out.push_back('%');
       out.push_back(kHex[c >> 4]);
       out.push_back(kHex[c & 0xF]);

@@ -13,12 +13,12 @@ struct Case {
   std::string expected;
 };
 
-TEST(SanitizeUrl, EncodesAndEscapes) {
+TEST(SanitizeUrl, PercentEncodes) {
   const Case cases[] = {
       {"empty", "", ""},
       {"plain address", "https://example.com/a/b.html", "https://example.com/a/b.html"},
       {"every kept punctuation", "!#$'()*+,-./:;=?_~@", "!#$'()*+,-./:;=?_~@"},
-      {"ampersand is HTML-escaped", "/q?a=1&b=2", "/q?a=1&amp;b=2"},
+      {"ampersand kept: the URL is not HTML", "/q?a=1&b=2", "/q?a=1&b=2"},
       {"space", "a b", "a%20b"},
       {"quote and angle brackets are percent-encoded", "\"<x>\"", "%22%3Cx%3E%22"},
       {"brackets, backslash, caret, backtick, braces, bar", "[]\\^`{}|", "%5B%5D%5C%5E%60%7B%7D%7C"},
@@ -45,12 +45,12 @@ TEST(SanitizeUrl, EncodesAndEscapes) {
 
 TEST(SanitizeUrl, ArenaFormReturnsTheInputWhenNothingChanges) {
   Arena arena;
-  std::string url = "https://example.com/%41?x=1";
+  std::string url = "https://example.com/%41?x=1&y=2";
   std::string_view out = sanitize_url(arena, url);
   EXPECT_EQ(out.data(), url.data());
   // A change after a long unchanged prefix keeps the prefix intact.
   std::string_view changed = sanitize_url(arena, "https://example.com/%41 &");
-  EXPECT_EQ(changed, "https://example.com/%41%20&amp;");
+  EXPECT_EQ(changed, "https://example.com/%41%20&");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 namespace vellum {
 namespace {
 
-void append_text(std::string& out, std::string_view value) {
+// Escapes & < > in text and, inside an attribute value, " as well: the tree
+// holds plain text and URLs as they are, so this is the one place where they
+// become HTML.
+void append_escaped(std::string& out, std::string_view value, bool in_attribute) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < value.size(); ++i) {
     std::string_view escape;
@@ -13,19 +16,13 @@ void append_text(std::string& out, std::string_view value) {
       case '&': escape = "&amp;"; break;
       case '<': escape = "&lt;"; break;
       case '>': escape = "&gt;"; break;
+      case '"':
+        if (!in_attribute) continue;
+        escape = "&quot;";
+        break;
       default: continue;
     }
     out.append(value.substr(run, i - run)).append(escape);
-    run = i + 1;
-  }
-  out.append(value.substr(run));
-}
-
-void append_attribute_value(std::string& out, std::string_view value) {
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '"') continue;
-    out.append(value.substr(run, i - run)).append("&quot;");
     run = i + 1;
   }
   out.append(value.substr(run));
@@ -41,7 +38,7 @@ void append_start_tag(std::string& out, const hast::Node& element) {
     out.append("=\"");
     switch (property.value.kind) {
       case hast::PropertyValue::Kind::Boolean: out.append(property.value.boolean ? "true" : "false"); break;
-      case hast::PropertyValue::Kind::String: append_attribute_value(out, property.value.string); break;
+      case hast::PropertyValue::Kind::String: append_escaped(out, property.value.string, true); break;
       case hast::PropertyValue::Kind::CommaSeparated:
       case hast::PropertyValue::Kind::SpaceSeparated: break;  // lists are written empty
     }
@@ -78,7 +75,7 @@ std::string plugin_html(const hast::Node& node) {
         append_start_tag(out, n);
         stack.push_back({&n, 0});
         break;
-      case hast::NodeKind::Text: append_text(out, n.value); break;
+      case hast::NodeKind::Text: append_escaped(out, n.value, false); break;
       case hast::NodeKind::Doctype:
       case hast::NodeKind::Comment:
       case hast::NodeKind::MdxJsxElement:

@@ -95,7 +95,7 @@ TEST(PluginHtml, WritesElementsAndTexts) {
   }
 }
 
-TEST(PluginHtml, EscapesTextAndQuotesInAttributes) {
+TEST(PluginHtml, EscapesTextAndAttributeValues) {
   Tree t;
   struct Case {
     const char* name;
@@ -107,9 +107,11 @@ TEST(PluginHtml, EscapesTextAndQuotesInAttributes) {
        "<pre><code>&lt;div class=\"x\"&gt;&amp;amp; 'q'&lt;/div&gt;\n</code></pre>"},
       {"script injected through text is inert", t.el("p", {}, {t.text("<script>alert(1)</script>")}),
        "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>"},
-      {"attribute: only the double quote is escaped, escaped URLs stay as they are",
-       t.el("a", {{"href", t.str("/q?a=1&amp;b=%22")}, {"title", t.str("say \"hi\" <b> & 'x'")}}),
-       "<a href=\"/q?a=1&amp;b=%22\" title=\"say &quot;hi&quot; <b> & 'x'\"></a>"},
+      {"attribute values: the tree holds plain URLs and titles, the markup escapes them",
+       t.el("a", {{"href", t.str("/q?a=1&b=%22")}, {"title", t.str("say \"hi\" <b> & 'x'")}}),
+       "<a href=\"/q?a=1&amp;b=%22\" title=\"say &quot;hi&quot; &lt;b&gt; &amp; 'x'\"></a>"},
+      {"an escape already in a value is text, so it is escaped again",
+       t.el("img", {{"alt", t.str("&amp;")}}), "<img alt=\"&amp;amp;\"></img>"},
       {"only escapable characters", t.text("&<>"), "&amp;&lt;&gt;"},
   };
   for (const Case& c : cases) {

@@ -10,8 +10,10 @@ namespace vellum::markdown {
 
 // Percent-encodes every byte outside the kept set (ASCII letters and digits,
 // the characters !#$&'()*+,-./:;=?_~@, and a "%" followed by two ASCII letters
-// or digits), then escapes & " < > for HTML. No scheme is filtered. The result
-// is HTML-escaped text, ready to be written into an attribute as it stands.
+// or digits). No scheme is filtered. The result is the URL itself, not HTML:
+// it keeps its "&" (the only kept character that HTML cares about), so whoever
+// writes it into markup escapes it there, and JSX and the link list get it as
+// it is.
 std::string sanitize_url(std::string_view url);
 
 // The same, in the arena. Returns the input view itself when nothing changes.

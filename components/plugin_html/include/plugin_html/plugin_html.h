@@ -9,9 +9,9 @@
 
 namespace vellum {
 
-// Text values are escaped (& < >) so that code examples stay text; attribute
-// values get only " escaped, because URLs in the tree are already escaped for
-// HTML. Works without recursion, so any depth of tree is safe.
+// Text values are escaped (& < >) so that code examples stay text, attribute
+// values (& < > "), so that URLs, titles and alt texts stay well-formed. Works
+// without recursion, so any depth of tree is safe.
 std::string plugin_html(const hast::Node& node);
 
 }  // namespace vellum
