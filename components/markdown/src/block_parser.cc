@@ -479,8 +479,10 @@ bool BlockParser::match_continuation(std::size_t index, bool* line_done) {
     case BlockKind::Html:
       return !(blank_ && block.html_kind >= 6);
     case BlockKind::Paragraph:
-    case BlockKind::Table:
       return !blank_;
+    case BlockKind::Table:
+      // A lone pipe is no row: the table ends and the line starts a paragraph.
+      return !blank_ && !table::cell_free_row(rest_from(first_nonspace_));
   }
   return false;
 }

@@ -80,6 +80,12 @@ bool split_row(std::string_view document, std::uint32_t begin, std::uint32_t end
   return has_pipe;
 }
 
+bool cell_free_row(std::string_view line) {
+  while (!line.empty() && is_space_or_tab(line.front())) line.remove_prefix(1);
+  while (!line.empty() && is_space_or_tab(line.back())) line.remove_suffix(1);
+  return line == "|";
+}
+
 InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell) {
   std::string_view raw = document.substr(cell.start, cell.end - cell.start);
   if (raw.find("\\|") == std::string_view::npos) {

@@ -27,6 +27,10 @@ bool delimiter_row(std::string_view row, std::vector<Align>& align, bool* has_pi
 // the row holds an unescaped pipe.
 bool split_row(std::string_view document, std::uint32_t begin, std::uint32_t end, std::vector<CellSpan>& cells);
 
+// True for a line that holds no cell at all: one pipe, with nothing but spaces
+// and tabs around it. Such a line is no row; it ends the table.
+bool cell_free_row(std::string_view line);
+
 // The inline content of a cell: "\|" stands for "|" (also inside code spans, as GFM asks).
 InlineSource cell_source(Arena& arena, std::string_view document, CellSpan cell);
 

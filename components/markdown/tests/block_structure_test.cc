@@ -247,6 +247,12 @@ TEST(TableTest, AlignmentCellsAndWhatIsNoTable) {
       {"empty cells", "| a | b |\n| - | - |\n| | |\n",
        "root(table(tableRow(tableCell(text) tableCell(text)) tableRow(tableCell tableCell)))"},
       {"not a delimiter row", "| a |\n| x |\n", "root(paragraph(text))"},
+      {"a lone pipe is no row: it ends the table and starts a paragraph", "| a |\n| - |\n| b |\n |\t\n| c |\n",
+       "root(table(tableRow(tableCell(text)) tableRow(tableCell(text))) paragraph(text))"},
+      {"a pipe around one empty cell is a row", "| a |\n| - |\n| |\n",
+       "root(table(tableRow(tableCell(text)) tableRow(tableCell)))"},
+      {"a lone pipe ends a table in a block quote", "> | a |\n> | - |\n> |\n",
+       "root(blockquote(table(tableRow(tableCell(text))) paragraph(text)))"},
   };
   expect_outlines(std::begin(cases), std::end(cases), markdown_settings());
   ParseSettings off = markdown_settings();
