@@ -25,9 +25,20 @@ test('heading text keeps code and strong markers', () => {
   assert.deepEqual(r.toc, [{ text: 'Using `npm` **now**', id: 'using-npm-now', depth: 2 }]);
 });
 
-test('in MDX the custom-id braces are an expression and do not count for the table of contents', () => {
-  const r = run('## Install {#get-started}\n', 'docs/page.mdx');
-  assert.deepEqual(r.toc, [{ text: 'Install', id: 'install', depth: 2 }]);
+test('a custom id is the same in toc, html and code, in Markdown and in MDX (where its braces are an expression)', () => {
+  for (const filepath of ['docs/page.md', 'docs/page.mdx']) {
+    const r = run('## Install {#get-started}\n\n## Get Started\n\n### Setup\n', filepath);
+    assert.deepEqual(r.toc, [
+      { text: 'Install', id: 'get-started', depth: 2 },
+      { text: 'Get Started', id: 'get-started', depth: 2 },  // a custom id does not reach the slugger
+      { text: 'Setup', id: 'setup', depth: 3 },
+    ], filepath);
+    const rendered = render(r.code);
+    for (const { id } of r.toc) {
+      assert.ok(r.html.includes(`id="${id}"`), `${filepath}: html lacks ${id}`);
+      assert.ok(rendered.includes(`id="${id}"`) && rendered.includes(`href="#${id}"`), `${filepath}: code lacks ${id}`);
+    }
+  }
 });
 
 test('code languages: distinct, top-level, first word of the info string', () => {

@@ -24,20 +24,16 @@ bool is_heading(const Node& node) {
 
 void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
   std::string text;
-  std::string custom_id;
+  HeadingCustomId custom_id;
   std::size_t expression_to_remove = heading.children.size();  // none
 
   for (std::size_t i = 0; i < heading.children.size(); ++i) {
     Node& child = *heading.children[i];
     switch (child.kind) {
-      case NodeKind::Text: {
-        CustomIdSplit split = split_custom_id(child.value);
-        child.value = split.visible;
-        text.append(split.visible);
-        // A later text replaces an earlier id, even with an empty one.
-        custom_id.assign(split.id);
+      case NodeKind::Text:
+        child.value = custom_id.text(child.value);
+        text.append(child.value);
         break;
-      }
       case NodeKind::Element:
         if (child.tag_name == "a" || child.tag_name == "code") {
           for (const Node* grandchild : child.children) {
@@ -46,11 +42,8 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
         }
         break;
       case NodeKind::MdxExpression:
-        // In MDX the braces of "{#id}" form an expression.
-        if (!child.value.empty() && child.value[0] == '#') {
-          custom_id.append(child.value.substr(1));
-          expression_to_remove = i;
-        }
+        // Of several markers all add to the id and the last one goes.
+        if (custom_id.expression(child.value)) expression_to_remove = i;
         break;
       default:
         break;
@@ -59,8 +52,8 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
   if (expression_to_remove < heading.children.size()) heading.children.erase(expression_to_remove);
 
   std::string_view id_text;
-  if (!custom_id.empty()) {
-    id_text = arena.copy(custom_id);
+  if (!custom_id.id().empty()) {
+    id_text = arena.copy(custom_id.id());
   } else {
     id_text = arena.copy(slugger.slug(unicode::trim_white_space_end(text)));
   }

@@ -20,21 +20,22 @@ std::string_view first_text(const Node& node) {
 
 struct HeadingText {
   std::string text;
-  std::string custom_id;
+  HeadingCustomId custom_id;
 };
 
 // Only direct children count, and of strong, emphasis and links only the first
-// child: the text keeps the code and emphasis markers as written.
+// child: the text keeps the code and emphasis markers as written. The custom id
+// is read as the header anchors read it, so both give a heading the same id.
 HeadingText heading_text(const Node& heading) {
   HeadingText out;
   for (const Node* child : heading.children) {
     switch (child->type) {
-      case NodeType::Text: {
-        CustomIdSplit split = split_custom_id(child->value);
-        out.text.append(split.visible);
-        out.custom_id.assign(split.id);
+      case NodeType::Text:
+        out.text.append(out.custom_id.text(child->value));
         break;
-      }
+      case NodeType::MdxTextExpression:
+        out.custom_id.expression(child->value);  // a marker adds to the id; the text gets nothing
+        break;
       case NodeType::InlineCode:
         out.text.append("`").append(child->value).append("`");
         break;
@@ -72,7 +73,7 @@ TocOutput plugin_toc(const Node& root) {
     HeadingText heading = heading_text(*child);
     if (child->depth == 1) output.title = heading.text;
     // Every heading advances the slugger, listed or not; a custom id bypasses it.
-    std::string id = heading.custom_id.empty() ? slugger.slug(heading.text) : heading.custom_id;
+    std::string id = heading.custom_id.id().empty() ? slugger.slug(heading.text) : heading.custom_id.id();
     if (child->depth >= 2 && child->depth <= 4) {
       output.toc.push_back(TocItem{std::move(heading.text), std::move(id), child->depth});
     }

@@ -94,5 +94,15 @@ TEST(PluginToc, TheLastTextChildDecidesTheCustomId) {
   expect_toc(out, {{"AB", "ab", 3}});
 }
 
+TEST(PluginToc, AnMdxMarkerExpressionGivesTheCustomId) {
+  Tree t;
+  // "## Install {#get-started}" in MDX: the braces are an expression, which
+  // adds nothing to the text but gives the id, as for the header anchor.
+  Node* marker = t.heading(2, {t.text("Install "), t.node(NodeType::MdxTextExpression, {}, "#get-started")});
+  Node* other = t.heading(2, {t.text("Sum "), t.node(NodeType::MdxTextExpression, {}, "1 + 1")});
+  TocOutput out = plugin_toc(*t.root({marker, t.heading(2, {t.text("Get Started")}), other}));
+  expect_toc(out, {{"Install", "get-started", 2}, {"Get Started", "get-started", 2}, {"Sum", "sum", 2}});
+}
+
 }  // namespace
 }  // namespace vellum
