@@ -1,0 +1,3 @@
+export * from './index.js';
+import * as vellum from './index.js';
+export default vellum;

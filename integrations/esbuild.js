@@ -1,0 +1,58 @@
+'use strict';
+// esbuild plugin: loads .md and .mdx files as page modules.
+//   esbuild.build({ plugins: [vellumMdx({ root: 'docs' })], loader: { '.png': 'file' }, ... })
+const fs = require('node:fs');
+const path = require('node:path');
+
+const { compilePage, providerPath } = require('./page.js');
+
+// Marks the resolution this plugin asks for itself, so that it does not answer it.
+const probe = Symbol('vellum-mdx provider probe');
+
+// esbuild's own mode: it defines process.env.NODE_ENV as "production" when
+// minifying and "development" otherwise, unless the build defines it.
+function isDevelopment(initial) {
+  const defined = initial.define?.['process.env.NODE_ENV'];
+  if (defined !== undefined) return defined === '"development"' || defined === "'development'";
+  return !initial.minify;
+}
+
+function vellumMdx(options = {}) {
+  return {
+    name: 'vellum-mdx',
+    setup(build) {
+      const initial = build.initialOptions;
+      const workingDir = initial.absWorkingDir || process.cwd();
+      const root = path.resolve(workingDir, options.root ?? '.');
+      const development = options.development ?? isDevelopment(initial);
+      const message = (problem) => ({
+        text: problem.text,
+        location: problem.line
+          ? { file: path.relative(workingDir, problem.file), line: problem.line, column: problem.column, lineText: problem.lineText, length: problem.length }
+          : { file: path.relative(workingDir, problem.file) },
+      });
+
+      build.onResolve({ filter: /^@mdx-js\/react$/ }, async (args) => {
+        if (args.pluginData === probe) return undefined;
+        const found = await build.resolve(args.path, { kind: args.kind, importer: args.importer, resolveDir: args.resolveDir, pluginData: probe });
+        return found.errors.length ? { path: providerPath } : undefined;
+      });
+
+      build.onLoad({ filter: /\.mdx?$/, namespace: 'file' }, async (args) => {
+        const value = await fs.promises.readFile(args.path, 'utf8');
+        const page = await compilePage({ value, filepath: args.path, root, development });
+        let contents = page.code ?? '';
+        if (page.map) contents += `//# sourceMappingURL=data:application/json;base64,${Buffer.from(JSON.stringify(page.map)).toString('base64')}\n`;
+        return {
+          contents,
+          loader: 'js',
+          resolveDir: path.dirname(args.path),
+          errors: page.errors.map(message),
+          warnings: page.warnings.map(message),
+        };
+      });
+    },
+  };
+}
+
+module.exports = vellumMdx;

@@ -1,0 +1,108 @@
+'use strict';
+// What the three bundler integrations share: compiling one .md/.mdx file into
+// the JavaScript a bundler takes (the page's module with its JSX lowered for
+// React's automatic runtime, plus the exports `frontmatter`, `title`, `toc`
+// and `links`), and the page's problems as records with their places.
+const fs = require('node:fs');
+const path = require('node:path');
+const esbuild = require('esbuild');
+
+const { compileReport } = require('./report.js');
+
+const pagePattern = /\.mdx?$/;
+const providerName = '@mdx-js/react';
+const providerPath = path.join(__dirname, '..', 'react.mjs');
+// The first line of a page's code when it uses the provider, as the compiler prints it.
+const providerImport = `import { useMDXComponents as _provideComponents } from "${providerName}";`;
+
+// A path that names a page (queries and hashes that bundlers append aside).
+function isPage(id) {
+  return pagePattern.test(id);
+}
+
+// The facts every page module exports besides its component, unless the
+// document exports the name itself. Bound under private names and exported by
+// alias, so that a document's own import of, say, `title` does not collide.
+function pageExports(result, exportedNames) {
+  const own = new Set(exportedNames);
+  const lines = [];
+  const add = (name, expression) => {
+    if (own.has(name)) return;
+    lines.push(`const _vellum_${name} = ${expression};`, `export { _vellum_${name} as ${name} };`);
+  };
+  // JSON text is a JavaScript expression, except that a "__proto__" key in an
+  // object literal sets the prototype instead of making a property.
+  add('frontmatter', result.frontmatter.includes('"__proto__"') ? `JSON.parse(${JSON.stringify(result.frontmatter)})` : result.frontmatter);
+  add('title', JSON.stringify(result.title));
+  add('toc', JSON.stringify(result.toc));
+  add('links', JSON.stringify(result.links));
+  return lines.join('\n');
+}
+
+// Compiles one page. `provider` replaces the provider import's source (for a
+// bundler that cannot be told to resolve "@mdx-js/react" elsewhere).
+// Resolves to { code, map, errors, warnings } where code is null when the page
+// cannot be compiled at all; errors and warnings are problem records:
+// { text, file, line, column, lineText, length } with column from 0.
+async function compilePage({ value, filepath, root, development, provider }) {
+  const report = await compileReport({ value, filepath, root, development });
+  const errors = [];
+  const warnings = [];
+  const bytes = report.problems.length ? Buffer.from(value) : null;
+  for (const problem of report.problems) {
+    (problem.severity === 'error' ? errors : warnings).push(place(problem, bytes, filepath));
+  }
+  if (!report.result) return { code: null, map: null, errors, warnings };
+  let code = report.result.code;
+  if (provider && code.startsWith(providerImport)) {
+    code = `import { useMDXComponents as _provideComponents } from ${JSON.stringify(provider)};${code.slice(providerImport.length)}`;
+  }
+  code += `\n${pageExports(report.result, report.exportedNames)}\n`;
+  const lowered = await esbuild.transform(code, {
+    loader: 'jsx',
+    jsx: 'automatic',
+    jsxImportSource: 'react',
+    format: 'esm',
+    target: 'esnext',
+    sourcefile: filepath,
+    sourcemap: 'external',
+    sourcesContent: true,
+  });
+  return { code: lowered.code, map: JSON.parse(lowered.map), errors, warnings };
+}
+
+// A problem with its place as bundlers print it: the line's text, and a
+// column from 0 (the compiler counts from 1).
+function place(problem, bytes, filepath) {
+  const record = { text: problem.message, file: filepath, line: 0, column: 0, lineText: '', length: 0, source: problem.source };
+  if (problem.url !== undefined) record.url = problem.url;
+  const start = problem.start;
+  if (!start) return record;
+  const lineStart = start.offset - (start.column - 1);
+  let lineEnd = bytes.indexOf(10, lineStart);
+  if (lineEnd === -1) lineEnd = bytes.length;
+  record.line = start.line;
+  record.column = start.column - 1;
+  record.lineText = bytes.subarray(lineStart, lineEnd).toString();
+  // Rollup counts columns in UTF-16 code units.
+  record.charColumn = bytes.subarray(lineStart, start.offset).toString().length;
+  const end = problem.end;
+  if (end && end.line === start.line) record.length = Math.max(0, end.offset - start.offset);
+  return record;
+}
+
+// "file:line:column: text", the form every bundler prints for a place.
+function describe(problem) {
+  const where = problem.line ? `${problem.file}:${problem.line}:${problem.column + 1}` : problem.file;
+  return `${where}: ${problem.text}`;
+}
+
+// Whether a package of this name is installed where `fromDir` would find it.
+function isInstalled(name, fromDir) {
+  for (let dir = path.resolve(fromDir); ; dir = path.dirname(dir)) {
+    if (fs.existsSync(path.join(dir, 'node_modules', name, 'package.json'))) return true;
+    if (path.dirname(dir) === dir) return false;
+  }
+}
+
+module.exports = { compilePage, describe, isInstalled, isPage, providerName, providerPath };
