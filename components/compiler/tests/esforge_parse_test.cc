@@ -5,6 +5,7 @@
 
 #include "ecmascript/printer.h"
 #include "esforge/esforge.h"
+#include "markdown/line_index.h"
 
 namespace vellum::esforge {
 namespace {
@@ -19,6 +20,11 @@ struct Fixture {
   std::string value;
   std::vector<Stop> stops;
 };
+
+// A failure as the driver prints it: placed by the document's line index.
+std::string placed(std::string_view document, const Diagnostic& problem) {
+  return markdown::LineIndex(document).placed_message(problem);
+}
 
 // The value sits in the document as one run starting at `at`.
 Fixture embedded(std::string document, std::size_t at, std::size_t length) {
@@ -50,10 +56,10 @@ TEST(EsmCheck, SignalsValidErrorAndEndOfInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     markdown::EsmCheckSignal signal = check_esm(c.text);
-    EXPECT_EQ(signal.kind, c.kind) << signal.message;
-    EXPECT_EQ(signal.message.rfind(c.message_start, 0), 0u) << signal.message;
+    EXPECT_EQ(signal.kind, c.kind) << signal.problem.message;
+    EXPECT_EQ(signal.problem.message.rfind(c.message_start, 0), 0u) << signal.problem.message;
     if (c.kind == Kind::Error) {
-      EXPECT_EQ(signal.offset, c.offset);
+      EXPECT_EQ(signal.problem.offset, c.offset);
     }
   }
 }
@@ -61,8 +67,7 @@ TEST(EsmCheck, SignalsValidErrorAndEndOfInput) {
 TEST(ParseEsmBlock, GivesItemsWithDocumentSpans) {
   Fixture f = embedded("# Hi\n\nexport const a = 1\n\nimport b from 'b'", 6, 18);
   Arena arena;
-  markdown::LineIndex index(f.document);
-  Result<std::vector<es::Node*>> items = parse_esm_block(arena, f.value, f.stops, &index);
+  Result<std::vector<es::Node*>> items = parse_esm_block(arena, f.value, f.stops);
   ASSERT_TRUE(items.ok()) << items.error().message;
   ASSERT_EQ(items->size(), 1u);
   es::Node* item = items->front();
@@ -81,39 +86,40 @@ TEST(ParseEsmBlock, PlacesErrorsInTheDocument) {
   struct Case {
     const char* what;
     Fixture fixture;
-    bool with_index;
     const char* message;
   } cases[] = {
-      {"statement on the second line", embedded("x\n\nexport const a = 1\na = 2\n", 3, 24), true,
+      {"statement on the second line", embedded("x\n\nexport const a = 1\na = 2\n", 3, 24),
        "4:1: Unexpected statement in code: only import/exports are supported"},
-      {"without a line index", embedded("x\n\nexport const a = 1\na = 2\n", 3, 24), false,
-       "0:0: Unexpected statement in code: only import/exports are supported"},
-      {"offset before the first stop", Fixture{"abc export const a = 1\na", "export const a = 1\na", {{20, 24}}}, true,
+      {"offset before the first stop", Fixture{"abc export const a = 1\na", "export const a = 1\na", {{20, 24}}},
        "0:0: Unexpected statement in code: only import/exports are supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Arena arena;
-    markdown::LineIndex index(c.fixture.document);
-    Result<std::vector<es::Node*>> items =
-        parse_esm_block(arena, c.fixture.value, c.fixture.stops, c.with_index ? &index : nullptr);
+    Result<std::vector<es::Node*>> items = parse_esm_block(arena, c.fixture.value, c.fixture.stops);
     ASSERT_FALSE(items.ok());
-    EXPECT_EQ(items.error().message, c.message);
+    EXPECT_EQ(placed(c.fixture.document, items.error()), c.message);
   }
-
+  // The whole statement is the problem's range.
+  Fixture statement = embedded("x\n\nexport const a = 1\na = 2\n", 3, 24);
   Arena arena;
+  Result<std::vector<es::Node*>> items = parse_esm_block(arena, statement.value, statement.stops);
+  ASSERT_FALSE(items.ok());
+  EXPECT_EQ(items.error().offset, 22u);
+  EXPECT_EQ(items.error().length, 5u);
+
   Fixture typescript = embedded("export type A = string", 0, 22);
-  markdown::LineIndex index(typescript.document);
-  Result<std::vector<es::Node*>> failed = parse_esm_block(arena, typescript.value, typescript.stops, &index);
+  Result<std::vector<es::Node*>> failed = parse_esm_block(arena, typescript.value, typescript.stops);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().message.rfind("1:8: Could not parse esm with esforge: ", 0), 0u) << failed.error().message;
+  std::string message = placed(typescript.document, failed.error());
+  EXPECT_EQ(message.rfind("1:8: Could not parse esm with esforge: ", 0), 0u) << message;
 }
 
 TEST(ParseExpression, WhitespaceAndCommentsAloneGiveNothing) {
   for (const char* value : {"", " ", "/* note */", "// note\n", " \t\r\n\f", "/**/ // x\n /* y */"}) {
     SCOPED_TRACE(value);
     Arena arena;
-    Result<es::Node*> expression = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, {}, nullptr);
+    Result<es::Node*> expression = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, {});
     ASSERT_TRUE(expression.ok()) << expression.error().message;
     EXPECT_EQ(expression.value(), nullptr);
   }
@@ -141,12 +147,10 @@ TEST(ParseExpression, ReportsWhatFollowsTheExpression) {
     std::string document = std::string("{") + c.value + "}";
     Fixture f = embedded(document, 1, std::string_view(c.value).size());
     Arena arena;
-    markdown::LineIndex index(f.document);
-    Result<es::Node*> expression =
-        parse_expression_fragment(arena, f.value, FragmentKind::ContentExpression, f.stops, &index);
+    Result<es::Node*> expression = parse_expression_fragment(arena, f.value, FragmentKind::ContentExpression, f.stops);
     if (*c.message) {
       ASSERT_FALSE(expression.ok());
-      EXPECT_EQ(expression.error().message, c.message);
+      EXPECT_EQ(placed(f.document, expression.error()), c.message);
     } else {
       ASSERT_TRUE(expression.ok()) << expression.error().message;
       ASSERT_NE(expression.value(), nullptr);
@@ -158,16 +162,17 @@ TEST(ParseExpression, ReportsWhatFollowsTheExpression) {
 TEST(ParseExpression, ParserErrorsArePlacedAndPrefixed) {
   Fixture f = embedded("a\n{1 +}", 3, 3);
   Arena arena;
-  markdown::LineIndex index(f.document);
-  Result<es::Node*> expression = parse_expression_fragment(arena, f.value, FragmentKind::ContentExpression, f.stops, &index);
+  Result<es::Node*> expression = parse_expression_fragment(arena, f.value, FragmentKind::ContentExpression, f.stops);
   ASSERT_FALSE(expression.ok());
-  EXPECT_EQ(expression.error().message.rfind("2:5: Could not parse expression with esforge: ", 0), 0u)
-      << expression.error().message;
+  std::string message = placed(f.document, expression.error());
+  EXPECT_EQ(message.rfind("2:5: Could not parse expression with esforge: ", 0), 0u) << message;
 
-  // An empty attribute value is not "nothing": the parser refuses it.
-  Result<es::Node*> empty = parse_expression_fragment(arena, "", FragmentKind::AttributeValue, {}, nullptr);
+  // An empty attribute value is not "nothing": the parser refuses it. Without
+  // stops the problem has no place in the document.
+  Result<es::Node*> empty = parse_expression_fragment(arena, "", FragmentKind::AttributeValue, {});
   ASSERT_FALSE(empty.ok());
-  EXPECT_EQ(empty.error().message.rfind("0:0: Could not parse expression with esforge: ", 0), 0u);
+  EXPECT_FALSE(empty.error().has_place());
+  EXPECT_EQ(empty.error().message.rfind("Could not parse expression with esforge: ", 0), 0u);
 }
 
 TEST(ParseExpression, MapsSpansAcrossSeveralStops) {
@@ -176,8 +181,7 @@ TEST(ParseExpression, MapsSpansAcrossSeveralStops) {
   std::vector<Stop> stops = {{0, 3}, {4, 9}};
   std::string value = "a +\nb";
   Arena arena;
-  markdown::LineIndex index(document);
-  Result<es::Node*> expression = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index);
+  Result<es::Node*> expression = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops);
   ASSERT_TRUE(expression.ok()) << expression.error().message;
   ASSERT_EQ(expression.value()->kind, es::NodeKind::BinaryExpression);
   auto* sum = es::as<es::BinaryExpression>(expression.value());
@@ -189,16 +193,16 @@ TEST(ParseExpression, MapsSpansAcrossSeveralStops) {
 
   value = "a +\nb c";
   document = "> {a +\n> b c}";
-  markdown::LineIndex index2(document);
-  Result<es::Node*> failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops, &index2);
+  Result<es::Node*> failed = parse_expression_fragment(arena, value, FragmentKind::ContentExpression, stops);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().message, "2:5: Could not parse expression with esforge: Unexpected content after expression");
+  EXPECT_EQ(placed(document, failed.error()),
+            "2:5: Could not parse expression with esforge: Unexpected content after expression");
 }
 
 TEST(ParseExpression, PositionsBeforeTheFirstStopAreEmpty) {
   Arena arena;
   std::vector<Stop> stops = {{4, 20}};
-  Result<es::Node*> expression = parse_expression_fragment(arena, "a + bb", FragmentKind::AttributeValue, stops, nullptr);
+  Result<es::Node*> expression = parse_expression_fragment(arena, "a + bb", FragmentKind::AttributeValue, stops);
   ASSERT_TRUE(expression.ok());
   auto* sum = es::as<es::BinaryExpression>(expression.value());
   EXPECT_EQ(sum->left->span.start, 0u);
@@ -227,32 +231,30 @@ TEST(ParseExpression, SpreadYieldsItsArgumentOrAPlacedError) {
     SCOPED_TRACE(c.document);
     Fixture f = embedded(c.document, 4, c.length);
     Arena arena;
-    markdown::LineIndex index(f.document);
-    Result<es::Node*> argument = parse_expression_fragment(arena, f.value, FragmentKind::SpreadAttribute, f.stops, &index);
+    Result<es::Node*> argument = parse_expression_fragment(arena, f.value, FragmentKind::SpreadAttribute, f.stops);
     if (c.ok) {
       ASSERT_TRUE(argument.ok()) << argument.error().message;
       EXPECT_EQ(es::print(*argument.value()), c.result);
     } else {
       ASSERT_FALSE(argument.ok());
-      EXPECT_EQ(argument.error().message, c.result);
+      EXPECT_EQ(placed(f.document, argument.error()), c.result);
     }
   }
 
   // The argument carries the document position of the word props.
   Fixture f = embedded("<x {...props} />", 4, 8);
   Arena arena;
-  Result<es::Node*> argument = parse_expression_fragment(arena, f.value, FragmentKind::SpreadAttribute, f.stops, nullptr);
+  Result<es::Node*> argument = parse_expression_fragment(arena, f.value, FragmentKind::SpreadAttribute, f.stops);
   ASSERT_TRUE(argument.ok());
   EXPECT_EQ(argument.value()->span.start, 8u);  // document offset 7
   EXPECT_EQ(argument.value()->span.end, 13u);
 
   // A parser error inside the value is placed relative to the value, not to the prefix.
   Fixture bad = embedded("<x {...a +} />", 4, 6);
-  markdown::LineIndex index(bad.document);
-  Result<es::Node*> failed = parse_expression_fragment(arena, bad.value, FragmentKind::SpreadAttribute, bad.stops, &index);
+  Result<es::Node*> failed = parse_expression_fragment(arena, bad.value, FragmentKind::SpreadAttribute, bad.stops);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().message.rfind("1:11: Could not parse expression with esforge: ", 0), 0u)
-      << failed.error().message;
+  std::string message = placed(bad.document, failed.error());
+  EXPECT_EQ(message.rfind("1:11: Could not parse expression with esforge: ", 0), 0u) << message;
 }
 
 TEST(ScanTrailingText, AcceptsOnlyWhitespaceAndComments) {
@@ -268,7 +270,7 @@ TEST(ScanTrailingText, AcceptsOnlyWhitespaceAndComments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    std::optional<TrailingProblem> problem = scan_trailing_text(c.value, c.start);
+    std::optional<Diagnostic> problem = scan_trailing_text(c.value, c.start);
     EXPECT_EQ(!problem, c.accepted);
     if (problem) {
       EXPECT_EQ(problem->offset, c.offset);
@@ -356,18 +358,19 @@ TEST(HostileFragments, NeverCrashAndAlwaysAnswer) {
       deep_parens, deep_arrays, long_chain, long_sum, std::string(1 << 20, ' ') + "x",
   };
   std::vector<markdown::Stop> stops = {{0, 0}};
-  markdown::LineIndex index("x");
   for (const std::string& value : values) {
     SCOPED_TRACE(value.substr(0, 20));
     Arena arena;
     (void)check_esm(value);
-    (void)parse_esm_block(arena, value, stops, &index);
+    (void)parse_esm_block(arena, value, stops);
     for (FragmentKind kind :
          {FragmentKind::ContentExpression, FragmentKind::SpreadAttribute, FragmentKind::AttributeValue}) {
-      Result<ecmascript::Node*> expression = parse_expression_fragment(arena, value, kind, stops, &index);
+      Result<ecmascript::Node*> expression = parse_expression_fragment(arena, value, kind, stops);
       if (!expression.ok()) {
-        const std::string& message = expression.error().message;
-        EXPECT_TRUE(message.rfind("1:", 0) == 0 || message.rfind("0:0: ", 0) == 0) << message;
+        // Placed inside the value (the document here), or at its end.
+        const Diagnostic& problem = expression.error();
+        ASSERT_TRUE(problem.has_place()) << problem.message;
+        EXPECT_LE(problem.offset, value.size() + 2) << problem.message;
       }
     }
   }

@@ -43,9 +43,7 @@ std::string shape(const es::Node* node) {
   }
 }
 
-TEST(PlaceMessage, PrefixesLineAndColumnOrZeroes) {
-  EXPECT_EQ(place_message("m", markdown::Point{3, 7, 40}), "3:7: m");
-  EXPECT_EQ(place_message("m", std::nullopt), "0:0: m");
+TEST(PositionText, PrintsStartAndEndPoints) {
   EXPECT_EQ(position_text(markdown::Position{{1, 1, 0}, {1, 31, 30}}), "1:1-1:31");
 }
 

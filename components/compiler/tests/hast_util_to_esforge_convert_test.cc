@@ -4,6 +4,7 @@
 
 #include "ecmascript/printer.h"
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
+#include "markdown/line_index.h"
 
 namespace vellum {
 namespace {
@@ -49,7 +50,7 @@ struct Tree {
 };
 
 std::string convert_and_print(const hast::Node& tree, Arena& arena) {
-  Result<EsProgram> program = hast_util_to_esforge(arena, tree, "doc.mdx", nullptr);
+  Result<EsProgram> program = hast_util_to_esforge(arena, tree, "doc.mdx");
   if (!program.ok()) return "error: " + program.error().message;
   return es::print(*program->module);
 }
@@ -114,7 +115,7 @@ TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {
   element->position = hast::Position{{1, 1, 0}, {1, 40, 39}};
   hast::Node* tree = t.root({element, t.jsx("svg:rect", {t.text("t")})});
 
-  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt, nullptr);
+  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);
   ASSERT_TRUE(program.ok()) << program.error().message;
   EXPECT_EQ(es::print(*program->module),
             "<><Foo.Bar x='a\"b' {...y} z={2} w xlink:href dataFoo /><svg:rect>{\"t\"}</svg:rect></>;\n");
@@ -139,7 +140,7 @@ TEST(HastToEsforge, CollectsEsmAheadOfTheContentAndCommentsInOrder) {
   hast::Node* tree =
       t.root({first, t.text("\n"), t.element("p", {t.node(hast::NodeKind::Comment, "two")}), t.text("\n"),
               t.element("blockquote", {second}), comment});
-  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, "a.mdx", nullptr);
+  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, "a.mdx");
   ASSERT_TRUE(program.ok()) << program.error().message;
   EXPECT_EQ(es::print(*program->module),
             "import a from 'a';\n"
@@ -165,7 +166,7 @@ TEST(HastToEsforge, SpansFollowTreePositions) {
   hast::Node* tree = t.root({paragraph});
   tree->position = hast::Position{{1, 1, 0}, {2, 1, 5}};
 
-  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt, nullptr);
+  Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);
   ASSERT_TRUE(program.ok());
   EXPECT_EQ(program->module->span.start, 1u);
   EXPECT_EQ(program->module->span.end, 6u);
@@ -215,9 +216,9 @@ TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
   cases[1].message = "0:0: Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Result<EsProgram> program = hast_util_to_esforge(t.arena, *c.tree, std::nullopt, &index);
+    Result<EsProgram> program = hast_util_to_esforge(t.arena, *c.tree, std::nullopt);
     ASSERT_FALSE(program.ok());
-    EXPECT_EQ(program.error().message, c.message);
+    EXPECT_EQ(index.placed_message(program.error()), c.message);
   }
 }
 
@@ -236,7 +237,7 @@ TEST(HastToEsforge, TreesAsDeepAsTheParserGivesConvertAndDeeperOnesFailCleanly) 
       parent->children.push_back(t.arena, child);
       parent = child;
     }
-    Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt, nullptr);
+    Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);
     ASSERT_EQ(program.ok(), c.ok);
     if (!c.ok) {
       EXPECT_EQ(program.error().message, "Cannot convert the document: it nests too deeply");

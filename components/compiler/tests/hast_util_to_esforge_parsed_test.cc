@@ -7,6 +7,7 @@
 #include "ecmascript/printer.h"
 #include "esforge/esforge.h"
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
+#include "markdown/line_index.h"
 #include "lib/parse_settings.h"
 #include "markdown/parse.h"
 #include "mdast_util_to_hast/mdast_util_to_hast.h"
@@ -28,17 +29,17 @@ Converted convert(Arena& arena, const std::string& text, const markdown::LineInd
   settings.esm_check = esforge::check_esm;
   Result<markdown::Node*> tree = markdown::parse(text, settings, arena);
   if (!tree.ok()) {
-    out.parse_error = tree.error().message;
+    out.parse_error = index.placed_message(tree.error());
     return out;
   }
   Result<hast::Node*> hast = mdast_util_to_hast(*tree.value(), arena);
   if (!hast.ok()) {
-    out.conversion_error = "hast: " + hast.error().message;
+    out.conversion_error = "hast: " + index.placed_message(hast.error());
     return out;
   }
-  Result<EsProgram> program = hast_util_to_esforge(arena, *hast.value(), "doc.mdx", &index);
+  Result<EsProgram> program = hast_util_to_esforge(arena, *hast.value(), "doc.mdx");
   if (!program.ok()) {
-    out.conversion_error = program.error().message;
+    out.conversion_error = index.placed_message(program.error());
     return out;
   }
   out.program = std::move(program.value());

@@ -126,7 +126,9 @@ TEST(MdastUtilToHastFootnotes, CallWithoutDefinitionIsAnInternalError) {
   reference->position = {{4, 7, 30}, {4, 14, 37}};
   Result<hast::Node*> result = mdast_util_to_hast(*m.root({m.p({reference})}), m.arena);
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "4:7: expected footnote reference to have a corresponding definition");
+  EXPECT_EQ(result.error().message, "expected footnote reference to have a corresponding definition");
+  EXPECT_EQ(result.error().offset, 30u);  // placed at the reference
+  EXPECT_EQ(result.error().length, 7u);
 }
 
 TEST(MdastUtilToHastFootnotes, ManyDistinctFootnotes) {

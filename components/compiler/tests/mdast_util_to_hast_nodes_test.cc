@@ -99,7 +99,9 @@ TEST(MdastUtilToHast, ReferenceWithoutDefinitionIsAnError) {
     MdNode* tree = m.root({m.definition("other", "/o"), m.p({reference})});
     Result<hast::Node*> result = mdast_util_to_hast(*tree, m.arena);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, "3:5: expected reference to have a corresponding definition");
+    EXPECT_EQ(result.error().message, "expected reference to have a corresponding definition");
+    EXPECT_EQ(result.error().offset, 40u);  // placed at the reference
+    EXPECT_EQ(result.error().length, 5u);
   }
 }
 

@@ -85,7 +85,7 @@ TEST(MdastUtilToHastTables, BrokenTablesAreInternalErrors) {
     Result<hast::Node*> result = mdast_util_to_hast(*tree, m.arena);
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().message.find(c.message), std::string::npos) << result.error().message;
-    EXPECT_EQ(result.error().message.substr(0, 2), "1:") << result.error().message;
+    EXPECT_TRUE(result.error().has_place()) << result.error().message;
   }
 }
 

@@ -35,13 +35,13 @@ void build(Built& b, const Document& d) {
     ASSERT_NE(at, std::string::npos) << block;
     markdown::Stop stop{0, static_cast<std::uint32_t>(at)};
     Result<std::vector<es::Node*>> items =
-        esforge::parse_esm_block(b.arena, b.arena.copy(block), std::span(&stop, 1), b.index.get());
+        esforge::parse_esm_block(b.arena, b.arena.copy(block), std::span(&stop, 1));
     ASSERT_TRUE(items.ok()) << items.error().message;
     for (es::Node* item : items.value()) b.program.module->body.push_back(b.arena, item);
   }
   if (!d.content.empty()) {
     Result<es::Node*> content = esforge::parse_expression_fragment(
-        b.arena, b.arena.copy(d.content), esforge::FragmentKind::ContentExpression, {}, nullptr);
+        b.arena, b.arena.copy(d.content), esforge::FragmentKind::ContentExpression, {});
     ASSERT_TRUE(content.ok()) << content.error().message;
     auto* statement = es::make<es::ExpressionStatement>(b.arena);
     statement->expression = content.value();
@@ -164,20 +164,21 @@ TEST(RecmaDocument, RefusesASecondLayout) {
     build(b, c.document);
     Status status = mdx_plugin_recma_document(b.arena, b.program, pipeline_options(), b.index.get());
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, c.message);
+    EXPECT_EQ(b.index->placed_message(status.error()), c.message);
     EXPECT_TRUE(b.program.module->body.empty());
     ASSERT_EQ(b.program.comments.size(), 1u);  // the pragma stays
   }
 
   // Two specifiers of one statement (the parser refuses the duplicate, so the
-  // second is renamed by hand) and no line index: places print as 0:0.
+  // second is renamed by hand) and no line index for the pass: the previous
+  // layout's position prints as 0:0.
   Built b;
   build(b, {"import a from 'a'\nexport {a as default, a as b}", {"import a from 'a'\nexport {a as default, a as b}"}, ""});
   auto* named = es::as<es::ExportNamedDeclaration>(b.program.module->body[1]);
   es::as<es::Identifier>(es::as<es::ExportSpecifier>(named->specifiers[1])->exported)->name = "default";
   Status status = mdx_plugin_recma_document(b.arena, b.program, pipeline_options(), nullptr);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().message, "0:0: Cannot specify multiple layouts (previous: 0:0)");
+  EXPECT_EQ(b.index->placed_message(status.error()), "2:23: Cannot specify multiple layouts (previous: 0:0)");
 }
 
 TEST(RecmaDocument, RuntimeDecidesTheCommentAndTheImport) {

@@ -66,12 +66,12 @@ class MdxTree {
 
   // The code of the document whose tree is `root`, or the first error.
   std::string compile(hast::Node* root, const RewriteOptions& rewrite, std::optional<std::string_view> path = "doc.mdx") {
-    Result<EsProgram> program = hast_util_to_esforge(arena, *root, path, &index_);
-    if (!program.ok()) return "conversion error: " + program.error().message;
+    Result<EsProgram> program = hast_util_to_esforge(arena, *root, path);
+    if (!program.ok()) return "conversion error: " + index_.placed_message(program.error());
     DocumentOptions document;
     document.jsx_runtime = JsxRuntime::Automatic;
     Status wrapped = mdx_plugin_recma_document(arena, program.value(), document, &index_);
-    if (!wrapped.ok()) return "document error: " + wrapped.error().message;
+    if (!wrapped.ok()) return "document error: " + index_.placed_message(wrapped.error());
     mdx_plugin_recma_jsx_rewrite(arena, program.value(), rewrite, &index_);
     Result<std::string> code = esforge::serialize_program(*program->module, program->comments);
     if (!code.ok()) return "print error: " + code.error().message;

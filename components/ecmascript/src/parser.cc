@@ -28,7 +28,7 @@ ParseResult run_parser(std::string_view source, const ParseOptions& options, Are
 ParseResult parse(std::string_view source, const ParseOptions& options, Arena& arena) {
   ParseResult result;
   if (source.size() >= 0xFFFFFFF0u - options.start_position) {
-    result.error.message = "The source is too large to parse";
+    result.error = Diagnostic{"The source is too large to parse", 0, 0};
     return result;
   }
   Parser parser(source, options, arena);
@@ -57,8 +57,7 @@ ParseResult Parser::run() {
   } catch (const std::bad_alloc&) {
     // Nothing may escape into the host; a text too large for memory is an error like any other.
     result = ParseResult{};
-    result.error.message = "Out of memory while parsing";
-    result.error.span = span(cur_.start, cur_.end);
+    result.error = diagnostic_at("Out of memory while parsing", cur_.start, cur_.end);
     return result;
   }
   result.recoverable_errors = std::move(recoverable_);
@@ -152,9 +151,7 @@ std::string Parser::token_text(const Token& t) const {
 }
 
 void Parser::raise(std::uint32_t start, std::uint32_t end, std::string message) {
-  fatal_.message = std::move(message);
-  if (end < start) end = start;
-  fatal_.span = span(start, end);
+  fatal_ = diagnostic_at(std::move(message), start, end);
   throw ParseAbort{};
 }
 
@@ -169,7 +166,7 @@ void Parser::unexpected(const char* expected) {
 }
 
 void Parser::recoverable(std::uint32_t start, std::uint32_t end, std::string message) {
-  recoverable_.push_back(SyntaxError{std::move(message), span(start, end)});
+  recoverable_.push_back(diagnostic_at(std::move(message), start, end));
 }
 
 bool Parser::is_let(bool sub_statement) {

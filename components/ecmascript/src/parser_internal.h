@@ -323,8 +323,8 @@ class Parser {
   bool have_lex_error_ = false;  // Expression goal: the token after the expression did not lex
   LexError pending_lex_error_;
 
-  SyntaxError fatal_;
-  std::vector<SyntaxError> recoverable_;
+  Diagnostic fatal_;
+  std::vector<Diagnostic> recoverable_;
 };
 
 // Counts one level of input-controlled recursion; past the limit the parse

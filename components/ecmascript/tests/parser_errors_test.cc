@@ -18,7 +18,7 @@ ParseResult run(std::string_view source, Arena& arena, Goal goal = Goal::Module,
 }
 
 // The first problem of a parse: the fatal error, else the first recoverable one.
-const SyntaxError* first_problem(const ParseResult& r) {
+const Diagnostic* first_problem(const ParseResult& r) {
   if (!r.ok) return &r.error;
   if (!r.recoverable_errors.empty()) return &r.recoverable_errors.front();
   return nullptr;
@@ -95,11 +95,10 @@ TEST(ParserErrors, MessagesAndPlaces) {
     if (source == "x = a") source.push_back('\0');
     Arena arena;
     ParseResult r = run(source, arena, c.goal);
-    const SyntaxError* e = first_problem(r);
+    const Diagnostic* e = first_problem(r);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->message, c.message);
-    EXPECT_EQ(e->span.start, c.start);
-    EXPECT_GE(e->span.end, e->span.start);
+    EXPECT_EQ(e->offset, c.start);
   }
 }
 
@@ -153,7 +152,7 @@ TEST(ParserErrors, ValidProgramsHaveNoEarlyErrors) {
     SCOPED_TRACE(source);
     Arena arena;
     ParseResult r = run(source, arena, Goal::Module);
-    const SyntaxError* e = first_problem(r);
+    const Diagnostic* e = first_problem(r);
     EXPECT_EQ(e, nullptr) << (e ? e->message : "");
   }
   Arena arena;
@@ -202,7 +201,7 @@ TEST(ParserNesting, DeepInputsStopWithAnErrorInsteadOfOverflowing) {
     ASSERT_FALSE(r.ok);
     EXPECT_EQ(r.error.message.rfind("Nesting too deep", 0), 0u) << r.error.message;
     // The error is where the limit was crossed, well before the end of the text.
-    EXPECT_LT(r.error.span.start, c.source.size() / 2);
+    EXPECT_LT(r.error.offset, c.source.size() / 2);
   }
   // A hang guard only, not a timing assertion: the whole table is near-linear.
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
@@ -239,9 +238,10 @@ TEST(ParserSpans, StartPositionIsAddedToEveryOffset) {
   EXPECT_EQ(sum->span.end, 14u);
   EXPECT_EQ(sum->span.context, 0u);
 
+  // Errors are placed in the source's own offsets.
   ParseResult bad = run("let = ;", arena, Goal::Module, 100);
   ASSERT_FALSE(bad.ok);
-  EXPECT_EQ(bad.error.span.start, 106u);  // the ";" where an expression was expected
+  EXPECT_EQ(bad.error.offset, 6u);  // the ";" where an expression was expected
 }
 
 TEST(ParserSpans, OffsetsCountBytes) {
@@ -330,8 +330,8 @@ TEST(ParserRobustness, HostileBytesNeverCrash) {
       EXPECT_LE(r.node->span.end, text.size());
     } else {
       EXPECT_FALSE(r.error.message.empty());
-      EXPECT_LE(r.error.span.start, r.error.span.end);
-      EXPECT_LE(r.error.span.end, text.size());
+      ASSERT_TRUE(r.error.has_place());
+      EXPECT_LE(r.error.end(), text.size());
     }
   };
   for (std::size_t i = 0; i <= program.size(); ++i) {

@@ -40,7 +40,7 @@ bool read_all(const std::string& path, std::string& out) {
 }
 
 // The first error of a parse: the fatal one, else the first recoverable one.
-const SyntaxError* first_error(const ParseResult& r) {
+const Diagnostic* first_error(const ParseResult& r) {
   if (!r.ok) return &r.error;
   if (!r.recoverable_errors.empty()) return &r.recoverable_errors.front();
   return nullptr;
@@ -141,11 +141,11 @@ struct JsonIn {
 };
 
 void write_result(std::string& out, std::string_view source, const ParseResult& r, bool print_tree) {
-  const SyntaxError* e = first_error(r);
+  const Diagnostic* e = first_error(r);
   if (e) {
     out += "{\"ok\":false,\"message\":";
     append_json_string(out, e->message);
-    out += ",\"start\":" + std::to_string(e->span.start) + ",\"end\":" + std::to_string(e->span.end) + "}";
+    out += ",\"start\":" + std::to_string(e->offset) + ",\"end\":" + std::to_string(e->end()) + "}";
     return;
   }
   out += "{\"ok\":true,\"ast\":";
@@ -235,9 +235,9 @@ int main(int argc, char** argv) {
   ParseOptions options;
   options.goal = goal;
   ParseResult r = parse(source, options, arena);
-  if (const SyntaxError* e = first_error(r)) {
+  if (const Diagnostic* e = first_error(r)) {
     unsigned line, column;
-    line_column(source, e->span.start, line, column);
+    line_column(source, e->offset, line, column);
     std::fprintf(stderr, "%u:%u: %s\n", line, column, e->message.c_str());
     return 1;
   }

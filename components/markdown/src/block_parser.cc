@@ -920,7 +920,7 @@ Node* BlockParser::run() {
     }
     resume_ = 0;
     process_line(offset == content_start ? 0 : offset, offset, end);
-    if (!context_.error.empty()) return root;
+    if (context_.error) return root;
     offset = end;
     if (offset < size) offset += (data[offset] == '\r' && offset + 1 < size && data[offset + 1] == '\n') ? 2 : 1;
     ++line_number_;
@@ -936,7 +936,7 @@ Node* BlockParser::run() {
 
   for (const InlineJob& job : jobs_) {
     parse_inlines(context_, job.node, job.source, job.depth);
-    if (!context_.error.empty()) break;
+    if (context_.error) break;
   }
   return root;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "markdown/mdast.h"
 #include "markdown/parse.h"
 #include "utils/arena.h"
+#include "utils/diagnostic.h"
 
 namespace vellum::markdown {
 
@@ -37,8 +39,8 @@ struct ParseContext {
   std::unordered_map<std::string_view, const Node*> definitions;
   // Normalized label -> footnote definition (GFM).
   std::unordered_map<std::string_view, const Node*> footnote_definitions;
-  // Set once a construct fails (MDX only); the parse then returns this message.
-  std::string error;
+  // Set once a construct fails (MDX only); the parse then returns it.
+  std::optional<Diagnostic> error;
   // Document offsets (ascending) where a lazy continuation line of a paragraph
   // starts: an MDX tag or expression may not run across one.
   std::vector<std::uint32_t> mdx_lazy_lines;

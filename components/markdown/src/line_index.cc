@@ -38,4 +38,22 @@ std::optional<Point> LineIndex::point(std::size_t offset) const {
                static_cast<std::uint32_t>(offset)};
 }
 
+std::optional<Point> LineIndex::point(const Diagnostic& diagnostic) const {
+  if (!diagnostic.has_place()) return std::nullopt;
+  return point(diagnostic.offset);
+}
+
+std::string LineIndex::placed_message(const Diagnostic& diagnostic) const {
+  std::optional<Point> place = point(diagnostic);
+  std::string out;
+  out.reserve(diagnostic.message.size() + 16);
+  if (place) {
+    out.append(std::to_string(place->line)).append(":").append(std::to_string(place->column));
+  } else {
+    out.append("0:0");
+  }
+  out.append(": ").append(diagnostic.message);
+  return out;
+}
+
 }  // namespace vellum::markdown

@@ -61,11 +61,13 @@ MdxEsmResult mdx_scan_esm(ParseContext& context, std::size_t start) {
       EsmCheckSignal signal = context.settings.esm_check(value);
       if (signal.kind == EsmCheckSignal::Kind::Valid) break;
       if (signal.kind == EsmCheckSignal::Kind::Error) {
-        mdx_fail_at_document(context, start + std::min(signal.offset, value.size()), signal.message);
+        const Diagnostic& problem = signal.problem;
+        std::size_t offset = std::min(problem.has_place() ? problem.offset : 0, value.size());
+        mdx_fail_at_document(context, start + offset, problem.message, std::min(problem.length, value.size() - offset));
         return result;
       }
       if (at_end) {
-        mdx_fail_at_document(context, text.size(), signal.message);
+        mdx_fail_at_document(context, text.size(), signal.problem.message);
         return result;
       }
     }

@@ -171,12 +171,10 @@ Point mdx_point(const ParseContext& context, const MdxInput& input, std::size_t 
   return Point{};
 }
 
-void mdx_fail_at_document(ParseContext& context, std::size_t document_offset, std::string_view message) {
-  if (!context.error.empty()) return;
-  Point point{0, 0, 0};
-  if (auto p = context.lines.point(std::min(document_offset, context.lines.size()))) point = *p;
-  context.error = std::to_string(point.line) + ":" + std::to_string(point.column) + ": ";
-  context.error.append(message);
+void mdx_fail_at_document(ParseContext& context, std::size_t document_offset, std::string_view message,
+                          std::size_t length) {
+  if (context.error) return;
+  context.error = Diagnostic{std::string(message), std::min(document_offset, context.lines.size()), length};
 }
 
 void mdx_fail(ParseContext& context, const MdxInput& input, std::size_t pos, std::string_view message) {

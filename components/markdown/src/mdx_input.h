@@ -91,9 +91,10 @@ class MdxPieces {
 // A document point for an input position.
 Point mdx_point(const ParseContext& context, const MdxInput& input, std::size_t pos);
 
-// "line:column: " + message at the input position, recorded as the parse's
-// failure unless an earlier one is already there.
+// The message at the input position, recorded as the parse's failure unless
+// an earlier one is already there.
 void mdx_fail(ParseContext& context, const MdxInput& input, std::size_t pos, std::string_view message);
-void mdx_fail_at_document(ParseContext& context, std::size_t document_offset, std::string_view message);
+void mdx_fail_at_document(ParseContext& context, std::size_t document_offset, std::string_view message,
+                          std::size_t length = 0);
 
 }  // namespace vellum::markdown

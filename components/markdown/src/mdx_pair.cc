@@ -71,18 +71,18 @@ class Pairer {
       if (mark == MdxTagMark::Closing) {
         if (stack.empty()) {
           if (outer != nullptr) {
-            return fail(child->position.start,
+            return fail(child->position,
                         "Expected the closing tag `" + std::string(tag_name(outer)) + "` either before the start of `" +
                             std::string(construct_name(parent->type)) + "` (" + point_text(parent->position.start) +
                             "), or another opening tag after that start" + std::string(kMismatch));
           }
-          return fail(child->position.start,
+          return fail(child->position,
                       "Unexpected closing slash `/` in tag, expected an open tag first "
                       "(mdx-jsx:unexpected-closing-slash)");
         }
         Node* open = stack.back().element;
         if (!same_name(open, child)) {
-          return fail(child->position.start, "Unexpected closing tag `" + std::string(tag_name(child)) +
+          return fail(child->position, "Unexpected closing tag `" + std::string(tag_name(child)) +
                                                  "`, expected corresponding closing tag for `" +
                                                  std::string(tag_name(open)) + "` (" +
                                                  point_text(open->position.start) + ")" + std::string(kMismatch));
@@ -116,8 +116,9 @@ class Pairer {
   }
 
  private:
-  bool fail(const Point& point, const std::string& message) {
-    if (context_.error.empty()) context_.error = point_text(point) + ": " + message;
+  bool fail(const Point& point, std::string message) { return fail(Position{point, point}, std::move(message)); }
+  bool fail(const Position& place, std::string message) {
+    if (!context_.error) context_.error = diagnostic_at(std::move(message), place.start.offset, place.end.offset);
     return false;
   }
 

@@ -44,15 +44,15 @@ ParseSettings gfm_settings(Constructs base) {
 Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena) {
   // Points hold 32-bit offsets.
   if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    return Error{"1:1: Document too large: a document must be smaller than 4 GiB"};
+    return Error{"Document too large: a document must be smaller than 4 GiB", 0, 0};
   }
   LineIndex lines(document);
   ParseContext context{settings, arena, document, lines, {}, {}, {}};
   Node* root = parse_blocks(context);
-  if (context.error.empty() && (settings.constructs.mdx_jsx_flow || settings.constructs.mdx_jsx_text)) {
+  if (!context.error && (settings.constructs.mdx_jsx_flow || settings.constructs.mdx_jsx_text)) {
     mdx_pair_tags(context, root);
   }
-  if (!context.error.empty()) return Error{std::move(context.error)};
+  if (context.error) return std::move(*context.error);
   return root;
 }
 

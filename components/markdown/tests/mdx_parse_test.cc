@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "markdown/line_index.h"
 #include "markdown/parse.h"
 
 namespace vellum::markdown {
@@ -67,7 +68,7 @@ std::uint32_t tree_depth(const Node* root) {
 
 std::string error_of(const std::string& document, EsmCheck check = {}) {
   auto parsed = parse_text(document, true, std::move(check));
-  return parsed->result.ok() ? "(no error)" : parsed->result.error().message;
+  return parsed->result.ok() ? "(no error)" : LineIndex(document).placed_message(parsed->result.error());
 }
 
 TEST(MdxSettings, MarkdownAndMdxReadTheSameTextDifferently) {
@@ -253,11 +254,10 @@ TEST(MdxFailures, EsmCheckAnswersBecomePlacedFailures) {
     std::size_t bad = text.find("oops");
     if (bad != std::string_view::npos) {
       signal.kind = EsmCheckSignal::Kind::Error;
-      signal.offset = bad;
-      signal.message = "Could not parse esm with esforge: Unexpected token";
+      signal.problem = Diagnostic{"Could not parse esm with esforge: Unexpected token", bad};
     } else if (text.find('{') != std::string_view::npos && text.find('}') == std::string_view::npos) {
       signal.kind = EsmCheckSignal::Kind::EndOfInput;
-      signal.message = "Could not parse esm with esforge: Unexpected end of input";
+      signal.problem.message = "Could not parse esm with esforge: Unexpected end of input";
     }
     return signal;
   };

@@ -34,6 +34,9 @@ struct Harness {
   LineIndex lines;
   ParseContext context{settings, arena, document, lines, {}, {}, {}};
 
+  // The failure as the parse reports it, placed: "line:column: message".
+  std::string error() const { return context.error ? lines.placed_message(*context.error) : ""; }
+
   MdxFlowResult flow(std::vector<MdxContainer> containers = {}, std::size_t start = 0) {
     containers_ = std::move(containers);
     return mdx_scan_flow(context, containers_.data(), containers_.size(), start);
@@ -131,7 +134,7 @@ TEST(MdxTagTokenizer, EveryUnexpectedCharacterStateHasItsExactMessage) {
     Harness h(c.document);
     MdxFlowResult result = h.flow();
     EXPECT_EQ(result.kind, MdxFlowResult::Kind::Failed);
-    EXPECT_EQ(h.context.error, c.message);
+    EXPECT_EQ(h.error(), c.message);
   }
 }
 
@@ -167,10 +170,10 @@ TEST(MdxTagTokenizer, ContinuationLinesInContainersNeedTheirPrefix) {
     Harness h(c.document);
     MdxFlowResult result = h.flow({{c.container, c.indent}}, c.start);
     if (c.message.empty()) {
-      EXPECT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.context.error;
+      EXPECT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.error();
     } else {
       EXPECT_EQ(result.kind, MdxFlowResult::Kind::Failed);
-      EXPECT_EQ(h.context.error, c.message);
+      EXPECT_EQ(h.error(), c.message);
     }
   }
 }
@@ -201,7 +204,7 @@ TEST(MdxExpression, ValueDropsContainerPrefixesAndStopsSayWherePiecesCameFrom) {
     SCOPED_TRACE(c.document);
     Harness h(c.document);
     MdxFlowResult result = h.flow(c.containers, c.start);
-    ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.context.error;
+    ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.error();
     ASSERT_EQ(result.nodes.size(), 1u);
     const Node* node = result.nodes[0];
     EXPECT_EQ(node->type, NodeType::MdxFlowExpression);
@@ -219,7 +222,7 @@ TEST(MdxTagTokenizer, NamesAttributesAndTheirValues) {
       "  w='q'  v={1 +\n"
       "2} {...rest} />");
   MdxFlowResult result = h.flow();
-  ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.context.error;
+  ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.error();
   ASSERT_EQ(result.nodes.size(), 1u);
   const Node* tag = result.nodes[0];
   EXPECT_EQ(tag->type, NodeType::MdxJsxFlowElement);
@@ -273,7 +276,7 @@ TEST(MdxTagTokenizer, TagForms) {
     SCOPED_TRACE(c.document);
     Harness h(c.document);
     MdxFlowResult result = h.flow();
-    ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.context.error;
+    ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow) << h.error();
     ASSERT_EQ(result.nodes.size(), 1u);
     const Node* tag = result.nodes[0];
     EXPECT_EQ(mdx_tag_mark(tag), c.mark);
@@ -311,7 +314,7 @@ TEST(MdxFlow, ALineOfTagsAndExpressionsAloneIsFlowAnythingElseIsText) {
     SCOPED_TRACE(c.document);
     Harness h(c.document);
     MdxFlowResult result = h.flow();
-    EXPECT_TRUE(h.context.error.empty()) << h.context.error;
+    EXPECT_TRUE(h.error().empty()) << h.error();
     EXPECT_EQ(result.kind, c.flow ? MdxFlowResult::Kind::Flow : MdxFlowResult::Kind::NotFlow);
     EXPECT_EQ(result.nodes.size(), c.nodes);
     if (c.flow) EXPECT_EQ(result.resume, c.resume);
@@ -337,7 +340,7 @@ TEST(MdxText, ConstructsInLeafContentMapBackThroughTheLeafStops) {
   InlineSource source{content, stops, 3};
 
   MdxTextResult expression = mdx_scan_text(h.context, source, 2, nullptr);
-  ASSERT_EQ(expression.kind, MdxTextResult::Kind::Node) << h.context.error;
+  ASSERT_EQ(expression.kind, MdxTextResult::Kind::Node) << h.error();
   EXPECT_EQ(expression.node->type, NodeType::MdxTextExpression);
   EXPECT_EQ(expression.node->value, "b\nc");
   EXPECT_EQ(stops_text(expression.node->stops), "(0,5)(2,9)");
@@ -347,7 +350,7 @@ TEST(MdxText, ConstructsInLeafContentMapBackThroughTheLeafStops) {
   EXPECT_EQ(expression.node->position.end.column, 5u);
 
   MdxTextResult tag = mdx_scan_text(h.context, source, 8, nullptr);
-  ASSERT_EQ(tag.kind, MdxTextResult::Kind::Node) << h.context.error;
+  ASSERT_EQ(tag.kind, MdxTextResult::Kind::Node) << h.error();
   EXPECT_EQ(tag.node->type, NodeType::MdxJsxTextElement);
   ASSERT_EQ(tag.node->attributes.size(), 1u);
   EXPECT_EQ(tag.node->attributes[0]->value, "f\ng");
@@ -366,7 +369,7 @@ TEST(MdxText, LazyLinesAndTheEndOfTheLeaf) {
   std::vector<std::uint32_t> lazy = {7};
   MdxTextResult result = mdx_scan_text(h.context, source, 2, &lazy);
   EXPECT_EQ(result.kind, MdxTextResult::Kind::Failed);
-  EXPECT_EQ(h.context.error,
+  EXPECT_EQ(h.error(),
             "2:1: Unexpected lazy line in expression in container, expected line to be prefixed with `>` when in a "
             "block quote, whitespace when in a list, etc");
 
@@ -375,7 +378,7 @@ TEST(MdxText, LazyLinesAndTheEndOfTheLeaf) {
   Stop one[] = {{0, 0}};
   MdxTextResult open = mdx_scan_text(end.context, InlineSource{text, one, 1}, 2, nullptr);
   EXPECT_EQ(open.kind, MdxTextResult::Kind::Failed);
-  EXPECT_EQ(end.context.error,
+  EXPECT_EQ(end.error(),
             "1:7: Unexpected end of file in attribute name, expected an attribute name character such as letters, "
             "digits, `$`, or `_`; `=` to initialize a value; whitespace before attributes; or the end of the tag");
 }
@@ -403,7 +406,7 @@ TEST(MdxEsm, BlockStartsWithImportOrExportAndAWordBreak) {
 TEST(MdxEsm, BlockRunsToABlankLineAndCarriesAStopPerLine) {
   Harness h("import a from 'a'\nexport const b = 1\n  \nText");
   MdxEsmResult result = mdx_scan_esm(h.context, 0);
-  ASSERT_NE(result.node, nullptr) << h.context.error;
+  ASSERT_NE(result.node, nullptr) << h.error();
   EXPECT_EQ(result.node->type, NodeType::MdxjsEsm);
   EXPECT_EQ(result.node->value, "import a from 'a'\nexport const b = 1");
   EXPECT_EQ(stops_text(result.node->stops), "(0,0)(18,18)");
@@ -422,18 +425,17 @@ TEST(MdxEsm, TheCheckDecidesWhereTheBlockEndsAndWhetherItFails) {
     for (char c : text) depth += c == '{' ? 1 : c == '}' ? -1 : 0;
     if (depth > 0) {
       signal.kind = EsmCheckSignal::Kind::EndOfInput;
-      signal.message = "Could not parse esm with esforge: Unexpected end of input";
+      signal.problem.message = "Could not parse esm with esforge: Unexpected end of input";
     } else if (depth < 0) {
       signal.kind = EsmCheckSignal::Kind::Error;
-      signal.message = "Could not parse esm with esforge: Unexpected token";
-      signal.offset = text.rfind('}');
+      signal.problem = Diagnostic{"Could not parse esm with esforge: Unexpected token", text.rfind('}')};
     }
     return signal;
   };
 
   Harness across("export const a = {\n\nb: 1}\n\nText", check);
   MdxEsmResult result = mdx_scan_esm(across.context, 0);
-  ASSERT_NE(result.node, nullptr) << across.context.error;
+  ASSERT_NE(result.node, nullptr) << across.error();
   EXPECT_EQ(result.node->value, "export const a = {\n\nb: 1}");
   EXPECT_EQ(stops_text(result.node->stops), "(0,0)(19,19)(20,20)");
   ASSERT_EQ(seen.size(), 2u);
@@ -441,11 +443,11 @@ TEST(MdxEsm, TheCheckDecidesWhereTheBlockEndsAndWhetherItFails) {
 
   Harness unfinished("text\n\nexport const a = {\n\nb: 1\n", check);
   EXPECT_EQ(mdx_scan_esm(unfinished.context, 6).node, nullptr);
-  EXPECT_EQ(unfinished.context.error, "6:1: Could not parse esm with esforge: Unexpected end of input");
+  EXPECT_EQ(unfinished.error(), "6:1: Could not parse esm with esforge: Unexpected end of input");
 
   Harness invalid("x\n\nexport const a = 1}\n", check);
   EXPECT_EQ(mdx_scan_esm(invalid.context, 3).node, nullptr);
-  EXPECT_EQ(invalid.context.error, "3:19: Could not parse esm with esforge: Unexpected token");
+  EXPECT_EQ(invalid.error(), "3:19: Could not parse esm with esforge: Unexpected token");
 
   Harness unchecked("export const a = {\n\nb}");
   MdxEsmResult as_is = mdx_scan_esm(unchecked.context, 0);
@@ -461,12 +463,12 @@ TEST(MdxEsm, ABlockLeftOpenOverALongDocumentCostsLinearWork) {
     checked_bytes += text.size();
     EsmCheckSignal signal;
     signal.kind = EsmCheckSignal::Kind::EndOfInput;
-    signal.message = "open";
+    signal.problem.message = "open";
     return signal;
   };
   Harness h(document, check);
   EXPECT_EQ(mdx_scan_esm(h.context, 0).node, nullptr);
-  EXPECT_EQ(h.context.error.substr(h.context.error.find(": ")), ": open");
+  EXPECT_EQ(h.error().substr(h.error().find(": ")), ": open");
   EXPECT_LT(checked_bytes, 100 * document.size());
 }
 
@@ -497,8 +499,8 @@ struct Tree {
 
 TEST(MdxPairing, MatchingTagsBecomeElementsHoldingWhatLiesBetween) {
   Tree t("<a>\n<b/>\n{x}\n<c.d>\n</c.d>\n</a>\n<>\n</>");
-  ASSERT_TRUE(t.ok) << t.h.context.error;
-  ASSERT_TRUE(mdx_pair_tags(t.h.context, t.root)) << t.h.context.error;
+  ASSERT_TRUE(t.ok) << t.h.error();
+  ASSERT_TRUE(mdx_pair_tags(t.h.context, t.root)) << t.h.error();
   ASSERT_EQ(t.root->children.size(), 2u);
   const Node* a = t.root->children[0];
   EXPECT_EQ(*a->name, "a");
@@ -531,9 +533,9 @@ TEST(MdxPairing, Mismatches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     Tree t(c.document);
-    ASSERT_TRUE(t.ok) << t.h.context.error;
+    ASSERT_TRUE(t.ok) << t.h.error();
     EXPECT_FALSE(mdx_pair_tags(t.h.context, t.root));
-    EXPECT_EQ(t.h.context.error, c.message);
+    EXPECT_EQ(t.h.error(), c.message);
   }
 }
 
@@ -551,7 +553,7 @@ TEST(MdxPairing, TagsDoNotPairAcrossTheEdgeOfAnotherConstruct) {
   children.push_back(t.h.arena, emphasis);
   root->children = children;
   EXPECT_FALSE(mdx_pair_tags(t.h.context, root));
-  EXPECT_EQ(t.h.context.error,
+  EXPECT_EQ(t.h.error(),
             "2:1: Expected the closing tag `a` either before the start of `emphasis` (1:4), or another opening tag "
             "after that start (mdx-jsx:end-tag-mismatch)");
 
@@ -564,7 +566,7 @@ TEST(MdxPairing, TagsDoNotPairAcrossTheEdgeOfAnotherConstruct) {
   only.push_back(u.h.arena, quote);
   u.root->children = only;
   EXPECT_FALSE(mdx_pair_tags(u.h.context, u.root));
-  EXPECT_EQ(u.h.context.error,
+  EXPECT_EQ(u.h.error(),
             "1:4: Expected a closing tag for `a` (1:1) before the end of `blockquote` (mdx-jsx:end-tag-mismatch)");
 }
 
@@ -576,9 +578,9 @@ TEST(MdxHostile, DeepNestingHugeValuesAndOpenTagsStayLinearAndBounded) {
     for (int i = 0; i < 100000; ++i) deep += "<a>";
     for (int i = 0; i < 100000; ++i) deep += "</a>";
     Tree t(deep);
-    ASSERT_TRUE(t.ok) << t.h.context.error;
+    ASSERT_TRUE(t.ok) << t.h.error();
     EXPECT_FALSE(mdx_pair_tags(t.h.context, t.root));
-    EXPECT_EQ(t.h.context.error.rfind("1:3001: Unexpected nesting deeper than 1000 levels", 0), 0u) << t.h.context.error;
+    EXPECT_EQ(t.h.error().rfind("1:3001: Unexpected nesting deeper than 1000 levels", 0), 0u) << t.h.error();
   }
   {
     std::string braces = std::string(100000, '{') + std::string(100000, '}');
@@ -599,7 +601,7 @@ TEST(MdxHostile, DeepNestingHugeValuesAndOpenTagsStayLinearAndBounded) {
     Harness h(open);
     MdxFlowResult result = h.flow({}, open.size() - 4);
     EXPECT_EQ(result.kind, MdxFlowResult::Kind::Failed);
-    EXPECT_NE(h.context.error.find("end of file"), std::string::npos);
+    EXPECT_NE(h.error().find("end of file"), std::string::npos);
   }
 }
 

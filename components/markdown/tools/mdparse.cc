@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "esforge/esforge.h"
+#include "markdown/line_index.h"
 #include "markdown/parse.h"
 #include "mdast_json.h"
 #include "utils/json.h"
@@ -148,13 +149,14 @@ int main(int argc, char** argv) {
           out += vellum::markdown::testing::mdast_json(result.value());
         } else {
           out += "{\"error\":";
-          vellum::append_json_string(out, result.error().message);
+          vellum::append_json_string(out, md::LineIndex(documents[i]).placed_message(result.error()));
           out += '}';
         }
         continue;
       }
       vellum::append_json_string(
-          out, result.ok() ? vellum::markdown::testing::render_html(result.value()) : "ERROR: " + result.error().message);
+          out, result.ok() ? vellum::markdown::testing::render_html(result.value())
+                           : "ERROR: " + md::LineIndex(documents[i]).placed_message(result.error()));
     }
     out += "]\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
   vellum::Arena arena;
   auto result = md::parse(document, settings, arena);
   if (!result.ok()) {
-    std::cerr << result.error().message << "\n";
+    std::cerr << md::LineIndex(document).placed_message(result.error()) << "\n";
     return 1;
   }
   std::string out = html ? vellum::markdown::testing::render_html(result.value())

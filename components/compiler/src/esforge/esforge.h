@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ecmascript/ast.h"
-#include "markdown/line_index.h"
 #include "markdown/mdast.h"
 #include "markdown/parse.h"
 #include "utils/arena.h"
@@ -22,10 +21,9 @@ namespace vellum::esforge {
 markdown::EsmCheckSignal check_esm(std::string_view text);
 
 // The module items of one import/export block, with spans that are document
-// offsets plus 1. Errors carry their document place ("line:column: ").
+// offsets plus 1. Errors are placed at document offsets.
 Result<std::vector<ecmascript::Node*>> parse_esm_block(Arena& arena, std::string_view value,
-                                                       std::span<const markdown::Stop> stops,
-                                                       const markdown::LineIndex* line_index);
+                                                       std::span<const markdown::Stop> stops);
 
 enum class FragmentKind : std::uint8_t {
   ContentExpression,  // {...} in the content
@@ -34,10 +32,9 @@ enum class FragmentKind : std::uint8_t {
 };
 
 // One expression with document spans; null for a content expression that
-// holds only whitespace and comments. Errors carry their document place.
+// holds only whitespace and comments. Errors are placed at document offsets.
 Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_view value, FragmentKind kind,
-                                                    std::span<const markdown::Stop> stops,
-                                                    const markdown::LineIndex* line_index);
+                                                    std::span<const markdown::Stop> stops);
 
 // Prints the module (clearing every span of it first) as the `code` text.
 // Comments are never printed: with every position cleared none has a place.
@@ -51,12 +48,8 @@ Result<std::string> serialize_program(ecmascript::Program& module, std::span<con
 std::optional<std::uint32_t> map_through_stops(std::span<const markdown::Stop> stops, std::uint32_t offset);
 
 // Accepts whitespace and comments from offset `start` to the end of the value;
-// otherwise the message and offset of the first problem.
-struct TrailingProblem {
-  std::string message;
-  std::size_t offset = 0;
-};
-std::optional<TrailingProblem> scan_trailing_text(std::string_view value, std::size_t start);
+// otherwise the first problem, placed within the value.
+std::optional<Diagnostic> scan_trailing_text(std::string_view value, std::size_t start);
 
 // Rule P: shifts every span of the tree left by the prefix length, emptying
 // spans that start or end inside the prefix. Rule D: maps every span through

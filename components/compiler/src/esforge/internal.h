@@ -6,16 +6,15 @@
 #include <string_view>
 
 #include "ecmascript/parser.h"
-#include "markdown/line_index.h"
 #include "markdown/mdast.h"
+#include "utils/diagnostic.h"
 
 namespace vellum::esforge {
 
-// The message with the document place of a fragment offset: the offset goes
-// through the stops and then the line index; where either step fails the
-// place reads 0:0.
-std::string place_fragment_message(std::string_view message, std::size_t offset,
-                                   std::span<const markdown::Stop> stops, const markdown::LineIndex* line_index);
+// A problem placed in the fragment's value, placed in the document instead:
+// its offsets go through the stops; a start the stops cannot map leaves it
+// without a place.
+Diagnostic place_in_document(Diagnostic problem, std::span<const markdown::Stop> stops);
 
 // 0-based offset of a span edge counted from 1 (0 stays 0), less a prefix.
 inline std::size_t edge_offset(std::uint32_t edge, std::uint32_t prefix = 0) {

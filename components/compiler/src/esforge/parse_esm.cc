@@ -4,19 +4,12 @@
 
 #include "esforge/esforge.h"
 #include "esforge/internal.h"
-#include "esforge_utils/messages.h"
 
 namespace vellum::esforge {
 
 namespace es = vellum::ecmascript;
 
 namespace {
-
-struct EsmFailure {
-  std::size_t start = 0;  // 0-based, within the text
-  std::size_t end = 0;
-  std::string message;
-};
 
 bool is_module_declaration(es::NodeKind kind) {
   switch (kind) {
@@ -28,28 +21,21 @@ bool is_module_declaration(es::NodeKind kind) {
   }
 }
 
-EsmFailure parser_failure(const es::SyntaxError& error) {
-  return EsmFailure{edge_offset(error.span.start), edge_offset(error.span.end),
-                    "Could not parse esm with esforge: " + error.message};
+Diagnostic parser_failure(const Diagnostic& error) {
+  return Diagnostic{"Could not parse esm with esforge: " + error.message, error.offset, error.length};
 }
 
 // Parses the text as a module that holds only import and export declarations.
-Result<es::Program*> parse_esm(Arena& arena, std::string_view text, EsmFailure& failure) {
+// A failure is placed within the text.
+Result<es::Program*> parse_esm(Arena& arena, std::string_view text) {
   es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Module), arena);
-  if (!parsed.ok || parsed.node == nullptr) {
-    failure = parser_failure(parsed.error);
-    return Error{failure.message};
-  }
-  if (!parsed.recoverable_errors.empty()) {
-    failure = parser_failure(parsed.recoverable_errors.front());
-    return Error{failure.message};
-  }
+  if (!parsed.ok || parsed.node == nullptr) return parser_failure(parsed.error);
+  if (!parsed.recoverable_errors.empty()) return parser_failure(parsed.recoverable_errors.front());
   auto* program = es::as<es::Program>(parsed.node);
   for (es::Node* item : program->body) {
     if (!is_module_declaration(item->kind)) {
-      failure = EsmFailure{edge_offset(item->span.start), edge_offset(item->span.end),
-                           "Unexpected statement in code: only import/exports are supported"};
-      return Error{failure.message};
+      return diagnostic_at("Unexpected statement in code: only import/exports are supported",
+                           edge_offset(item->span.start), edge_offset(item->span.end));
     }
   }
   return program;
@@ -57,29 +43,28 @@ Result<es::Program*> parse_esm(Arena& arena, std::string_view text, EsmFailure& 
 
 }  // namespace
 
-std::string place_fragment_message(std::string_view message, std::size_t offset,
-                                   std::span<const markdown::Stop> stops, const markdown::LineIndex* line_index) {
-  std::optional<markdown::Point> point;
-  if (offset <= std::numeric_limits<std::uint32_t>::max()) {
-    std::optional<std::uint32_t> document_offset = map_through_stops(stops, static_cast<std::uint32_t>(offset));
-    if (document_offset && line_index != nullptr) point = line_index->point(*document_offset);
+Diagnostic place_in_document(Diagnostic problem, std::span<const markdown::Stop> stops) {
+  std::optional<std::uint32_t> start;
+  std::optional<std::uint32_t> end;
+  if (problem.has_place() && problem.end() <= std::numeric_limits<std::uint32_t>::max()) {
+    start = map_through_stops(stops, static_cast<std::uint32_t>(problem.offset));
+    end = map_through_stops(stops, static_cast<std::uint32_t>(problem.end()));
   }
-  return place_message(message, point);
+  if (!start) return Diagnostic{std::move(problem.message)};
+  return diagnostic_at(std::move(problem.message), *start, end ? *end : *start);
 }
 
 markdown::EsmCheckSignal check_esm(std::string_view text) {
   Arena arena(16 * 1024);
-  EsmFailure failure;
-  Result<es::Program*> program = parse_esm(arena, text, failure);
+  Result<es::Program*> program = parse_esm(arena, text);
   markdown::EsmCheckSignal signal;
   if (program.ok()) {
     signal.kind = markdown::EsmCheckSignal::Kind::Valid;
     return signal;
   }
-  signal.message = std::move(failure.message);
-  if (failure.end < text.size()) {
+  signal.problem = program.take_error();
+  if (signal.problem.end() < text.size()) {
     signal.kind = markdown::EsmCheckSignal::Kind::Error;
-    signal.offset = failure.start;
   } else {
     // The problem reaches the end of the text: more lines may resolve it.
     signal.kind = markdown::EsmCheckSignal::Kind::EndOfInput;
@@ -88,12 +73,10 @@ markdown::EsmCheckSignal check_esm(std::string_view text) {
 }
 
 Result<std::vector<es::Node*>> parse_esm_block(Arena& arena, std::string_view value,
-                                               std::span<const markdown::Stop> stops,
-                                               const markdown::LineIndex* line_index) {
-  EsmFailure failure;
+                                               std::span<const markdown::Stop> stops) {
   // The tree keeps views into the parsed text, so it lives in the arena.
-  Result<es::Program*> program = parse_esm(arena, arena.copy(value), failure);
-  if (!program.ok()) return Error{place_fragment_message(failure.message, failure.start, stops, line_index)};
+  Result<es::Program*> program = parse_esm(arena, arena.copy(value));
+  if (!program.ok()) return place_in_document(program.take_error(), stops);
   std::vector<es::Node*> items;
   items.reserve(program.value()->body.size());
   for (es::Node* item : program.value()->body) {

@@ -18,14 +18,9 @@ constexpr std::string_view kExtraSpreadContent =
 constexpr std::string_view kNotASpread =
     "Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)";
 
-struct Failure {
-  std::size_t offset;
-  std::string message;
-};
-
 // A spread {...x} is parsed as the object literal ({...x}); its single spread
 // element's argument is the result.
-Result<es::Node*> spread_argument(es::Node* expression, Failure& failure) {
+Result<es::Node*> spread_argument(es::Node* expression) {
   if (expression->kind == es::NodeKind::ParenthesizedExpression) {
     es::Node* inner = es::as<es::ParenthesizedExpression>(expression)->expression;
     if (inner != nullptr && inner->kind == es::NodeKind::ObjectExpression) {
@@ -33,17 +28,14 @@ Result<es::Node*> spread_argument(es::Node* expression, Failure& failure) {
       if (object->properties.size() == 1 && object->properties[0]->kind == es::NodeKind::SpreadElement) {
         return es::as<es::SpreadElement>(object->properties[0])->argument;
       }
-      if (object->properties.size() >= 2) {
-        failure = Failure{edge_offset(object->span.start), std::string(kExtraSpreadContent)};
-        return Error{failure.message};
-      }
+      if (object->properties.size() >= 2) return Diagnostic{std::string(kExtraSpreadContent), edge_offset(object->span.start)};
     }
   }
-  failure = Failure{edge_offset(expression->span.start), std::string(kNotASpread)};
-  return Error{failure.message};
+  return Diagnostic{std::string(kNotASpread), edge_offset(expression->span.start)};
 }
 
-Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentKind kind, Failure& failure) {
+// Failures are placed within the value.
+Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentKind kind) {
   const std::uint32_t prefix = kind == FragmentKind::SpreadAttribute ? 2 : 0;
 
   // Only whitespace and comments: there is no expression to parse.
@@ -64,33 +56,31 @@ Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentK
   es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Expression), arena);
   if (!parsed.ok || parsed.node == nullptr || !parsed.recoverable_errors.empty()) {
     const bool stopped = !parsed.ok || parsed.node == nullptr;
-    const es::SyntaxError& error = stopped ? parsed.error : parsed.recoverable_errors.front();
-    failure = Failure{edge_offset(error.span.start, prefix), std::string(kExpressionPrefix) + error.message};
-    return Error{failure.message};
+    const Diagnostic& error = stopped ? parsed.error : parsed.recoverable_errors.front();
+    std::size_t start = error.offset > prefix ? error.offset - prefix : 0;
+    std::size_t end = error.end() > prefix ? error.end() - prefix : 0;
+    return diagnostic_at(std::string(kExpressionPrefix) + error.message, start, end);
   }
   es::Node* expression = parsed.node;
 
   // The parse stops after one expression; only whitespace and comments may
   // follow it. The end is taken back into the value's own offsets so that a
   // problem is placed on the byte that causes it.
-  if (std::optional<TrailingProblem> problem = scan_trailing_text(value, edge_offset(expression->span.end, prefix))) {
-    failure = Failure{problem->offset, std::move(problem->message)};
-    return Error{failure.message};
+  if (std::optional<Diagnostic> problem = scan_trailing_text(value, edge_offset(expression->span.end, prefix))) {
+    return std::move(*problem);
   }
 
   shift_spans(expression, prefix);
   if (kind != FragmentKind::SpreadAttribute) return expression;
-  return spread_argument(expression, failure);
+  return spread_argument(expression);
 }
 
 }  // namespace
 
 Result<es::Node*> parse_expression_fragment(Arena& arena, std::string_view value, FragmentKind kind,
-                                            std::span<const markdown::Stop> stops,
-                                            const markdown::LineIndex* line_index) {
-  Failure failure{0, {}};
-  Result<es::Node*> expression = parse_fragment(arena, value, kind, failure);
-  if (!expression.ok()) return Error{place_fragment_message(failure.message, failure.offset, stops, line_index)};
+                                            std::span<const markdown::Stop> stops) {
+  Result<es::Node*> expression = parse_fragment(arena, value, kind);
+  if (!expression.ok()) return place_in_document(expression.take_error(), stops);
   if (expression.value() != nullptr) map_spans_to_document(expression.value(), stops);
   return expression;
 }

@@ -3,7 +3,7 @@
 
 namespace vellum::esforge {
 
-std::optional<TrailingProblem> scan_trailing_text(std::string_view value, std::size_t start) {
+std::optional<Diagnostic> scan_trailing_text(std::string_view value, std::size_t start) {
   enum class State { Normal, LineComment, BlockComment };
   State state = State::Normal;
   for (std::size_t i = start; i < value.size(); ++i) {
@@ -29,18 +29,18 @@ std::optional<TrailingProblem> scan_trailing_text(std::string_view value, std::s
         } else if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
           // whitespace is fine
         } else {
-          return TrailingProblem{"Could not parse expression with esforge: Unexpected content after expression", i};
+          return Diagnostic{"Could not parse expression with esforge: Unexpected content after expression", i, 1};
         }
         break;
     }
   }
   switch (state) {
     case State::BlockComment:
-      return TrailingProblem{
+      return Diagnostic{
           "Could not parse expression with esforge: Unexpected unclosed multiline comment, expected closing: `*/`",
           value.size()};
     case State::LineComment:
-      return TrailingProblem{
+      return Diagnostic{
           "Could not parse expression with esforge: Unexpected unclosed line comment, expected line ending: `\\n`",
           value.size()};
     case State::Normal: break;

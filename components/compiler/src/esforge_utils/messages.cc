@@ -12,19 +12,6 @@ void append_point(std::string& out, const markdown::Point& point) {
 
 }  // namespace
 
-std::string place_message(std::string_view message, const std::optional<markdown::Point>& point) {
-  std::string out;
-  out.reserve(message.size() + 16);
-  if (point) {
-    append_point(out, *point);
-  } else {
-    out += "0:0";
-  }
-  out += ": ";
-  out += message;
-  return out;
-}
-
 std::string position_text(const markdown::Position& position) {
   std::string out;
   append_point(out, position.start);

@@ -1,5 +1,4 @@
-// Document places in messages: "line:column: message", and positions printed
-// as "line:column-line:column".
+// Positions printed as "line:column-line:column", and the points of span edges.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +10,6 @@
 #include "markdown/mdast.h"
 
 namespace vellum::esforge {
-
-// The message with its place in front; a missing point prints as "0:0".
-std::string place_message(std::string_view message, const std::optional<markdown::Point>& point);
 
 // The start point, "-", the end point, each as line ":" column.
 std::string position_text(const markdown::Position& position);

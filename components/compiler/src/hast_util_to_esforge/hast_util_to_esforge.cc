@@ -67,7 +67,7 @@ es::NodeList trim_root_children(Arena& arena, const es::NodeList& children) {
 
 class Converter {
  public:
-  Converter(Arena& arena, const markdown::LineIndex* line_index) : arena_(arena), line_index_(line_index) {}
+  explicit Converter(Arena& arena) : arena_(arena) {}
 
   std::vector<es::Node*> esm_items;
   std::vector<es::Comment> comments;
@@ -107,7 +107,7 @@ class Converter {
       case hast::NodeKind::Doctype: return static_cast<es::Node*>(nullptr);
       case hast::NodeKind::MdxjsEsm: {
         Result<std::vector<es::Node*>> items =
-            esforge::parse_esm_block(arena_, node.value, std::span(node.stops.data(), node.stops.size()), line_index_);
+            esforge::parse_esm_block(arena_, node.value, std::span(node.stops.data(), node.stops.size()));
         if (!items.ok()) return items.take_error();
         esm_items.insert(esm_items.end(), items->begin(), items->end());
         return static_cast<es::Node*>(nullptr);
@@ -115,7 +115,7 @@ class Converter {
       case hast::NodeKind::MdxExpression: {
         Result<es::Node*> expression =
             esforge::parse_expression_fragment(arena_, node.value, esforge::FragmentKind::ContentExpression,
-                                               std::span(node.stops.data(), node.stops.size()), line_index_);
+                                               std::span(node.stops.data(), node.stops.size()));
         if (!expression.ok()) return expression.take_error();
         es::Span span = span_of(node.position);
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
@@ -203,7 +203,7 @@ class Converter {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
         Result<es::Node*> argument = esforge::parse_expression_fragment(
-            arena_, jsx->value, esforge::FragmentKind::SpreadAttribute, stops, line_index_);
+            arena_, jsx->value, esforge::FragmentKind::SpreadAttribute, stops);
         if (!argument.ok()) return argument.take_error();
         auto* spread = es::make<es::JSXSpreadAttribute>(arena_);
         spread->argument = argument.value();
@@ -216,7 +216,7 @@ class Converter {
         case hast::JsxAttribute::ValueKind::Literal: value = string_literal(arena_, jsx->value); break;
         case hast::JsxAttribute::ValueKind::Expression: {
           Result<es::Node*> expression = esforge::parse_expression_fragment(
-              arena_, jsx->value, esforge::FragmentKind::AttributeValue, stops, line_index_);
+              arena_, jsx->value, esforge::FragmentKind::AttributeValue, stops);
           if (!expression.ok()) return expression.take_error();
           value = container(expression.value(), es::Span{});
           break;
@@ -232,14 +232,12 @@ class Converter {
   }
 
   Arena& arena_;
-  const markdown::LineIndex* line_index_;
 };
 
 }  // namespace
 
-Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
-                                       const markdown::LineIndex* line_index) {
-  Converter converter(arena, line_index);
+Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path) {
+  Converter converter(arena);
   Result<es::Node*> converted = converter.convert(tree, 0);
   if (!converted.ok()) return converted.take_error();
 

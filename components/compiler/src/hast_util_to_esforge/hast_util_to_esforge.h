@@ -9,7 +9,6 @@
 
 #include "ecmascript/ast.h"
 #include "hast/hast.h"
-#include "markdown/line_index.h"
 #include "utils/arena.h"
 #include "utils/result.h"
 
@@ -27,8 +26,7 @@ struct EsProgram {
 inline constexpr std::uint32_t kExplicitJsxContext = 1337;
 
 // Reads the tree (it is not changed). Fails with the first error of an
-// embedded import/export block or expression, already prefixed with its place.
-Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
-                                       const markdown::LineIndex* line_index);
+// embedded import/export block or expression, placed at its document offset.
+Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path);
 
 }  // namespace vellum

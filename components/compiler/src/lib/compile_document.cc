@@ -48,7 +48,7 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 4: parse; a failure is reported and the empty document takes its place.
   Result<markdown::Node*> parsed = markdown::parse(value, settings, arena);
   if (!parsed.ok()) {
-    report_file_error(filepath, parsed.error().message);
+    report_file_error(filepath, line_index.placed_message(parsed.error()));
     parsed = markdown::parse("", settings, arena);
     if (!parsed.ok()) return CompileResult{};  // the empty text always parses; guard against a parser fault
   }
@@ -74,7 +74,7 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // makes; should it report an internal error, it is shown like a parse
   // failure and the empty root stands in, so the call still completes.
   Result<hast::Node*> converted = mdast_util_to_hast(tree, arena);
-  if (!converted.ok()) report_file_error(filepath, converted.error().message);
+  if (!converted.ok()) report_file_error(filepath, line_index.placed_message(converted.error()));
   hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(arena);
 
   // Steps 9 to 12, each changing the tree in place.
@@ -89,10 +89,10 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 14: the program. An invalid embedded expression is reported and the
   // program of an empty root takes its place; the other fields keep what the
   // full tree gave.
-  Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath, &line_index);
+  Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath);
   if (!converted_program.ok()) {
-    report_file_error(filepath, converted_program.error().message);
-    converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath, &line_index);
+    report_file_error(filepath, line_index.placed_message(converted_program.error()));
+    converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath);
     if (!converted_program.ok()) return result;  // an empty root always converts; guard against a fault
   }
   EsProgram& program = converted_program.value();
@@ -108,7 +108,7 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 17: the code, JSX kept.
   Result<std::string> code = esforge::serialize_program(*program.module, program.comments);
   if (code.ok()) result.code = std::move(code.value());
-  else report_file_error(filepath, code.error().message);
+  else report_file_error(filepath, line_index.placed_message(code.error()));
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include "hast/hast.h"
 #include "markdown/mdast.h"
 #include "utils/arena.h"
+#include "utils/diagnostic.h"
 
 namespace vellum::to_hast {
 
@@ -50,13 +51,13 @@ struct ConversionState {
 
   // Set once on an internal error; every handler then returns nothing so the
   // conversion unwinds without further work.
-  std::optional<std::string> error;
+  std::optional<Diagnostic> error;
   std::uint32_t depth = 0;
   // Empty cells added to short table rows so far (bounded, see tables.cc).
   std::size_t padding_cells = 0;
 
   bool failed() const { return error.has_value(); }
-  // Records the first error only, prefixed with the node's place.
+  // Records the first error only, placed at the node.
   void fail(const markdown::Node& node, std::string_view message);
 };
 

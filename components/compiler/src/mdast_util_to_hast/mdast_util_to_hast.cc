@@ -279,7 +279,7 @@ Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena)
   to_hast::ConversionState state(arena);
   to_hast::collect_definitions(state, root);
   ConversionResult converted = to_hast::convert_node(state, root, nullptr);
-  if (state.failed()) return Error{*state.error};
+  if (state.failed()) return *state.error;
 
   hast::Node* tree = nullptr;
   if (converted.kind == ConversionResult::Kind::Node && converted.node->kind == hast::NodeKind::Root) {
@@ -293,7 +293,7 @@ Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena)
 
   if (!state.footnote_calls.empty()) {
     hast::Node* section = to_hast::build_footnote_section(state);
-    if (state.failed()) return Error{*state.error};
+    if (state.failed()) return *state.error;
     tree->children.push_back(arena, to_hast::make_line_feed(arena));
     tree->children.push_back(arena, section);
     tree->children.push_back(arena, to_hast::make_line_feed(arena));

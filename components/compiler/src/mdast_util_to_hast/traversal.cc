@@ -6,8 +6,7 @@ namespace vellum::to_hast {
 
 void ConversionState::fail(const markdown::Node& node, std::string_view message) {
   if (error) return;
-  error = std::to_string(node.position.start.line) + ":" + std::to_string(node.position.start.column) + ": " +
-          std::string(message);
+  error = diagnostic_at(std::string(message), node.position.start.offset, node.position.end.offset);
 }
 
 void append_result(Arena& arena, HastList& list, const ConversionResult& result) {

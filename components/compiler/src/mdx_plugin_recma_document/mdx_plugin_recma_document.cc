@@ -183,8 +183,9 @@ class DocumentRewriter {
   Status check_layout(std::uint32_t place_edge) {
     if (!has_layout_) return ok_status();
     std::string previous = layout_position_ ? esforge::position_text(*layout_position_) : "0:0";
-    return Error{esforge::place_message("Cannot specify multiple layouts (previous: " + previous + ")",
-                                        esforge::point_of_edge(line_index_, place_edge))};
+    std::string message = "Cannot specify multiple layouts (previous: " + previous + ")";
+    if (place_edge == 0) return Error{std::move(message)};
+    return Error{std::move(message), place_edge - 1, 0};
   }
 
   Status named_exports(es::ExportNamedDeclaration* declaration) {

@@ -8,6 +8,7 @@
 
 #include "ecmascript/ast.h"
 #include "utils/arena.h"
+#include "utils/diagnostic.h"
 
 namespace vellum::ecmascript {
 
@@ -32,18 +33,16 @@ struct ParseOptions {
   bool report_undefined_exports = true;
 };
 
-struct SyntaxError {
-  std::string message;  // a description a person can act on, without a place
-  Span span;            // counted like every other span (start position included)
-};
-
+// Problems are diagnostics placed at byte offsets of `source` itself (the
+// start position is not added to them, unlike spans); each message is a
+// description a person can act on.
 struct ParseResult {
   Node* node = nullptr;  // Program for Script and Module, the expression for Expression
   bool ok = false;       // false: `error` holds why parsing stopped and node is null
-  SyntaxError error;
+  Diagnostic error;
   // Problems that did not stop the parse (early errors such as a duplicate
   // export); callers that need a valid program treat a non-empty list as failure.
-  std::vector<SyntaxError> recoverable_errors;
+  std::vector<Diagnostic> recoverable_errors;
 };
 
 // Parses `source` (UTF-8; invalid bytes are reported, never read past) into

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "markdown/mdast.h"
+#include "utils/diagnostic.h"
 
 namespace vellum::markdown {
 
@@ -18,6 +20,12 @@ class LineIndex {
   // Offsets from 0 up to and including the text's length have a point.
   std::optional<Point> point(std::size_t offset) const;
   std::size_t size() const { return size_; }
+
+  // The point of a diagnostic's offset; none without a place or past the text.
+  std::optional<Point> point(const Diagnostic& diagnostic) const;
+  // The message with its place in front, "line:column: message"; a diagnostic
+  // the index cannot place reads "0:0: message".
+  std::string placed_message(const Diagnostic& diagnostic) const;
 
  private:
   std::vector<std::uint32_t> line_starts_;

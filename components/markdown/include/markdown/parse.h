@@ -60,8 +60,9 @@ Constructs mdx_constructs();
 struct EsmCheckSignal {
   enum class Kind { Valid, Error, EndOfInput };
   Kind kind = Kind::Valid;
-  std::string message;
-  std::size_t offset = 0;  // Error: byte offset of the problem, relative to the start of the text
+  // Error: the problem, placed relative to the start of the text; EndOfInput:
+  // its message (the parser places it at the end of the document).
+  Diagnostic problem;
 };
 using EsmCheck = std::function<EsmCheckSignal(std::string_view text)>;
 
@@ -79,8 +80,8 @@ struct ParseSettings {
 ParseSettings gfm_settings(Constructs base);
 
 // Parses the document. Nodes and strings are allocated in the arena, which must
-// outlive the tree. A failure (only MDX constructs can fail) is one message that
-// starts with the place of the problem: "line:column: ".
+// outlive the tree. A failure (only MDX constructs can fail) is one diagnostic
+// placed at the problem's document offset.
 Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena);
 
 }  // namespace vellum::markdown

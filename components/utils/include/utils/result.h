@@ -1,16 +1,17 @@
 // Errors are values: a step that can fail returns either its result or one
-// message, already prefixed with its place in the document where it has one.
+// diagnostic, the message with the byte range of the document it is about.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "utils/diagnostic.h"
+
 namespace vellum {
 
-struct Error {
-  std::string message;
-};
+// What a failed step returns.
+using Error = Diagnostic;
 
 template <class T>
 class [[nodiscard]] Result {
