@@ -47,6 +47,25 @@ TEST(ParserJson, ValuesJsonCannotHoldAsTheyAre) {
   EXPECT_EQ(json_of("x; 'late'").find("directive"), std::string::npos);
 }
 
+TEST(ParserJson, KeysInAcornsOrder) {
+  // acorn writes some keys in the order it builds them, not in source order.
+  struct Case {
+    const char* source;
+    const char* fragment;
+  } cases[] = {
+      {"a: ;", R"("type":"LabeledStatement","start":0,"end":4,"body":{"type":"EmptyStatement","start":3,"end":4},"label":{"type":"Identifier")"},
+      {"switch (x) { case 1: ; }", R"("type":"SwitchCase","start":13,"end":22,"consequent":[{"type":"EmptyStatement","start":21,"end":22}],"test":{"type":"Literal")"},
+      {"<a b />", R"("type":"JSXOpeningElement","start":0,"end":7,"attributes":[{"type":"JSXAttribute","start":3,"end":4,"name":{"type":"JSXIdentifier","start":3,"end":4,"name":"b"},"value":null}],"name":{"type":"JSXIdentifier","start":1,"end":2,"name":"a"},"selfClosing":true})"},
+      {"`${x}`", R"("type":"TemplateLiteral","start":0,"end":6,"expressions":[{"type":"Identifier","start":3,"end":4,"name":"x"}],"quasis":[{)"},
+      {"({a} = b)", R"("method":false,"shorthand":true,"computed":false,"key":{"type":"Identifier","start":2,"end":3,"name":"a"},"value":{"type":"Identifier","start":2,"end":3,"name":"a"},"kind":"init")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string json = json_of(c.source);
+    EXPECT_NE(json.find(c.fragment), std::string::npos) << json;
+  }
+}
+
 TEST(ParserJson, PositionsAreZeroBasedBytesWhateverTheStartPosition) {
   EXPECT_EQ(json_of("x", 0), json_of("x", 1));
   EXPECT_EQ(json_of("'é' + x", 1), json_of("'é' + x", 0));

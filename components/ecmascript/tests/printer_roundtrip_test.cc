@@ -14,8 +14,8 @@
 #include "ecmascript/json.h"
 #include "ecmascript/parser.h"
 #include "ecmascript/printer.h"
+#include "ecmascript/walk.h"
 #include "printer_test_builders.h"
-#include "printer_test_walk.h"
 
 namespace vellum::ecmascript {
 namespace {
@@ -125,14 +125,13 @@ TEST(PrinterRoundTrip, ParsedTreesGetTheirParenthesesBack) {
 // rebuilt form may legitimately become an expression container), so strings,
 // numbers, regular expressions and bigints are written from their values.
 void clear_raw(Node* root) {
-  std::vector<Node*> stack{root};
-  while (!stack.empty()) {
-    Node* node = stack.back();
-    stack.pop_back();
-    if (node->kind == NodeKind::Literal) as<Literal>(node)->raw.reset();
-    if (node->kind == NodeKind::JSXAttribute) continue;
-    testing::for_each_child(node, [&](Node* child) { stack.push_back(child); });
-  }
+  walk(
+      root,
+      [](Node* node) {
+        if (node->kind == NodeKind::Literal) as<Literal>(node)->raw.reset();
+        return node->kind != NodeKind::JSXAttribute;
+      },
+      [](Node*) {}, [](Node*) { return false; });
 }
 
 // Parses, prints and parses again; returns a description of the first

@@ -1,7 +1,7 @@
 // The last step of a compilation: the program as module source text.
 #include "ecmascript/printer.h"
 #include "esforge/esforge.h"
-#include "esforge_utils/walk.h"
+#include "ecmascript/walk.h"
 #include "unicode/unicode.h"
 
 namespace vellum::esforge {
@@ -44,7 +44,7 @@ Result<std::string> serialize_program(es::Program& module, std::span<const es::C
   // The comments would be attached at their positions; clearing every position
   // below leaves them none, so they are not printed and need no store.
   (void)comments;
-  for_each_node(&module, [](es::Node* node) { node->span = es::Span{}; });
+  es::for_each_node(&module, [](es::Node* node) { node->span = es::Span{}; });
   Result<std::string> printed = es::print_checked(module);
   if (!printed.ok()) return printed.take_error();
   return to_valid_utf8(std::move(printed.value()));

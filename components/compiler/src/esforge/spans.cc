@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "esforge/esforge.h"
-#include "esforge_utils/walk.h"
+#include "ecmascript/walk.h"
 
 namespace vellum::esforge {
 
@@ -17,7 +17,7 @@ namespace {
 template <class Rewrite>
 void rewrite_spans(es::Node* root, Rewrite&& rewrite) {
   std::unordered_set<es::Node*> seen;
-  for_each_node(root, [&](es::Node* node) {
+  es::for_each_node(root, [&](es::Node* node) {
     if (seen.insert(node).second) rewrite(node->span);
   });
 }

@@ -7,7 +7,7 @@
 
 #include "esforge_utils/builders.h"
 #include "esforge_utils/messages.h"
-#include "esforge_utils/walk.h"
+#include "ecmascript/walk.h"
 
 namespace vellum {
 
@@ -132,7 +132,7 @@ class JsxRewriter {
 
   void run(es::Program& module) {
     scopes_.push_back(Scope{{}, FunctionInfo{}});
-    esforge::walk(
+    es::walk(
         &module, [this](es::Node* node) { enter(node); return true; }, [this](es::Node* node) { leave(node); },
         [](es::Node* node) { return closes_scope(node->kind); });
   }

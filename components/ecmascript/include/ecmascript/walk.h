@@ -1,18 +1,15 @@
-// Depth-first walks over ECMAScript trees. The walk keeps its own stack on the
-// heap instead of recursing, so trees of any depth (long member chains and
-// operator chains nest without limit in the parser's output) are safe.
+// Depth-first walks over ECMAScript trees, on the children that visit_fields
+// enumerates. A walk keeps its own stack on the heap instead of recursing, so
+// trees of any depth (long member chains and operator chains nest without limit
+// in the parser's output) are safe.
 #pragma once
 
 #include <vector>
 
 #include "ecmascript/ast.h"
+#include "ecmascript/visit.h"
 
-namespace vellum::esforge {
-
-// Appends the node's direct children in source order; absent children (null
-// slots, array holes) are skipped, and a child that a record holds twice (a
-// shorthand property's key and value) is given once.
-void append_children(ecmascript::Node* node, std::vector<ecmascript::Node*>& out);
+namespace vellum::ecmascript {
 
 // Calls enter(node) before a node's children and leave(node) after them, in
 // source order. enter returns false to skip the node's children (leave is then
@@ -20,17 +17,17 @@ void append_children(ecmascript::Node* node, std::vector<ecmascript::Node*>& out
 // enter may replace them. leave is called only for nodes that needs_leave
 // accepts, which spares the bookkeeping for the many nodes that need none.
 template <class Enter, class Leave, class NeedsLeave>
-void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave, NeedsLeave&& needs_leave) {
+void walk(Node* root, Enter&& enter, Leave&& leave, NeedsLeave&& needs_leave) {
   if (root == nullptr) return;
   struct Frame {
-    ecmascript::Node* node;
+    Node* node;
     bool entered;
   };
   std::vector<Frame> stack{{root, false}};
-  std::vector<ecmascript::Node*> children;
+  std::vector<Node*> children;
   while (!stack.empty()) {
     Frame& top = stack.back();
-    ecmascript::Node* node = top.node;
+    Node* node = top.node;
     if (top.entered) {
       stack.pop_back();
       leave(node);
@@ -49,19 +46,19 @@ void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave, NeedsLeave&& nee
 }
 
 template <class Enter, class Leave>
-void walk(ecmascript::Node* root, Enter&& enter, Leave&& leave) {
-  walk(root, enter, leave, [](ecmascript::Node*) { return true; });
+void walk(Node* root, Enter&& enter, Leave&& leave) {
+  walk(root, enter, leave, [](Node*) { return true; });
 }
 
 // Calls visit(node) for every node of the tree in source order (a node that a
 // record holds in two slots is visited once).
 template <class Visit>
-void for_each_node(ecmascript::Node* root, Visit&& visit) {
+void for_each_node(Node* root, Visit&& visit) {
   if (root == nullptr) return;
-  std::vector<ecmascript::Node*> stack{root};
-  std::vector<ecmascript::Node*> children;
+  std::vector<Node*> stack{root};
+  std::vector<Node*> children;
   while (!stack.empty()) {
-    ecmascript::Node* node = stack.back();
+    Node* node = stack.back();
     stack.pop_back();
     visit(node);
     children.clear();
@@ -70,4 +67,4 @@ void for_each_node(ecmascript::Node* root, Visit&& visit) {
   }
 }
 
-}  // namespace vellum::esforge
+}  // namespace vellum::ecmascript
