@@ -4,7 +4,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-const { compilePage, providerPath } = require('./page.js');
+const { compilePage, ownProvider, providerPath } = require('./page.js');
 
 // Marks the resolution this plugin asks for itself, so that it does not answer it.
 const probe = Symbol('vellum-mdx provider probe');
@@ -34,8 +34,11 @@ function vellumMdx(options = {}) {
 
       build.onResolve({ filter: /^@mdx-js\/react$/ }, async (args) => {
         if (args.pluginData === probe) return undefined;
-        const found = await build.resolve(args.path, { kind: args.kind, importer: args.importer, resolveDir: args.resolveDir, pluginData: probe });
-        return found.errors.length ? { path: providerPath } : undefined;
+        const from = { kind: args.kind, importer: args.importer, resolveDir: args.resolveDir, pluginData: probe };
+        if ((await build.resolve(args.path, from)).errors.length === 0) return undefined;
+        const ours = await build.resolve(ownProvider, from);
+        if (ours.errors.length > 0) return { path: providerPath };
+        return { path: ours.path, external: ours.external, namespace: ours.namespace, sideEffects: ours.sideEffects };
       });
 
       build.onLoad({ filter: /\.mdx?$/, namespace: 'file' }, async (args) => {

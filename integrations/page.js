@@ -3,7 +3,6 @@
 // the JavaScript a bundler takes (the page's module with its JSX lowered for
 // React's automatic runtime, plus the exports `frontmatter`, `title`, `toc`
 // and `links`), and the page's problems as records with their places.
-const fs = require('node:fs');
 const path = require('node:path');
 const esbuild = require('esbuild');
 
@@ -11,6 +10,10 @@ const { compileReport } = require('./report.js');
 
 const pagePattern = /\.mdx?$/;
 const providerName = '@mdx-js/react';
+// Our provider, by the name a project imports it (so that the project's own
+// imports and the pages' share one module, also where a bundler keeps
+// packages external) and by path where that name does not resolve.
+const ownProvider = 'vellum-mdx/react';
 const providerPath = path.join(__dirname, '..', 'react.mjs');
 // The first line of a page's code when it uses the provider, as the compiler prints it.
 const providerImport = `import { useMDXComponents as _provideComponents } from "${providerName}";`;
@@ -97,12 +100,4 @@ function describe(problem) {
   return `${where}: ${problem.text}`;
 }
 
-// Whether a package of this name is installed where `fromDir` would find it.
-function isInstalled(name, fromDir) {
-  for (let dir = path.resolve(fromDir); ; dir = path.dirname(dir)) {
-    if (fs.existsSync(path.join(dir, 'node_modules', name, 'package.json'))) return true;
-    if (path.dirname(dir) === dir) return false;
-  }
-}
-
-module.exports = { compilePage, describe, isInstalled, isPage, providerName, providerPath };
+module.exports = { compilePage, describe, isPage, ownProvider, providerName, providerPath };

@@ -3,7 +3,7 @@
 //   export default { plugins: [vellumMdx({ root: 'docs' })] }
 const path = require('node:path');
 
-const { compilePage, describe, isPage, providerName, providerPath } = require('./page.js');
+const { compilePage, describe, isPage, ownProvider, providerName, providerPath } = require('./page.js');
 
 // Rollup's place: line from 1, column from 0 in UTF-16 code units.
 function location(problem) {
@@ -37,8 +37,8 @@ function vellumMdx(options = {}) {
 
     async resolveId(source, importer, resolveOptions) {
       if (source !== providerName) return null;
-      const found = await this.resolve(source, importer, { ...resolveOptions, skipSelf: true });
-      return found ?? providerPath;
+      const options = { ...resolveOptions, skipSelf: true };
+      return (await this.resolve(source, importer, options)) ?? (await this.resolve(ownProvider, importer, options)) ?? providerPath;
     },
 
     async transform(value, id) {

@@ -3,7 +3,7 @@
 //   module: { rules: [{ test: /\.mdx?$/, use: [{ loader: 'vellum-mdx/webpack', options: { root: 'docs' } }] }] }
 const path = require('node:path');
 
-const { compilePage, describe, providerName, providerPath } = require('./page.js');
+const { compilePage, describe, ownProvider, providerName, providerPath } = require('./page.js');
 
 // A problem as the Error webpack takes, with its place in the message (webpack
 // prints a loader's message as it is) and as `loc`.
@@ -15,11 +15,11 @@ function asError(problem) {
 }
 
 // The project's own "@mdx-js/react" when it has one, else this package's provider.
-function providerFor(loader) {
+async function providerFor(loader) {
   const resolve = loader.getResolve({ dependencyType: 'esm' });
-  return new Promise((done) => {
-    resolve(loader.context, providerName, (error) => done(error ? providerPath : undefined));
-  });
+  const resolves = (request) => new Promise((done) => resolve(loader.context, request, (error) => done(!error)));
+  if (await resolves(providerName)) return undefined;
+  return (await resolves(ownProvider)) ? ownProvider : providerPath;
 }
 
 module.exports = function vellumMdxLoader(value) {

@@ -94,4 +94,7 @@ function loadNative(name) {
   throw error;
 }
 
-module.exports = { loadNative, platformPackage };
+// The native modules the package builds and the platform package carries.
+const moduleNames = ['vellum_mdx', 'vellum_mdx_tooling'];
+
+module.exports = { loadNative, moduleNames, platformPackage };

@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // Builds the native module (and, where GoogleTest is present, the C++ units and
 // tools) into build/. Runs on `npm install`. Installs the Debian packages the
-// build needs when they are missing and the machine allows it.
+// build needs when they are missing and the machine allows it. Installed as a
+// dependency of another project, it builds the Node modules alone and
+// installs nothing (see buildAsDependency).
 import { spawnSync } from 'node:child_process';
 import { existsSync, lstatSync, mkdirSync, symlinkSync, unlinkSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -66,10 +69,17 @@ function ensurePackages() {
   return true;
 }
 
+const configureArgs = ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release'];
+const jobs = String(Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
+
+if (root.split(path.sep).includes('node_modules')) {
+  buildAsDependency();
+  process.exit(0);
+}
+
 linkOwnBin();
 const installed = ensurePackages();
 
-const configureArgs = ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release'];
 // With --tests or --bench (or after installing packages) the configure step runs again,
 // so that packages installed after a first build are picked up.
 if (wantTests || wantBench || installed || !existsSync(path.join(buildDir, 'build.ninja'))) {
@@ -79,11 +89,45 @@ if (wantTests || wantBench || installed || !existsSync(path.join(buildDir, 'buil
     process.exit(1);
   }
 }
-const jobs = String(Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
 const r = run('cmake', ['--build', buildDir, '--parallel', jobs]);
 if (!r.ok) {
   console.error(`vellum-mdx: the build failed (${r.message}).`);
   process.exit(1);
+}
+
+// Installed in somebody's project (npm runs this script there only once the
+// user has approved it): the prebuilt platform package serves when it loads;
+// otherwise only the Node modules are built, silently unless the build fails,
+// and nothing is installed on the user's machine.
+function buildAsDependency() {
+  const { moduleNames, platformPackage } = createRequire(import.meta.url)('../lib/native.js');
+  const prebuilt = platformPackage();
+  if (prebuilt) {
+    try {
+      const require = createRequire(path.join(root, 'package.json'));
+      const dir = path.dirname(require.resolve(`${prebuilt}/package.json`));
+      const carried = moduleNames.filter((name) => existsSync(path.join(dir, `${name}.node`)));
+      if (carried.includes(moduleNames[0])) {
+        for (const name of carried) require(path.join(dir, `${name}.node`));
+        return;
+      }
+    } catch {}
+  }
+  const missing = requirements.filter((r) => !r.forTests && !r.forBench && !r.present()).map((r) => r.pkg);
+  if (missing.length > 0) {
+    console.error(`vellum-mdx: cannot build the native module: ${missing.join(', ')} missing. Install them (Debian or Ubuntu: sudo apt-get install ${missing.join(' ')}), then run npm rebuild vellum-mdx.`);
+    process.exit(1);
+  }
+  const quiet = (command, args) => {
+    const result = spawnSync(command, args, { cwd: root, encoding: 'utf8' });
+    if (result.status === 0) return result;
+    console.error(`${result.stdout || ''}${result.stderr || ''}${result.error ? result.error.message : ''}`);
+    console.error(`vellum-mdx: building the native module failed (${command} ${args.join(' ')}).`);
+    process.exit(1);
+  };
+  quiet('cmake', [...configureArgs, '-DVELLUM_TESTS=OFF']);
+  const targets = moduleNames.filter((name) => spawnSync('ninja', ['-C', buildDir, '-t', 'query', name], { stdio: 'ignore' }).status === 0);
+  quiet('cmake', ['--build', buildDir, '--parallel', jobs, '--target', ...targets]);
 }
 
 // `npx vellum-mdx` inside this repository: npm links the bins of dependencies

@@ -126,6 +126,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   const [kind, entry, outDir, root] = process.argv.slice(2);
   const result = await bundlers[kind]({ entry: path.resolve(entry), outDir: path.resolve(outDir), root: path.resolve(root) });
   const rendered = result.output ? await renderApp(result.output) : null;
-  const pages = rendered ? Object.fromEntries(['home', 'guide'].map((name) => [name, { ...rendered.bundle[name], default: undefined }])) : null;
+  const facts = (page) => ({ title: page.title, frontmatter: page.frontmatter, toc: page.toc, links: page.links });
+  const pages = rendered ? { home: facts(rendered.bundle.home), guide: facts(rendered.bundle.guide) } : null;
   process.stdout.write(JSON.stringify({ ...result, html: rendered?.html ?? null, pages }));
 }
