@@ -1,5 +1,7 @@
 #include "ecmascript/ast.h"
 
+#include "operators.h"
+
 namespace vellum::ecmascript {
 
 std::string_view node_kind_name(NodeKind kind) {
@@ -95,78 +97,10 @@ std::string_view node_kind_name(NodeKind kind) {
   return "Unknown";
 }
 
-std::string_view operator_text(UnaryOperator op) {
-  switch (op) {
-    case UnaryOperator::Minus: return "-";
-    case UnaryOperator::Plus: return "+";
-    case UnaryOperator::Not: return "!";
-    case UnaryOperator::BitNot: return "~";
-    case UnaryOperator::Typeof: return "typeof";
-    case UnaryOperator::Void: return "void";
-    case UnaryOperator::Delete: return "delete";
-  }
-  return "";
-}
-
-std::string_view operator_text(UpdateOperator op) { return op == UpdateOperator::Increment ? "++" : "--"; }
-
-std::string_view operator_text(BinaryOperator op) {
-  switch (op) {
-    case BinaryOperator::Equal: return "==";
-    case BinaryOperator::NotEqual: return "!=";
-    case BinaryOperator::StrictEqual: return "===";
-    case BinaryOperator::StrictNotEqual: return "!==";
-    case BinaryOperator::Less: return "<";
-    case BinaryOperator::LessEqual: return "<=";
-    case BinaryOperator::Greater: return ">";
-    case BinaryOperator::GreaterEqual: return ">=";
-    case BinaryOperator::ShiftLeft: return "<<";
-    case BinaryOperator::ShiftRight: return ">>";
-    case BinaryOperator::ShiftRightUnsigned: return ">>>";
-    case BinaryOperator::Add: return "+";
-    case BinaryOperator::Subtract: return "-";
-    case BinaryOperator::Multiply: return "*";
-    case BinaryOperator::Divide: return "/";
-    case BinaryOperator::Remainder: return "%";
-    case BinaryOperator::Exponent: return "**";
-    case BinaryOperator::BitOr: return "|";
-    case BinaryOperator::BitXor: return "^";
-    case BinaryOperator::BitAnd: return "&";
-    case BinaryOperator::In: return "in";
-    case BinaryOperator::Instanceof: return "instanceof";
-  }
-  return "";
-}
-
-std::string_view operator_text(LogicalOperator op) {
-  switch (op) {
-    case LogicalOperator::Or: return "||";
-    case LogicalOperator::And: return "&&";
-    case LogicalOperator::Nullish: return "??";
-  }
-  return "";
-}
-
-std::string_view operator_text(AssignmentOperator op) {
-  switch (op) {
-    case AssignmentOperator::Assign: return "=";
-    case AssignmentOperator::AddAssign: return "+=";
-    case AssignmentOperator::SubtractAssign: return "-=";
-    case AssignmentOperator::MultiplyAssign: return "*=";
-    case AssignmentOperator::DivideAssign: return "/=";
-    case AssignmentOperator::RemainderAssign: return "%=";
-    case AssignmentOperator::ExponentAssign: return "**=";
-    case AssignmentOperator::ShiftLeftAssign: return "<<=";
-    case AssignmentOperator::ShiftRightAssign: return ">>=";
-    case AssignmentOperator::ShiftRightUnsignedAssign: return ">>>=";
-    case AssignmentOperator::BitOrAssign: return "|=";
-    case AssignmentOperator::BitXorAssign: return "^=";
-    case AssignmentOperator::BitAndAssign: return "&=";
-    case AssignmentOperator::OrAssign: return "||=";
-    case AssignmentOperator::AndAssign: return "&&=";
-    case AssignmentOperator::NullishAssign: return "?\?=";
-  }
-  return "";
-}
+std::string_view operator_text(UnaryOperator op) { return operator_info(op).text; }
+std::string_view operator_text(UpdateOperator op) { return operator_info(op).text; }
+std::string_view operator_text(BinaryOperator op) { return operator_info(op).text; }
+std::string_view operator_text(LogicalOperator op) { return operator_info(op).text; }
+std::string_view operator_text(AssignmentOperator op) { return operator_info(op).text; }
 
 }  // namespace vellum::ecmascript

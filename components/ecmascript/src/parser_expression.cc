@@ -8,51 +8,52 @@ namespace vellum::ecmascript {
 namespace {
 
 struct BinaryInfo {
-  int prec = -1;  // -1: not a binary operator
+  Level level = Level::Lowest;  // Lowest: not a binary operator
   bool logical = false;
   BinaryOperator op = BinaryOperator::Add;
   LogicalOperator lop = LogicalOperator::Or;
 };
 
+// `**` is not here: it is right-associative and read with the unary operators.
 BinaryInfo binary_info(const Token& t) {
   BinaryInfo b;
-  auto bin = [&](int prec, BinaryOperator op) {
-    b.prec = prec;
+  auto bin = [&](BinaryOperator op) {
+    b.level = level_of(op);
     b.op = op;
     return b;
   };
-  auto log = [&](int prec, LogicalOperator op) {
-    b.prec = prec;
+  auto log = [&](LogicalOperator op) {
+    b.level = level_of(op);
     b.logical = true;
     b.lop = op;
     return b;
   };
   switch (t.type) {
-    case Tok::Nullish: return log(1, LogicalOperator::Nullish);
-    case Tok::OrOr: return log(1, LogicalOperator::Or);
-    case Tok::AndAnd: return log(2, LogicalOperator::And);
-    case Tok::BitOr: return bin(3, BinaryOperator::BitOr);
-    case Tok::BitXor: return bin(4, BinaryOperator::BitXor);
-    case Tok::BitAnd: return bin(5, BinaryOperator::BitAnd);
-    case Tok::Eq: return bin(6, BinaryOperator::Equal);
-    case Tok::NotEq: return bin(6, BinaryOperator::NotEqual);
-    case Tok::StrictEq: return bin(6, BinaryOperator::StrictEqual);
-    case Tok::StrictNotEq: return bin(6, BinaryOperator::StrictNotEqual);
-    case Tok::Lt: return bin(7, BinaryOperator::Less);
-    case Tok::Gt: return bin(7, BinaryOperator::Greater);
-    case Tok::LtEq: return bin(7, BinaryOperator::LessEqual);
-    case Tok::GtEq: return bin(7, BinaryOperator::GreaterEqual);
-    case Tok::Shl: return bin(8, BinaryOperator::ShiftLeft);
-    case Tok::Shr: return bin(8, BinaryOperator::ShiftRight);
-    case Tok::UShr: return bin(8, BinaryOperator::ShiftRightUnsigned);
-    case Tok::Plus: return bin(9, BinaryOperator::Add);
-    case Tok::Minus: return bin(9, BinaryOperator::Subtract);
-    case Tok::Star: return bin(10, BinaryOperator::Multiply);
-    case Tok::Slash: return bin(10, BinaryOperator::Divide);
-    case Tok::Percent: return bin(10, BinaryOperator::Remainder);
+    case Tok::Nullish: return log(LogicalOperator::Nullish);
+    case Tok::OrOr: return log(LogicalOperator::Or);
+    case Tok::AndAnd: return log(LogicalOperator::And);
+    case Tok::BitOr: return bin(BinaryOperator::BitOr);
+    case Tok::BitXor: return bin(BinaryOperator::BitXor);
+    case Tok::BitAnd: return bin(BinaryOperator::BitAnd);
+    case Tok::Eq: return bin(BinaryOperator::Equal);
+    case Tok::NotEq: return bin(BinaryOperator::NotEqual);
+    case Tok::StrictEq: return bin(BinaryOperator::StrictEqual);
+    case Tok::StrictNotEq: return bin(BinaryOperator::StrictNotEqual);
+    case Tok::Lt: return bin(BinaryOperator::Less);
+    case Tok::Gt: return bin(BinaryOperator::Greater);
+    case Tok::LtEq: return bin(BinaryOperator::LessEqual);
+    case Tok::GtEq: return bin(BinaryOperator::GreaterEqual);
+    case Tok::Shl: return bin(BinaryOperator::ShiftLeft);
+    case Tok::Shr: return bin(BinaryOperator::ShiftRight);
+    case Tok::UShr: return bin(BinaryOperator::ShiftRightUnsigned);
+    case Tok::Plus: return bin(BinaryOperator::Add);
+    case Tok::Minus: return bin(BinaryOperator::Subtract);
+    case Tok::Star: return bin(BinaryOperator::Multiply);
+    case Tok::Slash: return bin(BinaryOperator::Divide);
+    case Tok::Percent: return bin(BinaryOperator::Remainder);
     case Tok::Name:
-      if (t.keyword == Kw::In && !t.escaped) return bin(7, BinaryOperator::In);
-      if (t.keyword == Kw::Instanceof && !t.escaped) return bin(7, BinaryOperator::Instanceof);
+      if (t.keyword == Kw::In && !t.escaped) return bin(BinaryOperator::In);
+      if (t.keyword == Kw::Instanceof && !t.escaped) return bin(BinaryOperator::Instanceof);
       return b;
     default:
       return b;
@@ -224,22 +225,24 @@ Node* Parser::parse_expr_ops(ForInit for_init, DestructuringErrors* errors) {
   Node* expr = parse_maybe_unary(errors, false, false, for_init);
   if (errors && (errors->shorthand_assign >= 0 || errors->double_proto >= 0)) return expr;
   if (start_of(expr) == start && expr->kind == NodeKind::ArrowFunctionExpression) return expr;
-  return parse_expr_op(expr, start, -1, for_init);
+  return parse_expr_op(expr, start, Level::Lowest, for_init);
 }
 
-Node* Parser::parse_expr_op(Node* left, std::uint32_t left_start, int min_prec, ForInit for_init) {
+Node* Parser::parse_expr_op(Node* left, std::uint32_t left_start, Level min_level, ForInit for_init) {
   std::uint32_t saved_depth = depth_;
   while (true) {
     BinaryInfo info = binary_info(cur_);
-    if (info.prec < 0 || (for_init != ForInit::No && info.op == BinaryOperator::In && !info.logical)) break;
-    int prec = info.prec;
-    if (prec <= min_prec) break;
+    if (info.level == Level::Lowest || (for_init != ForInit::No && info.op == BinaryOperator::In && !info.logical)) break;
+    Level level = info.level;
+    if (level <= min_level) break;
     bool coalesce = info.logical && info.lop == LogicalOperator::Nullish;
     bool logical = info.logical && !coalesce;
-    if (coalesce) prec = 2;
+    // The right operand of ?? takes no || or && unparenthesised (mixing them
+    // is an error below), so it is read at the level of &&.
+    if (coalesce) level = Level::LogicalAnd;
     next();
     std::uint32_t right_start = cur_.start;
-    Node* right = parse_expr_op(parse_maybe_unary(nullptr, false, false, for_init), right_start, prec, for_init);
+    Node* right = parse_expr_op(parse_maybe_unary(nullptr, false, false, for_init), right_start, level, for_init);
     if (right->kind == NodeKind::PrivateIdentifier)
       raise(start_of(right), end_of(right), "A private identifier can only be the left side of a binary expression");
     if (info.logical) {

@@ -12,6 +12,7 @@
 
 #include "ecmascript/parser.h"
 #include "lexer.h"
+#include "operators.h"
 
 namespace vellum::ecmascript {
 
@@ -240,7 +241,7 @@ class Parser {
   Node* parse_maybe_assign(ForInit for_init = ForInit::No, DestructuringErrors* errors = nullptr);
   Node* parse_maybe_conditional(ForInit for_init, DestructuringErrors* errors);
   Node* parse_expr_ops(ForInit for_init, DestructuringErrors* errors);
-  Node* parse_expr_op(Node* left, std::uint32_t left_start, int min_prec, ForInit for_init);
+  Node* parse_expr_op(Node* left, std::uint32_t left_start, Level min_level, ForInit for_init);
   Node* parse_maybe_unary(DestructuringErrors* errors, bool saw_unary, bool inc_dec, ForInit for_init);
   Node* parse_expr_subscripts(DestructuringErrors* errors, ForInit for_init);
   Node* parse_subscripts(Node* base, std::uint32_t start, bool no_calls, ForInit for_init);

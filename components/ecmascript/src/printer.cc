@@ -7,7 +7,6 @@
 
 namespace vellum::ecmascript {
 
-using printer_detail::Level;
 using printer_detail::Printer;
 
 namespace {
