@@ -9,11 +9,21 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { repoRoot } from './support/module.mjs';
+import { buildDir, repoRoot } from './support/module.mjs';
 import { assertRendered, expectedPages, siteDir } from './support/site.mjs';
 
 const supported = process.platform === 'linux' && process.arch === 'x64' && !existsSync('/lib/ld-musl-x86_64.so.1');
-const skip = supported ? false : 'the prebuilt platform package is made on Linux x64 with glibc only';
+// A sanitizer build links its runtimes dynamically and is no module to ship.
+const sanitized = (() => {
+  try {
+    return /^VELLUM_SANITIZE:BOOL=ON$/m.test(readFileSync(path.join(buildDir, 'CMakeCache.txt'), 'utf8'));
+  } catch {
+    return false;
+  }
+})();
+const skip = !supported ? 'the prebuilt platform package is made on Linux x64 with glibc only' : sanitized ? 'a sanitizer build is not packaged' : false;
+if (skip) console.log(`# package test skipped: ${skip}`);
+
 let project;
 
 function run(command, args, options = {}) {
