@@ -19,11 +19,11 @@ enum : std::uint8_t { kIdStart = 1, kIdPart = 2, kSpace = 4, kDigit = 8, kHex = 
 struct ByteClasses {
   std::uint8_t table[256] = {};
   constexpr ByteClasses() {
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdStart | kIdPart;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdStart | kIdPart;
-    table[static_cast<int>('$')] = kIdStart | kIdPart;
-    table[static_cast<int>('_')] = kIdStart | kIdPart;
-    for (int c = '0'; c <= '9'; ++c) table[c] = kIdPart | kDigit | kHex;
+    for (char32_t c = 0; c < 0x80; ++c) {
+      if (unicode::is_ascii_identifier_start(c)) table[c] |= kIdStart;
+      if (unicode::is_ascii_identifier_part(c)) table[c] |= kIdPart;
+    }
+    for (int c = '0'; c <= '9'; ++c) table[c] |= kDigit | kHex;
     for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHex;
     for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHex;
     table[static_cast<int>(' ')] = kSpace;
@@ -90,15 +90,8 @@ double out_of_range_value(std::string_view digits) {
 // Surrogates are written like any other code point (WTF-8), as cooked strings need.
 void append_wtf8(std::string& out, std::uint32_t cp) { unicode::append_utf8(out, cp); }
 
-bool is_id_start_cp(std::uint32_t cp) {
-  if (cp < 0x80) return byte_is(static_cast<unsigned char>(cp), kIdStart);
-  return unicode::is_id_start(cp);
-}
-
-bool is_id_part_cp(std::uint32_t cp) {
-  if (cp < 0x80) return byte_is(static_cast<unsigned char>(cp), kIdPart);
-  return cp == 0x200C || cp == 0x200D || unicode::is_id_continue(cp);
-}
+bool is_id_start_cp(std::uint32_t cp) { return unicode::is_identifier_start(cp); }
+bool is_id_part_cp(std::uint32_t cp) { return unicode::is_identifier_part(cp); }
 
 namespace {
 template <std::size_t N>

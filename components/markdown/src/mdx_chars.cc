@@ -6,18 +6,9 @@
 
 namespace vellum::markdown {
 
-bool mdx_is_name_start(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_';
-  return c != kMdxEndOfFile && unicode::is_id_start(c);
-}
+bool mdx_is_name_start(char32_t c) { return unicode::is_identifier_start(c); }
 
-bool mdx_is_name_continue(char32_t c) {
-  if (c < 0x80) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
-           c == '_' || c == '-';
-  }
-  return c != kMdxEndOfFile && (c == 0x200C || c == 0x200D || unicode::is_id_continue(c));
-}
+bool mdx_is_name_continue(char32_t c) { return c == '-' || unicode::is_identifier_part(c); }
 
 bool mdx_is_whitespace(char32_t c) {
   if (c < 0x80) return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -53,6 +53,24 @@ TEST(Properties, GeneralCategoriesAndBinaryProperties) {
   EXPECT_FALSE(is_id_continue(U'-'));
 }
 
+TEST(Properties, IdentifierCharacters) {
+  struct Case {
+    char32_t c;
+    bool start;
+    bool part;
+  } cases[] = {
+      {U'a', true, true},     {U'Z', true, true},     {U'$', true, true},     {U'_', true, true},
+      {U'0', false, true},    {U'-', false, false},   {U' ', false, false},   {U'@', false, false},
+      {0x00E9, true, true},   {0x0301, false, true},  {0x200C, false, true},  {0x200D, false, true},
+      {0x00B7, false, true},  {0x2028, false, false}, {0xFFFD, false, false}, {0xFFFFFFFF, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.c));
+    EXPECT_EQ(is_identifier_start(c.c), c.start);
+    EXPECT_EQ(is_identifier_part(c.c), c.part);
+  }
+}
+
 TEST(Case, LowercaseWithFinalSigmaAndFullMappings) {
   EXPECT_EQ(to_lower("Hello World"), "hello world");
   EXPECT_EQ(to_lower("\xC3\x9C" "ber"), "\xC3\xBC" "ber");                       // Über

@@ -8,9 +8,6 @@ namespace vellum::esforge {
 
 namespace {
 
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
 template <class Op, class Make>
 Result<es::Node*> join(std::span<es::Node* const> expressions, Make make) {
   if (expressions.empty()) return Error{"expected one or more expressions"};
@@ -21,15 +18,9 @@ Result<es::Node*> join(std::span<es::Node* const> expressions, Make make) {
 
 }  // namespace
 
-bool is_identifier_start(char32_t c) {
-  if (c < 0x80) return is_ascii_letter(c) || c == '$' || c == '_';
-  return unicode::is_id_start(c);
-}
+bool is_identifier_start(char32_t c) { return unicode::is_identifier_start(c); }
 
-bool is_identifier_part(char32_t c) {
-  if (c < 0x80) return is_ascii_letter(c) || is_ascii_digit(c) || c == '_';
-  return c == 0x200C || c == 0x200D || unicode::is_id_continue(c);
-}
+bool is_identifier_part(char32_t c) { return c != '$' && unicode::is_identifier_part(c); }
 
 bool is_identifier_name(std::string_view text) {
   if (text.empty()) return false;

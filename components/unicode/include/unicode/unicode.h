@@ -41,6 +41,37 @@ bool is_id_continue(char32_t code_point);  // ID_Continue
 bool is_cased(char32_t code_point);
 bool is_case_ignorable(char32_t code_point);
 
+// ECMAScript's identifier characters: ID_Start, "$" and "_" start a name;
+// ID_Continue, "$", U+200C and U+200D continue it. The ECMAScript lexer, JSX
+// names in MDX and the names the compiler writes all follow this one rule, each
+// adding or taking away what its own grammar says ("-" in JSX names).
+namespace identifier_detail {
+enum : std::uint8_t { kStart = 1, kPart = 2 };
+constexpr std::uint8_t ascii_class(char32_t c) {
+  bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_';
+  bool digit = c >= '0' && c <= '9';
+  return (letter ? kStart | kPart : 0) | (digit ? kPart : 0);
+}
+struct AsciiClasses {
+  std::uint8_t table[0x80] = {};
+  constexpr AsciiClasses() {
+    for (char32_t c = 0; c < 0x80; ++c) table[c] = ascii_class(c);
+  }
+};
+inline constexpr AsciiClasses kAscii;
+}  // namespace identifier_detail
+
+constexpr bool is_ascii_identifier_start(char32_t c) {
+  return c < 0x80 && (identifier_detail::kAscii.table[c] & identifier_detail::kStart);
+}
+constexpr bool is_ascii_identifier_part(char32_t c) {
+  return c < 0x80 && (identifier_detail::kAscii.table[c] & identifier_detail::kPart);
+}
+inline bool is_identifier_start(char32_t c) { return c < 0x80 ? is_ascii_identifier_start(c) : is_id_start(c); }
+inline bool is_identifier_part(char32_t c) {
+  return c < 0x80 ? is_ascii_identifier_part(c) : c == 0x200C || c == 0x200D || is_id_continue(c);
+}
+
 // Full lowercase mapping of one code point, without context: writes one to
 // three code points into out and returns how many.
 int lowercase_mapping(char32_t code_point, char32_t out[3]);
