@@ -1,10 +1,12 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import test from 'node:test';
 
 import { repoRoot, vellum } from './support/module.mjs';
 
 const { compile, compileSync } = vellum;
+const { compileReport, compileReportSync } = createRequire(import.meta.url)('vellum-mdx/tooling');
 const valid = { value: '# Hello', filepath: 'docs/index.md', development: false, root: 'docs' };
 const RESULT_KEYS = ['code', 'links', 'html', 'title', 'toc', 'languages', 'frontmatter'];
 
@@ -43,7 +45,8 @@ test('reading the options: codes and messages', async (t) => {
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
-      for (const fn of [compileSync, compile]) {
+      // The tooling entry reads its options the same way.
+      for (const fn of [compileSync, compile, compileReportSync, compileReport]) {
         // compile throws synchronously too: no Promise is created.
         const error = thrown(() => fn(c.options));
         assert.ok(error instanceof Error);
@@ -60,7 +63,7 @@ test('reading the options: codes and messages', async (t) => {
 });
 
 test('no argument, undefined and null throw before any compilation', () => {
-  for (const fn of [compileSync, compile]) {
+  for (const fn of [compileSync, compile, compileReportSync, compileReport]) {
     for (const args of [[], [undefined], [null]]) {
       const error = thrown(() => fn(...args));
       assert.ok(error instanceof Error, String(error));

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,20 +107,6 @@ std::string join_path(const std::string& base, std::string_view relative) {
   return out;
 }
 
-void warn_out_of_root(std::string_view url, std::string_view root) {
-  std::string line;
-  line.append("Warning: The link is invalid: ")
-      .append(url)
-      .append(" because the target path is out of the root dir: ")
-      .append(root)
-      .append("\n");
-  // One whole line even when compilations run in parallel.
-  flockfile(stdout);
-  fwrite(line.data(), 1, line.size(), stdout);
-  fflush(stdout);
-  funlockfile(stdout);
-}
-
 }  // namespace
 
 bool has_external_prefix(std::string_view url) {
@@ -132,7 +117,7 @@ bool has_external_prefix(std::string_view url) {
   return false;
 }
 
-std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath) {
+std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath, bool* above_root) {
   if (has_external_prefix(url)) return std::string(url);
 
   // The extension is looked for before the fragment, from the last "." on,
@@ -158,7 +143,7 @@ std::string normalize_url(std::string_view url, std::string_view root, std::stri
     while (u.size() >= 3 && u.starts_with("../")) {
       u.erase(0, 3);
       if (!to_parent(base)) {
-        warn_out_of_root(url, root);
+        if (above_root != nullptr) *above_root = true;
         break;
       }
     }

@@ -40,8 +40,8 @@ void append_string_literal_body(std::string& out, std::string_view text) {
 
 class LinkWalk {
  public:
-  LinkWalk(std::string_view root, std::string_view filepath, Arena& arena)
-      : root_(root), filepath_(filepath), arena_(arena) {}
+  LinkWalk(std::string_view root, std::string_view filepath, Arena& arena, LinkFindings* findings)
+      : root_(root), filepath_(filepath), arena_(arena), findings_(findings) {}
 
   void run(Node*& top) {
     // Slots (not nodes) are stacked so an image can be replaced in its
@@ -87,9 +87,27 @@ class LinkWalk {
   void link(Node& element) {
     hast::Property* href = hast::find_property(element, "href");
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
-    std::string normalized = normalize_url(href->value.string, root_, filepath_);
+    std::string normalized = normalize(href->value.string, element);
     href->value.string = arena_.copy(normalized);
     links_.push_back(std::move(normalized));
+    if (findings_ != nullptr) findings_->positions.push_back(element.position);
+  }
+
+  // normalize_url, with a warning for a target above the root placed at the element.
+  std::string normalize(std::string_view url, const Node& element) {
+    bool above_root = false;
+    std::string normalized = normalize_url(url, root_, filepath_, &above_root);
+    if (above_root && findings_ != nullptr) {
+      std::string message = "The link is invalid: " + std::string(url) +
+                            " because the target path is out of the root dir: " + std::string(root_);
+      Diagnostic diagnostic{std::move(message)};
+      if (element.position) {
+        diagnostic = diagnostic_at(std::move(diagnostic.message), element.position->start.offset,
+                                   element.position->end.offset);
+      }
+      findings_->warnings.push_back({std::move(diagnostic), std::string(url)});
+    }
+    return normalized;
   }
 
   static bool is_local_source(std::string_view source) {
@@ -97,9 +115,9 @@ class LinkWalk {
   }
 
   // Records the import of `source` and returns its name, "image_" and the number.
-  std::string_view add_import(std::string_view source) {
+  std::string_view add_import(std::string_view source, const Node& element) {
     std::string name = "image_" + std::to_string(imports_.size());
-    std::string import_source = source.starts_with(".") ? normalize_url(source, root_, filepath_) : std::string(source);
+    std::string import_source = source.starts_with(".") ? normalize(source, element) : std::string(source);
     std::string statement = "import " + name + " from \"";
     append_string_literal_body(statement, import_source);
     statement.append("\";");
@@ -117,7 +135,7 @@ class LinkWalk {
     const hast::Property* src = hast::find_property(element, "src");
     if (src == nullptr || src->value.kind != PropertyValue::Kind::String) return true;
     if (!is_local_source(src->value.string)) return false;
-    std::string_view name = add_import(src->value.string);
+    std::string_view name = add_import(src->value.string, element);
 
     Node* jsx = arena_.make<Node>();
     jsx->kind = NodeKind::MdxJsxElement;
@@ -152,7 +170,7 @@ class LinkWalk {
     if (index == element.attributes.size()) return;
     const JsxAttribute& src = *element.attributes[index];
     if (src.value_kind != JsxAttribute::ValueKind::Literal || !is_local_source(src.value)) return;
-    std::string_view name = add_import(src.value);
+    std::string_view name = add_import(src.value, element);
 
     // New attribute and list: the originals may still be shared with the
     // Markdown tree the element was made from.
@@ -170,6 +188,7 @@ class LinkWalk {
   std::string_view root_;
   std::string_view filepath_;
   Arena& arena_;
+  LinkFindings* findings_;
   std::vector<std::string> links_;
   std::vector<Node*> imports_;
 };
@@ -177,8 +196,8 @@ class LinkWalk {
 }  // namespace
 
 std::vector<std::string> plugin_normalize_link(hast::Node& tree, std::string_view root, std::string_view filepath,
-                                               Arena& arena) {
-  LinkWalk walk(root, filepath, arena);
+                                               Arena& arena, LinkFindings* findings) {
+  LinkWalk walk(root, filepath, arena, findings);
   Node* top = &tree;
   walk.run(top);
   if (top != &tree) tree = *top;  // the top node itself was an image

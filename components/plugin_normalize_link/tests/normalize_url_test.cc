@@ -12,21 +12,15 @@ struct Case {
   int warnings = 0;
 };
 
-std::string warning(std::string_view url, std::string_view root) {
-  return "Warning: The link is invalid: " + std::string(url) +
-         " because the target path is out of the root dir: " + std::string(root) + "\n";
-}
-
 void run_cases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
     SCOPED_TRACE(std::string(c->filepath) + " : " + std::string(c->url));
     testing::internal::CaptureStdout();
-    std::string got = normalize_url(c->url, c->root, c->filepath);
-    std::string out = testing::internal::GetCapturedStdout();
+    bool above_root = false;
+    std::string got = normalize_url(c->url, c->root, c->filepath, &above_root);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the caller reports; nothing is printed
     EXPECT_EQ(got, c->expected);
-    std::string expected_out;
-    for (int i = 0; i < c->warnings; ++i) expected_out += warning(c->url, c->root);
-    EXPECT_EQ(out, expected_out);
+    EXPECT_EQ(above_root, c->warnings > 0);
   }
 }
 

@@ -153,17 +153,37 @@ TEST(NormalizeLink, ImportSourcesAreWrittenAsEcmaScriptStringLiterals) {
   }
 }
 
-TEST(NormalizeLink, AWarningFromALinkGoesToStandardOutput) {
+TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   Arena arena;
   TreeBuilder b(arena);
-  Node* root = b.root({b.el("p", {b.el("a", {{"href", "../../x.md"}}, {}), b.el("a", {{"href", "../y.md"}}, {})})});
+  Node* far = b.el("a", {{"href", "../../x.md"}}, {});
+  far->position = hast::Position{{1, 3, 2}, {1, 20, 19}};
+  Node* image = b.el("img", {{"src", "../pic"}}, {});
+  image->position = hast::Position{{2, 1, 21}, {2, 12, 32}};
+  Node* root = b.root({b.el("p", {far, b.el("a", {{"href", "../y.md"}}, {}), b.el("a", {{"href", "./z.md"}}, {}), image})});
+  LinkFindings findings;
   testing::internal::CaptureStdout();
-  Links links = plugin_normalize_link(*root, "/docs", "/docs/intro.md", arena);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(links, (Links{"/../x", "/y"}));
-  EXPECT_EQ(out,
-            "Warning: The link is invalid: ../../x.md because the target path is out of the root dir: /docs\n"
-            "Warning: The link is invalid: ../y.md because the target path is out of the root dir: /docs\n");
+  Links links = plugin_normalize_link(*root, "/docs", "/docs/intro.md", arena, &findings);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(links, (Links{"/../x", "/y", "/z"}));
+
+  ASSERT_EQ(findings.warnings.size(), 3u);
+  const char* urls[] = {"../../x.md", "../y.md", "../pic"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(findings.warnings[i].url, urls[i]);
+    EXPECT_EQ(findings.warnings[i].diagnostic.message,
+              "The link is invalid: " + std::string(urls[i]) + " because the target path is out of the root dir: /docs");
+  }
+  EXPECT_EQ(findings.warnings[0].diagnostic.offset, 2u);
+  EXPECT_EQ(findings.warnings[0].diagnostic.length, 17u);
+  EXPECT_FALSE(findings.warnings[1].diagnostic.has_place());  // an element without a position
+  EXPECT_EQ(findings.warnings[2].diagnostic.offset, 21u);      // an image source counts too
+
+  // One position per listed link, in list order.
+  ASSERT_EQ(findings.positions.size(), links.size());
+  ASSERT_TRUE(findings.positions[0]);
+  EXPECT_EQ(findings.positions[0]->start.offset, 2u);
+  EXPECT_FALSE(findings.positions[1]);
 }
 
 TEST(NormalizeLink, ANonRootTopNodeGetsNoImports) {

@@ -1,9 +1,12 @@
 #include "compiler/compile.h"
+#include "compiler/report.h"
 
 #include "esforge/esforge.h"
+#include "esforge_utils/exported_names.h"
 #include "hast/hast.h"
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
 #include "lib/diagnostics.h"
+#include "lib/page_ids.h"
 #include "lib/parse_settings.h"
 #include "markdown/line_index.h"
 #include "markdown/parse.h"
@@ -21,9 +24,12 @@
 #include "utils/arena.h"
 
 namespace vellum {
+namespace {
 
-Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
-                               const std::string& root) {
+// Every pass in order. Problems go to the sink; when `facts` is given, it
+// also receives what our tools want to know about the page besides the result.
+Result<CompileResult> run_passes(const std::string& value, const std::string& filepath, bool development,
+                                 const std::string& root, DiagnosticSink& sink, CompileReport* facts) {
   // Every node and string of this call lives in this arena and goes with it.
   Arena arena;
 
@@ -48,7 +54,7 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 4: parse; a failure is reported and the empty document takes its place.
   Result<markdown::Node*> parsed = markdown::parse(value, settings, arena);
   if (!parsed.ok()) {
-    report_file_error(filepath, line_index.placed_message(parsed.error()));
+    sink.report(ProblemSource::Parse, parsed.error(), line_index);
     parsed = markdown::parse("", settings, arena);
     if (!parsed.ok()) return CompileResult{};  // the empty text always parses; guard against a parser fault
   }
@@ -64,7 +70,10 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 6: frontmatter, which also takes the yaml node out of the tree.
   // Invalid YAML is the one document problem that fails the call.
   Result<std::string> frontmatter = plugin_frontmatter(tree);
-  if (!frontmatter.ok()) return frontmatter.take_error();
+  if (!frontmatter.ok()) {
+    sink.report(ProblemSource::Frontmatter, frontmatter.error(), line_index);
+    return frontmatter.take_error();
+  }
   result.frontmatter = std::move(frontmatter.value());
 
   // Step 7: code-block languages.
@@ -74,14 +83,22 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // makes; should it report an internal error, it is shown like a parse
   // failure and the empty root stands in, so the call still completes.
   Result<hast::Node*> converted = mdast_util_to_hast(tree, arena);
-  if (!converted.ok()) report_file_error(filepath, line_index.placed_message(converted.error()));
+  if (!converted.ok()) sink.report(ProblemSource::Parse, converted.error(), line_index);
   hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(arena);
 
   // Steps 9 to 12, each changing the tree in place.
   plugin_header_anchor(hast_tree, arena);
   plugin_container(hast_tree, arena);
   plugin_external_link(hast_tree, arena);
-  result.links = plugin_normalize_link(hast_tree, root, filepath, arena);
+  LinkFindings links;
+  result.links = plugin_normalize_link(hast_tree, root, filepath, arena, &links);
+  for (const LinkWarning& warning : links.warnings) {
+    sink.report(ProblemSource::Link, warning.diagnostic, line_index, warning.url);
+  }
+  if (facts != nullptr) {
+    facts->link_positions = std::move(links.positions);
+    collect_page_ids(hast_tree, facts->heading_ids, facts->element_ids);
+  }
 
   // Step 13: HTML, showing the effects of steps 9 to 12.
   result.html = plugin_html(hast_tree);
@@ -91,15 +108,17 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // full tree gave.
   Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath);
   if (!converted_program.ok()) {
-    report_file_error(filepath, line_index.placed_message(converted_program.error()));
+    sink.report(ProblemSource::Expression, converted_program.error(), line_index);
     converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath);
     if (!converted_program.ok()) return result;  // an empty root always converts; guard against a fault
   }
   EsProgram& program = converted_program.value();
+  // Before wrapping, the module holds the document's own import/export blocks.
+  if (facts != nullptr) facts->exported_names = esforge::exported_names(*program.module);
 
   // Step 15: document wrapping; its own message is not shown.
-  if (!mdx_plugin_recma_document(arena, program, document_options, &line_index).ok()) {
-    report_failed_file(filepath);
+  if (Status wrapped = mdx_plugin_recma_document(arena, program, document_options, &line_index); !wrapped.ok()) {
+    sink.report(ProblemSource::Document, wrapped.error(), line_index);
   }
 
   // Step 16: the JSX rewrite.
@@ -108,8 +127,27 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
   // Step 17: the code, JSX kept.
   Result<std::string> code = esforge::serialize_program(*program.module, program.comments);
   if (code.ok()) result.code = std::move(code.value());
-  else report_file_error(filepath, line_index.placed_message(code.error()));
+  else sink.report(ProblemSource::Expression, code.error(), line_index);
   return result;
+}
+
+}  // namespace
+
+Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
+                                       const std::string& root) {
+  PrintingSink sink(filepath);
+  return run_passes(value, filepath, development, root, sink, nullptr);
+}
+
+CompileReport compile_report(const std::string& value, const std::string& filepath, bool development,
+                             const std::string& root) {
+  CompileReport report;
+  CollectingSink sink;
+  Result<CompileResult> result = run_passes(value, filepath, development, root, sink, &report);
+  // Invalid frontmatter stops the passes before any fact of the page is known.
+  if (result.ok()) report.result = std::move(result.value());
+  report.problems = sink.take();
+  return report;
 }
 
 }  // namespace vellum

@@ -6,27 +6,47 @@
 namespace vellum {
 namespace {
 
-void write_locked(const std::string& text) {
-  flockfile(stderr);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-  funlockfile(stderr);
+void write_locked(std::FILE* stream, const std::string& text) {
+  flockfile(stream);
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+  funlockfile(stream);
 }
 
 }  // namespace
 
-void report_file_error(std::string_view filepath, std::string_view message) {
+void PrintingSink::report(ProblemSource source, const Diagnostic& diagnostic, const markdown::LineIndex& lines,
+                          std::string_view) {
   std::string text;
-  text.reserve(filepath.size() + message.size() + 16);
-  text.append("File: ").append(filepath).append("\n");
-  text.append("Error: ").append(message).append("\n");
-  write_locked(text);
+  switch (source) {
+    case ProblemSource::Parse:
+    case ProblemSource::Expression:
+      text.append("File: ").append(filepath_).append("\n");
+      text.append("Error: ").append(lines.placed_message(diagnostic)).append("\n");
+      write_locked(stderr, text);
+      break;
+    case ProblemSource::Document:
+      // The pass's own message is not shown.
+      text.append("Failed to process file: ").append(filepath_).append("\n");
+      write_locked(stderr, text);
+      break;
+    case ProblemSource::Link:
+      text.append("Warning: ").append(diagnostic.message).append("\n");
+      write_locked(stdout, text);
+      break;
+    case ProblemSource::Frontmatter: break;
+  }
 }
 
-void report_failed_file(std::string_view filepath) {
-  std::string text;
-  text.append("Failed to process file: ").append(filepath).append("\n");
-  write_locked(text);
+void CollectingSink::report(ProblemSource source, const Diagnostic& diagnostic, const markdown::LineIndex& lines,
+                            std::string_view url) {
+  ReportedProblem problem;
+  problem.source = source;
+  problem.message = diagnostic.message;
+  problem.start = lines.point(diagnostic);
+  if (problem.start) problem.end = lines.point(diagnostic.end());
+  problem.url = std::string(url);
+  problems_.push_back(std::move(problem));
 }
 
 }  // namespace vellum

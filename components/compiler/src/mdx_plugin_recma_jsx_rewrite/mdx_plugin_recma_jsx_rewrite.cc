@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "esforge_utils/bound_names.h"
 #include "esforge_utils/builders.h"
 #include "esforge_utils/messages.h"
 #include "ecmascript/walk.h"
@@ -12,6 +13,7 @@
 namespace vellum {
 
 namespace es = vellum::ecmascript;
+using esforge::for_each_bound_name;
 using esforge::make_identifier;
 using esforge::make_string_literal;
 
@@ -50,54 +52,6 @@ struct Scope {
 
 bool is_content_function(std::optional<std::string_view> name) {
   return name && (*name == "MDXContent" || *name == "_createMdxContent");
-}
-
-// The names a pattern binds. Patterns nest only as deep as the parser allows,
-// but the walk keeps its own stack anyway.
-template <class Define>
-void for_each_bound_name(es::Node* pattern, Define&& define) {
-  std::vector<es::Node*> stack;
-  if (pattern) stack.push_back(pattern);
-  while (!stack.empty()) {
-    es::Node* node = stack.back();
-    stack.pop_back();
-    switch (node->kind) {
-      case es::NodeKind::Identifier: define(es::as<es::Identifier>(node)->name); break;
-      case es::NodeKind::ArrayPattern: {
-        auto& elements = es::as<es::ArrayExpression>(node)->elements;
-        for (std::size_t i = elements.size(); i-- > 0;) {
-          if (elements[i]) stack.push_back(elements[i]);
-        }
-        break;
-      }
-      case es::NodeKind::ObjectPattern: {
-        auto& properties = es::as<es::ObjectExpression>(node)->properties;
-        for (std::size_t i = properties.size(); i-- > 0;) {
-          es::Node* property = properties[i];
-          if (property->kind == es::NodeKind::Property) {
-            auto* p = es::as<es::Property>(property);
-            if (p->shorthand && p->key && p->key->kind == es::NodeKind::Identifier) {
-              define(es::as<es::Identifier>(p->key)->name);
-            } else if (p->value) {
-              stack.push_back(p->value);
-            }
-          } else if (property->kind == es::NodeKind::RestElement) {
-            stack.push_back(es::as<es::SpreadElement>(property)->argument);
-          }
-        }
-        break;
-      }
-      case es::NodeKind::RestElement: {
-        if (es::Node* argument = es::as<es::SpreadElement>(node)->argument) stack.push_back(argument);
-        break;
-      }
-      case es::NodeKind::AssignmentPattern: {
-        if (es::Node* left = es::as<es::AssignmentPattern>(node)->left) stack.push_back(left);
-        break;
-      }
-      default: break;
-    }
-  }
 }
 
 // The kinds whose end pops a scope (see JsxRewriter::leave).

@@ -5,24 +5,42 @@
 // statements at the front of the root.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hast/hast.h"
 #include "utils/arena.h"
+#include "utils/diagnostic.h"
 
 namespace vellum {
 
 // The normalized form of one link or image URL; `root` and `filepath` are
 // file-system paths with "/" as separator. A "../" that climbs above the root
-// writes one "Warning: The link is invalid: ..." line to standard output.
-std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath);
+// sets *above_root (when given); the URL is still normalized.
+std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath,
+                          bool* above_root = nullptr);
+
+// A link or image whose target climbs above the root: the warning placed at
+// the element ("The link is invalid: <url> because the target path is out of
+// the root dir: <root>"), and the URL as written.
+struct LinkWarning {
+  Diagnostic diagnostic;
+  std::string url;
+};
+
+// What the walk finds besides the link list.
+struct LinkFindings {
+  std::vector<std::optional<hast::Position>> positions;  // of each listed link's element, in list order
+  std::vector<LinkWarning> warnings;                     // in document order
+};
 
 // Changes the tree in place and returns the normalized href of every link
 // element outside JSX components, in document order, duplicates kept. The
-// image imports are inserted only when the top node is a root.
+// image imports are inserted only when the top node is a root. Nothing is
+// printed: warnings go to *findings when given.
 std::vector<std::string> plugin_normalize_link(hast::Node& tree, std::string_view root, std::string_view filepath,
-                                               Arena& arena);
+                                               Arena& arena, LinkFindings* findings = nullptr);
 
 }  // namespace vellum

@@ -1,0 +1,75 @@
+#include "js_values.h"
+
+namespace vellum::binding {
+
+napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
+  napi_value value = nullptr;
+  napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &value);
+  if (status != napi_ok) {
+    *error = {status, "Failed to create a JavaScript string of " + std::to_string(text.size()) + " bytes"};
+    return nullptr;
+  }
+  std::string().swap(text);
+  return value;
+}
+
+napi_value make_object(napi_env env, BindingError* error) {
+  napi_value object = nullptr;
+  napi_status status = napi_create_object(env, &object);
+  if (status != napi_ok) {
+    *error = {status, "Failed to create napi Object"};
+    return nullptr;
+  }
+  return object;
+}
+
+napi_value make_uint32(napi_env env, std::uint32_t number, BindingError* error) {
+  napi_value value = nullptr;
+  napi_status status = napi_create_uint32(env, number, &value);
+  if (status != napi_ok) {
+    *error = {status, "Failed to create napi Number"};
+    return nullptr;
+  }
+  return value;
+}
+
+napi_value make_null(napi_env env, BindingError* error) {
+  napi_value value = nullptr;
+  napi_status status = napi_get_null(env, &value);
+  if (status != napi_ok) {
+    *error = {status, "Failed to get napi null"};
+    return nullptr;
+  }
+  return value;
+}
+
+bool set_property(napi_env env, napi_value object, const char* name, napi_value value, BindingError* error) {
+  if (value == nullptr) return false;
+  napi_status status = napi_set_named_property(env, object, name, value);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to set property with field `").append(name).append("`")};
+    return false;
+  }
+  return true;
+}
+
+napi_value make_array_with_length(napi_env env, std::size_t length, BindingError* error) {
+  napi_value array = nullptr;
+  napi_status status = napi_create_array_with_length(env, length, &array);
+  if (status != napi_ok) {
+    *error = {status, "Failed to create napi Array"};
+    return nullptr;
+  }
+  return array;
+}
+
+bool set_element(napi_env env, napi_value array, std::size_t index, napi_value value, BindingError* error) {
+  napi_status status = napi_set_element(env, array, static_cast<std::uint32_t>(index), value);
+  if (status != napi_ok) {
+    *error = {status, "Failed to set element with index `" + std::to_string(index) + "`"};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vellum::binding

@@ -1,0 +1,29 @@
+#include "report_entry_points.h"
+
+#include "calls.h"
+#include "compiler/report.h"
+#include "report_object.h"
+
+namespace vellum::binding {
+namespace {
+
+struct ReportJob {
+  using Outcome = CompileReport;
+  static constexpr char kResourceName[] = "vellum_mdx_compile_report";
+
+  static Outcome run(const CompileOptions& options) {
+    return vellum::compile_report(options.value, options.filepath, options.development, options.root);
+  }
+
+  // Invalid frontmatter is a problem of the report like any other, not an error.
+  static napi_value write(napi_env env, Outcome&& report, BindingError* error) {
+    return write_compile_report(env, std::move(report), error);
+  }
+};
+
+}  // namespace
+
+napi_value compile_report_sync(napi_env env, napi_callback_info info) { return call_sync<ReportJob>(env, info); }
+napi_value compile_report(napi_env env, napi_callback_info info) { return call_async<ReportJob>(env, info); }
+
+}  // namespace vellum::binding

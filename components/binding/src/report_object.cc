@@ -1,0 +1,106 @@
+#include "report_object.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "js_values.h"
+#include "result_object.h"
+
+namespace vellum::binding {
+namespace {
+
+const char* source_name(ProblemSource source) {
+  switch (source) {
+    case ProblemSource::Parse: return "parse";
+    case ProblemSource::Expression: return "expression";
+    case ProblemSource::Document: return "document";
+    case ProblemSource::Frontmatter: return "frontmatter";
+    case ProblemSource::Link: return "link";
+  }
+  return "parse";
+}
+
+napi_value make_text(napi_env env, const char* text, BindingError* error) { return make_string(env, text, error); }
+
+// { line, column, offset }, or null.
+napi_value make_point(napi_env env, const std::optional<markdown::Point>& point, BindingError* error) {
+  if (!point) return make_null(env, error);
+  napi_value object = make_object(env, error);
+  if (object == nullptr) return nullptr;
+  if (!set_property(env, object, "line", make_uint32(env, point->line, error), error)) return nullptr;
+  if (!set_property(env, object, "column", make_uint32(env, point->column, error), error)) return nullptr;
+  if (!set_property(env, object, "offset", make_uint32(env, point->offset, error), error)) return nullptr;
+  return object;
+}
+
+napi_value make_problem(napi_env env, ReportedProblem&& problem, BindingError* error) {
+  napi_value object = make_object(env, error);
+  if (object == nullptr) return nullptr;
+  const char* severity = problem.source == ProblemSource::Link ? "warning" : "error";
+  if (!set_property(env, object, "severity", make_text(env, severity, error), error)) return nullptr;
+  if (!set_property(env, object, "source", make_text(env, source_name(problem.source), error), error)) return nullptr;
+  if (!set_property(env, object, "message", make_string(env, std::move(problem.message), error), error)) return nullptr;
+  if (!set_property(env, object, "start", make_point(env, problem.start, error), error)) return nullptr;
+  if (!set_property(env, object, "end", make_point(env, problem.end, error), error)) return nullptr;
+  if (problem.source == ProblemSource::Link) {
+    if (!set_property(env, object, "url", make_string(env, std::move(problem.url), error), error)) return nullptr;
+  }
+  return object;
+}
+
+// { url, start, end } for each link of the result, with its element's place.
+napi_value make_links(napi_env env, const std::vector<std::string>& urls,
+                      const std::vector<std::optional<markdown::Position>>& positions, BindingError* error) {
+  napi_value array = make_array_with_length(env, urls.size(), error);
+  if (array == nullptr) return nullptr;
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    std::optional<markdown::Point> start, end;
+    if (i < positions.size() && positions[i]) {
+      start = positions[i]->start;
+      end = positions[i]->end;
+    }
+    napi_value link = make_object(env, error);
+    if (link == nullptr) return nullptr;
+    if (!set_property(env, link, "url", make_string(env, std::string(urls[i]), error), error)) return nullptr;
+    if (!set_property(env, link, "start", make_point(env, start, error), error)) return nullptr;
+    if (!set_property(env, link, "end", make_point(env, end, error), error)) return nullptr;
+    if (!set_element(env, array, i, link, error)) return nullptr;
+  }
+  return array;
+}
+
+napi_value make_strings(napi_env env, std::vector<std::string>&& texts, BindingError* error) {
+  return make_array(env, std::move(texts), [&](std::string&& text) { return make_string(env, std::move(text), error); },
+                    error);
+}
+
+}  // namespace
+
+napi_value write_compile_report(napi_env env, CompileReport&& report, BindingError* error) {
+  static const std::vector<std::string> kNoLinks;
+  // The link entries repeat the result's URLs, so they are written before the
+  // result consumes them.
+  napi_value links = make_links(env, report.result ? report.result->links : kNoLinks, report.link_positions, error);
+  if (links == nullptr) return nullptr;
+  napi_value result =
+      report.result ? write_compile_result(env, std::move(*report.result), error) : make_null(env, error);
+  if (result == nullptr) return nullptr;
+
+  napi_value object = make_object(env, error);
+  if (object == nullptr) return nullptr;
+  auto problem = [&](ReportedProblem&& p) { return make_problem(env, std::move(p), error); };
+  if (!set_property(env, object, "result", result, error)) return nullptr;
+  if (!set_property(env, object, "problems", make_array(env, std::move(report.problems), problem, error), error))
+    return nullptr;
+  if (!set_property(env, object, "links", links, error)) return nullptr;
+  if (!set_property(env, object, "headingIds", make_strings(env, std::move(report.heading_ids), error), error))
+    return nullptr;
+  if (!set_property(env, object, "exportedNames", make_strings(env, std::move(report.exported_names), error), error))
+    return nullptr;
+  if (!set_property(env, object, "ids", make_strings(env, std::move(report.element_ids), error), error))
+    return nullptr;
+  return object;
+}
+
+}  // namespace vellum::binding

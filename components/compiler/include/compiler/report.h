@@ -1,0 +1,47 @@
+// The compiler for our own tools (the command line, the bundler plugins): the
+// same compilation as compile_document, with its problems collected as records
+// with their places instead of printed, and the facts about the page that
+// checking links and wrapping the module need.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/compile.h"
+#include "markdown/mdast.h"
+
+namespace vellum {
+
+// Where a problem comes from: the Markdown/MDX parse, an embedded expression
+// or import/export block, document wrapping, invalid YAML frontmatter, or a
+// link whose target lies above the root.
+enum class ProblemSource : std::uint8_t { Parse, Expression, Document, Frontmatter, Link };
+
+struct ReportedProblem {
+  ProblemSource source = ProblemSource::Parse;
+  std::string message;                // without a place
+  std::optional<markdown::Point> start;  // none where the problem has no place
+  std::optional<markdown::Point> end;
+  std::string url;  // Link: the target as written
+};
+
+struct CompileReport {
+  // What compile_document gives; none only when the frontmatter is not valid YAML.
+  std::optional<CompileResult> result;
+  std::vector<ReportedProblem> problems;  // in the order they arose
+  // One per entry of result->links, in that order: the place of its link or
+  // image element, none for elements the passes made (heading anchors).
+  std::vector<std::optional<markdown::Position>> link_positions;
+  std::vector<std::string> heading_ids;     // the id of every h1 to h6 element, in document order
+  std::vector<std::string> element_ids;     // every id of the page's elements and JSX elements, in document order
+  std::vector<std::string> exported_names;  // what the document's own import/export blocks export
+};
+
+// Writes nothing to standard output or standard error. Safe to call from any
+// number of threads at once.
+CompileReport compile_report(const std::string& value, const std::string& filepath, bool development,
+                             const std::string& root);
+
+}  // namespace vellum
