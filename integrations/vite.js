@@ -25,7 +25,8 @@ function vellumMdx(options = {}) {
 
     configResolved(config) {
       root = path.resolve(config.root, options.root ?? '.');
-      development = options.development ?? !config.isProduction;
+      // Vite's development server, or a build in development mode.
+      development = options.development ?? (config.command === 'serve' || config.mode === 'development');
     },
 
     // Plain Rollup has no resolved config: the working directory and its watch mode stand in.

@@ -21,3 +21,20 @@ for (const [name, bundle] of Object.entries(bundlers)) {
     assert.deepEqual({ home: pageFacts(app.home), guide: pageFacts(app.guide) }, expectedPages);
   });
 }
+
+// In development mode a page's missing component names its place; the plugins
+// take the mode from the bundler (esbuild: not minifying; Vite and webpack: their mode).
+test('development follows the bundler\'s mode', async () => {
+  const modes = path.join(siteDir, '..', 'modes');
+  for (const [name, bundle] of Object.entries(bundlers)) {
+    for (const development of [true, false]) {
+      const outDir = path.join(buildDir, 'bundlers', `modes-${name}-${development}`);
+      const result = await bundle({ entry: path.join(modes, 'app.jsx'), outDir, root: modes, development });
+      assert.deepEqual(result.errors, [], name);
+      const error = await renderApp(result.output).then(() => null, (thrown) => thrown);
+      assert.match(error?.message ?? '', /^Expected component `Missing` to be defined/, name);
+      const place = `It’s referenced in your code at \`3:1-3:12\` in \`${path.join(modes, 'missing.mdx')}\``;
+      assert.equal(error.message.includes(place), development, `${name}, development ${development}: ${error.message}`);
+    }
+  }
+});

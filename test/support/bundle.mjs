@@ -16,7 +16,7 @@ const external = ['react', 'react-dom', 'react/jsx-runtime', 'react/jsx-dev-runt
 // A problem as { text, file, line, column } with the column from 1; null where unknown.
 const problem = (text, file, line, column) => ({ text, file: file ?? null, line: line ?? null, column: column ?? null });
 
-async function withEsbuild({ entry, outDir, root }) {
+async function withEsbuild({ entry, outDir, root, development }) {
   const esbuild = await import('esbuild');
   const { default: vellumMdx } = await import('vellum-mdx/esbuild');
   const messages = (list) => list.map((m) => problem(m.text, m.location?.file && path.resolve(m.location.file), m.location?.line, m.location && m.location.column + 1));
@@ -33,6 +33,8 @@ async function withEsbuild({ entry, outDir, root }) {
       external,
       sourcemap: true,
       logLevel: 'silent',
+      // esbuild's mode: production when minifying.
+      minify: development === false,
       plugins: [vellumMdx({ root })],
     });
     return { output: path.join(outDir, `${path.parse(entry).name}.mjs`), errors: [], warnings: messages(result.warnings) };
