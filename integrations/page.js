@@ -6,7 +6,7 @@
 const path = require('node:path');
 const esbuild = require('esbuild');
 
-const { compileReport } = require('./report.js');
+const { compileReport } = require('../tooling.js');
 
 const pagePattern = /\.mdx?$/;
 const providerName = '@mdx-js/react';

@@ -64,8 +64,9 @@ function node(args) {
 }
 
 test('the installed package loads its prebuilt modules, built nothing, and its install script keeps it so', { skip }, () => {
-  const loaded = node(['-e', "require('vellum-mdx'); console.log(JSON.stringify(Object.keys(require.cache).filter((f) => f.endsWith('.node'))))"]);
-  assert.deepEqual(JSON.parse(loaded.stdout), [path.join(project, 'node_modules', 'vellum-mdx-linux-x64-gnu', 'vellum_mdx.node')]);
+  const loaded = node(['-e', "require('vellum-mdx'); require('vellum-mdx/tooling'); console.log(JSON.stringify(Object.keys(require.cache).filter((f) => f.endsWith('.node'))))"]);
+  const prebuilt = path.join(project, 'node_modules', 'vellum-mdx-linux-x64-gnu');
+  assert.deepEqual(JSON.parse(loaded.stdout), [path.join(prebuilt, 'vellum_mdx.node'), path.join(prebuilt, 'vellum_mdx_tooling.node')]);
   assert.equal(existsSync(path.join(project, 'node_modules', 'vellum-mdx', 'build')), false);
   const manifest = JSON.parse(readFileSync(path.join(project, 'node_modules', 'vellum-mdx', 'package.json'), 'utf8'));
   assert.deepEqual(manifest.optionalDependencies, { 'vellum-mdx-linux-x64-gnu': manifest.version });

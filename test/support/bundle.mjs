@@ -74,8 +74,10 @@ async function withVite({ entry, outDir, root, development }) {
     });
     return { output: path.join(outDir, `${path.parse(entry).name}.mjs`), errors: [], warnings };
   } catch (error) {
-    if (error.plugin !== 'vellum-mdx') throw error;
-    return { output: null, errors: [problem(error.message, ...location(error.loc, error.id))], warnings };
+    // Rolldown (Vite 8) gathers a build's errors in `errors`; Rollup throws the one.
+    const errors = error.errors ?? [error];
+    if (!errors.every((e) => e.plugin === 'vellum-mdx')) throw error;
+    return { output: null, errors: errors.map((e) => problem(e.message, ...location(e.loc, e.id))), warnings };
   }
 }
 
@@ -105,7 +107,7 @@ async function withWebpack({ entry, outDir, root, development }) {
   // webpack prints a loader's message as it is; the plugin puts the place first.
   const messages = (list) =>
     list.map((e) => {
-      const text = e.error?.message ?? e.message;
+      const text = (e.error ?? e.warning)?.message ?? e.message;
       const m = /^(.*?):(\d+):(\d+): ([^]*)$/.exec(text) || /^(\/[^:]*): ([^]*)$/.exec(text);
       if (!m) return problem(text);
       return m.length === 5 ? problem(m[4], m[1], Number(m[2]), Number(m[3])) : problem(m[2], m[1]);

@@ -21,10 +21,13 @@ const expectedHtml =
   '<h2 class="provided" id="setup">Install<a class="header-anchor" aria-hidden="true" href="#setup">#</a></h2>\n' +
   '<p>Back to <a href="/index">home</a>.</p>';
 
-// The facts each page module exports beside its component.
+// The facts each page module exports beside its component. The MDX page
+// exports its own title (which stands) and imports a binding named links
+// (which does not collide with the export); the Markdown page's frontmatter
+// has a "__proto__" key, which stays a key.
 export const expectedPages = {
-  home: { title: 'Welcome', frontmatter: { title: 'Home', tags: ['intro', 'mdx'] }, toc: [{ text: 'Provided components', id: 'provided-components', depth: 2 }], links: ['#welcome', '#provided-components'] },
-  guide: { title: 'Guide', frontmatter: { order: 2 }, toc: [{ text: 'Install', id: 'setup', depth: 2 }], links: ['#guide', '#setup', '/index'] },
+  home: { title: 'Home page', frontmatter: { title: 'Home', tags: ['intro', 'mdx'] }, toc: [{ text: 'Provided components', id: 'provided-components', depth: 2 }], links: ['#welcome', '#provided-components'] },
+  guide: { title: 'Guide', frontmatter: JSON.parse('{"order":2,"__proto__":{"admin":true}}'), toc: [{ text: 'Install', id: 'setup', depth: 2 }], links: ['#guide', '#setup', '/index'] },
 };
 
 export function pageFacts(page) {
