@@ -50,10 +50,6 @@ std::string PropertyValue::text() const {
   return {};
 }
 
-bool has_children(NodeKind kind) {
-  return kind == NodeKind::Root || kind == NodeKind::Element || kind == NodeKind::MdxJsxElement;
-}
-
 Node* make_root(Arena& arena, std::optional<Position> position) {
   Node* node = arena.make<Node>();
   node->kind = NodeKind::Root;

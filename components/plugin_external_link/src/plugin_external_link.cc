@@ -1,6 +1,6 @@
 #include "plugin_external_link/plugin_external_link.h"
 
-#include <vector>
+#include "hast/walk.h"
 
 namespace vellum {
 namespace {
@@ -22,15 +22,9 @@ void mark_if_external(Node& link, Arena& arena) {
 }  // namespace
 
 void plugin_external_link(hast::Node& tree, Arena& arena) {
-  // An explicit stack: trees can nest as deep as the input does.
-  std::vector<Node*> stack{&tree};
-  while (!stack.empty()) {
-    Node* node = stack.back();
-    stack.pop_back();
-    if (node->kind == NodeKind::Element && node->tag_name == "a") mark_if_external(*node, arena);
-    if (!hast::has_children(node->kind)) continue;
-    for (std::size_t i = node->children.size(); i-- > 0;) stack.push_back(node->children[i]);
-  }
+  hast::for_each_node(tree, [&arena](Node& node) {
+    if (node.kind == NodeKind::Element && node.tag_name == "a") mark_if_external(node, arena);
+  });
 }
 
 }  // namespace vellum

@@ -1,6 +1,6 @@
 #include "plugin_html/plugin_html.h"
 
-#include <vector>
+#include "hast/walk.h"
 
 namespace vellum {
 namespace {
@@ -59,42 +59,27 @@ bool dropped_element(const hast::Node& node) {
 
 std::string plugin_html(const hast::Node& node) {
   std::string out;
-  // Each frame is a node whose children are being written and the index of the
-  // next child; an element's end tag is written when its frame is popped.
-  struct Frame {
-    const hast::Node* node;
-    std::size_t next;
-  };
-  std::vector<Frame> stack;
-
-  auto enter = [&](const hast::Node& n) {
-    switch (n.kind) {
-      case hast::NodeKind::Root: stack.push_back({&n, 0}); break;
-      case hast::NodeKind::Element:
-        if (dropped_element(n)) break;
-        append_start_tag(out, n);
-        stack.push_back({&n, 0});
-        break;
-      case hast::NodeKind::Text: append_escaped(out, n.value, false); break;
-      case hast::NodeKind::Doctype:
-      case hast::NodeKind::Comment:
-      case hast::NodeKind::MdxJsxElement:
-      case hast::NodeKind::MdxjsEsm:
-      case hast::NodeKind::MdxExpression: break;
-    }
-  };
-
-  enter(node);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next < top.node->children.size()) {
-      const hast::Node* child = top.node->children[top.next++];
-      enter(*child);  // may grow the stack; top is not used after this
-      continue;
-    }
-    if (top.node->kind == hast::NodeKind::Element) append_end_tag(out, *top.node);
-    stack.pop_back();
-  }
+  hast::walk(
+      node,
+      [&out](const hast::Node& n) {
+        switch (n.kind) {
+          case hast::NodeKind::Root: return true;
+          case hast::NodeKind::Element:
+            if (dropped_element(n)) return false;
+            append_start_tag(out, n);
+            return true;
+          case hast::NodeKind::Text: append_escaped(out, n.value, false); return false;
+          case hast::NodeKind::Doctype:
+          case hast::NodeKind::Comment:
+          case hast::NodeKind::MdxJsxElement:
+          case hast::NodeKind::MdxjsEsm:
+          case hast::NodeKind::MdxExpression: return false;
+        }
+        return false;
+      },
+      [&out](const hast::Node& n) {
+        if (n.kind == hast::NodeKind::Element) append_end_tag(out, n);
+      });
   return out;
 }
 

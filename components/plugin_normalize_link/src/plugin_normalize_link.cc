@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hast/walk.h"
 #include "url_kinds.h"
 
 namespace vellum {
@@ -44,46 +45,30 @@ class LinkWalk {
       : root_(root), filepath_(filepath), arena_(arena), findings_(findings) {}
 
   void run(Node*& top) {
-    // Slots (not nodes) are stacked so an image can be replaced in its
-    // parent's list; child lists do not change size during the walk, so the
-    // slots stay valid. An explicit stack, since the input decides the depth.
-    std::vector<Node**> stack{&top};
-    while (!stack.empty()) {
-      Node** slot = stack.back();
-      stack.pop_back();
-      Node& node = **slot;
-      bool visit_children = false;
-      switch (node.kind) {
-        case NodeKind::Root:
-          visit_children = true;
-          break;
-        case NodeKind::Element:
-          if (node.tag_name == "a") {
-            link(node);
-            visit_children = true;
-          } else if (node.tag_name == "img") {
-            visit_children = image(*slot);
-          } else {
-            visit_children = true;
-          }
-          break;
-        case NodeKind::MdxJsxElement:
-          // Other JSX components are left as written, links inside included.
-          if (node.name && *node.name == "img") jsx_image(node);
-          break;
-        default:
-          break;
-      }
-      if (!visit_children) continue;
-      Node& current = **slot;  // the replacement, for an image
-      for (std::size_t i = current.children.size(); i-- > 0;) stack.push_back(&current.children[i]);
-    }
+    hast::walk(top, [this](Node*& slot) { return enter(slot); }, [](Node&) {});
   }
 
   std::vector<std::string> take_links() { return std::move(links_); }
   const std::vector<Node*>& imports() const { return imports_; }
 
  private:
+  // Returns whether the children of the node (an image's replacement) are walked.
+  bool enter(Node*& slot) {
+    Node& node = *slot;
+    switch (node.kind) {
+      case NodeKind::Root: return true;
+      case NodeKind::Element:
+        if (node.tag_name == "a") link(node);
+        if (node.tag_name == "img") return image(slot);
+        return true;
+      case NodeKind::MdxJsxElement:
+        // Other JSX components are left as written, links inside included.
+        if (node.name && *node.name == "img") jsx_image(node);
+        return false;
+      default: return false;
+    }
+  }
+
   void link(Node& element) {
     hast::Property* href = hast::find_property(element, "href");
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;

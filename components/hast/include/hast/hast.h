@@ -65,7 +65,9 @@ struct Node {
   ArenaVector<JsxAttribute*> attributes;// mdxJsxElement
 };
 
-bool has_children(NodeKind kind);
+constexpr bool has_children(NodeKind kind) {
+  return kind == NodeKind::Root || kind == NodeKind::Element || kind == NodeKind::MdxJsxElement;
+}
 
 // Construction.
 Node* make_root(Arena& arena, std::optional<Position> position = std::nullopt);
