@@ -54,6 +54,13 @@ export interface CompileReport {
    * JSX elements, at any depth.
    */
   ids: string[];
+  /**
+   * Where the text of `result.code` was written in the document, for a source map: flat pairs of
+   * the byte offset in `result.code` where a place begins and the byte offset in the document
+   * it comes from (4294967295 where the compiler made that code itself), in increasing order of
+   * the first. Each place runs to the next one. Empty when `result` is null.
+   */
+  codePlaces: Uint32Array;
 }
 
 /** Compiles on the Node.js worker pool. Invalid options throw synchronously, with the codes and messages of compile. */

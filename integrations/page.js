@@ -7,6 +7,7 @@ const path = require('node:path');
 const esbuild = require('esbuild');
 
 const { compileReport } = require('../tooling.js');
+const { sourceMap } = require('./source-map.js');
 
 const pagePattern = /\.mdx?$/;
 const providerName = '@mdx-js/react';
@@ -56,11 +57,15 @@ async function compilePage({ value, filepath, root, development, provider }) {
     (problem.severity === 'error' ? errors : warnings).push(place(problem, bytes, filepath));
   }
   if (!report.result) return { code: null, map: null, errors, warnings };
-  let code = report.result.code;
+  const compiled = report.result.code;
+  let code = `${compiled}\n${pageExports(report.result, report.exportedNames)}\n`;
+  // The map of the code with JSX, which esbuild carries through its lowering.
+  const map = sourceMap({ code, document: value, places: report.codePlaces, filepath, mappedLength: Buffer.byteLength(compiled) });
+  // The provider's import is the whole first line: replacing its source moves no mapped place.
   if (provider && code.startsWith(providerImport)) {
     code = `import { useMDXComponents as _provideComponents } from ${JSON.stringify(provider)};${code.slice(providerImport.length)}`;
   }
-  code += `\n${pageExports(report.result, report.exportedNames)}\n`;
+  code += `//# sourceMappingURL=data:application/json;base64,${Buffer.from(JSON.stringify(map)).toString('base64')}\n`;
   const lowered = await esbuild.transform(code, {
     loader: 'jsx',
     jsx: 'automatic',

@@ -3,6 +3,7 @@
 // where the bundle points.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
+import { SourceMap } from 'node:module';
 import path from 'node:path';
 
 import { repoRoot } from './module.mjs';
@@ -44,4 +45,27 @@ export function assertRendered(html, outDir) {
   assert.ok(existsSync(emitted), `${emitted} was not emitted`);
   assert.deepEqual(readFileSync(emitted), logo);
   assert.equal(html.replaceAll(source, 'IMAGE'), expectedHtml);
+}
+
+// Texts of the pages that the bundle holds once, with where the pages have them (line and column from 1).
+const placesInPages = [
+  { text: '"Supplied by the provider."', page: 'index.mdx', line: 18, column: 10 },
+  { text: '"Back to "', page: 'guide.md', line: 12, column: 1 },
+  { text: '"The logo"', page: 'guide.md', line: 8, column: 1 },
+];
+
+// The bundle's source map leads from each of those texts in the bundle to its place in its page.
+export function assertMapsBack(output) {
+  const code = readFileSync(output, 'utf8');
+  const map = new SourceMap(JSON.parse(readFileSync(`${output}.map`, 'utf8')));
+  for (const { text, page, line, column } of placesInPages) {
+    const index = code.indexOf(text);
+    assert.notEqual(index, -1, text);
+    assert.equal(code.indexOf(text, index + 1), -1, `${text} is in the bundle more than once`);
+    const before = code.slice(0, index);
+    const entry = map.findEntry(before.split('\n').length - 1, index - before.lastIndexOf('\n') - 1);
+    assert.ok(entry.originalSource?.endsWith(`docs/${page}`), `${text}: ${entry.originalSource}`);
+    assert.deepEqual({ line: entry.originalLine + 1, column: entry.originalColumn + 1 }, { line, column }, text);
+    assert.equal(map.payload.sourcesContent[map.payload.sources.indexOf(entry.originalSource)], readFileSync(path.join(siteDir, 'docs', page), 'utf8'));
+  }
 }

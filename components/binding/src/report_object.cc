@@ -1,5 +1,6 @@
 #include "report_object.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,23 @@ napi_value make_links(napi_env env, const std::vector<std::string>& urls,
   return array;
 }
 
+// A Uint32Array holding the numbers.
+napi_value make_uint32_array(napi_env env, const std::vector<std::uint32_t>& numbers, BindingError* error) {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  napi_status status = napi_create_arraybuffer(env, numbers.size() * sizeof(std::uint32_t), &data, &buffer);
+  if (status == napi_ok) {
+    if (!numbers.empty()) std::memcpy(data, numbers.data(), numbers.size() * sizeof(std::uint32_t));
+    status = napi_create_typedarray(env, napi_uint32_array, numbers.size(), buffer, 0, &array);
+  }
+  if (status != napi_ok) {
+    *error = {status, "Failed to create napi Uint32Array"};
+    return nullptr;
+  }
+  return array;
+}
+
 napi_value make_strings(napi_env env, std::vector<std::string>&& texts, BindingError* error) {
   return make_array(env, std::move(texts), [&](std::string&& text) { return make_string(env, std::move(text), error); },
                     error);
@@ -99,6 +117,8 @@ napi_value write_compile_report(napi_env env, CompileReport&& report, BindingErr
   if (!set_property(env, object, "exportedNames", make_strings(env, std::move(report.exported_names), error), error))
     return nullptr;
   if (!set_property(env, object, "ids", make_strings(env, std::move(report.element_ids), error), error))
+    return nullptr;
+  if (!set_property(env, object, "codePlaces", make_uint32_array(env, report.code_places, error), error))
     return nullptr;
   return object;
 }

@@ -11,10 +11,10 @@ using printer_detail::Printer;
 
 namespace {
 
-std::string print_into_buffer(const Node& node, bool* too_deep) {
+std::string print_into_buffer(const Node& node, bool* too_deep, std::vector<PrintedPlace>* places = nullptr) {
   std::string out;
   out.reserve(16 * 1024);
-  Printer printer(out);
+  Printer printer(out, places);
   printer.any(&node);
   *too_deep = printer.too_deep();
   return out;
@@ -30,6 +30,13 @@ std::string print(const Node& node) {
 Result<std::string> print_checked(const Node& node) {
   bool too_deep = false;
   std::string out = print_into_buffer(node, &too_deep);
+  if (too_deep) return Error{"Nesting too deep to print"};
+  return out;
+}
+
+Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places) {
+  bool too_deep = false;
+  std::string out = print_into_buffer(node, &too_deep, &places);
   if (too_deep) return Error{"Nesting too deep to print"};
   return out;
 }
@@ -92,6 +99,18 @@ bool Printer::needs_parens(const Node* node, Level level, unsigned flags) const 
     case NodeKind::JSXFragment: return level >= Level::Postfix;
     default: return false;
   }
+}
+
+void Printer::note_place(const Node* node) {
+  std::uint32_t source = node->span.start;
+  if (!places_->empty() && places_->back().output == out_.size()) {
+    // An inner node that begins where its parent does is the closer place.
+    if (source != 0) places_->back().source = source;
+    return;
+  }
+  // A node without a span ends the place before it; after another such node there is nothing to end.
+  if (source == 0 && (places_->empty() || places_->back().source == 0)) return;
+  places_->push_back({out_.size(), source});
 }
 
 void Printer::sign_operator(std::string_view op) {

@@ -42,6 +42,7 @@ std::string_view operator_of(const Node* node) {
 void Printer::expression(const Node* node, Level level, unsigned flags) {
   DepthScope depth(*this);
   if (!depth.ok) return;
+  mark(node);
   if (is_binary_like(node)) {
     binary_chain(node, level, flags);
     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ecmascript/ast.h"
+#include "ecmascript/printer.h"
 #include "printer_precedence.h"
 
 namespace vellum::ecmascript::printer_detail {
@@ -23,7 +24,7 @@ inline constexpr std::uint32_t kMaxPrintDepth = 10000;  // about 2.5 MB of stack
 
 class Printer {
  public:
-  explicit Printer(std::string& out) : out_(out) {}
+  Printer(std::string& out, std::vector<PrintedPlace>* places) : out_(out), places_(places) {}
 
   void any(const Node* node);  // a Program, a statement, an expression or a part of one
   void program(const Program* program);
@@ -36,6 +37,11 @@ class Printer {
   // ---- shared (printer.cc)
   bool needs_parens(const Node* node, Level level, unsigned flags) const;
   bool at(std::size_t position) const { return out_.size() == position; }
+  // Notes where the node's text begins, when places are asked for.
+  void mark(const Node* node) {
+    if (places_ != nullptr) note_place(node);
+  }
+  void note_place(const Node* node);
   void indent() { out_.append(std::size_t(indent_) * 4, ' '); }
   // Writes an operator that starts with + or -, keeping it apart from a
   // preceding + or - (a - -b, + +a, - --a).
@@ -103,6 +109,7 @@ class Printer {
   };
 
   std::string& out_;
+  std::vector<PrintedPlace>* places_;
   std::vector<ChainFrame> chain_;
   std::uint32_t indent_ = 0;
   std::uint32_t depth_ = 0;

@@ -36,6 +36,7 @@ void Printer::jsx_name(const Node* name) {
 }
 
 void Printer::jsx_attribute(const Node* node) {
+  mark(node);
   if (node->kind == NodeKind::JSXSpreadAttribute) {
     out_.append("{...");
     expression(as<JSXSpreadAttribute>(node)->argument, Level::Comma, kNoFlags);
@@ -81,6 +82,7 @@ void Printer::jsx_attribute(const Node* node) {
 void Printer::jsx_child(const Node* node) {
   switch (node->kind) {
     case NodeKind::JSXText: {
+      mark(node);
       const auto* text = as<JSXText>(node);
       if (!text->raw.empty() || text->value.empty()) {
         out_.append(text->raw);

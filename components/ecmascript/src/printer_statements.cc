@@ -103,6 +103,7 @@ void Printer::statement_inline(const Node* node) {
     out_.push_back('\n');
     return;
   }
+  mark(node);
   switch (node->kind) {
     case NodeKind::ExpressionStatement: expression_statement(as<ExpressionStatement>(node)); return;
     case NodeKind::BlockStatement:

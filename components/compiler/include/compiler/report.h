@@ -37,6 +37,12 @@ struct CompileReport {
   std::vector<std::string> heading_ids;     // the id of every h1 to h6 element, in document order
   std::vector<std::string> element_ids;     // every id of the page's elements and JSX elements, in document order
   std::vector<std::string> exported_names;  // what the document's own import/export blocks export
+  // Where the text of result->code comes from, for a source map: flat pairs of
+  // a byte offset in the code where a place begins and the byte offset in the
+  // document it was written at (kNoPlace where the compiler made that code
+  // itself), in increasing order of the code offset. Each place runs to the next.
+  static constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
+  std::vector<std::uint32_t> code_places;
 };
 
 // Writes nothing to standard output or standard error. Safe to call from any

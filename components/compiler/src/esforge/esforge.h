@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ecmascript/ast.h"
+#include "ecmascript/printer.h"
 #include "markdown/mdast.h"
 #include "markdown/parse.h"
 #include "utils/arena.h"
@@ -40,6 +41,12 @@ Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_vi
 // Comments are never printed: with every position cleared none has a place.
 // Fails only when the tree nests deeper than the printer follows.
 Result<std::string> serialize_program(ecmascript::Program& module, std::span<const ecmascript::Comment> comments);
+
+// The same text, printed with the spans in place to note where each printed
+// node came from (the printer does not read spans otherwise, so the text is
+// the same). No places are given when making the text valid UTF-8 moved it.
+Result<std::string> serialize_program_with_places(const ecmascript::Program& module,
+                                                  std::vector<ecmascript::PrintedPlace>& places);
 
 // --- pieces shared with the tests
 

@@ -50,4 +50,13 @@ Result<std::string> serialize_program(es::Program& module, std::span<const es::C
   return to_valid_utf8(std::move(printed.value()));
 }
 
+Result<std::string> serialize_program_with_places(const es::Program& module, std::vector<es::PrintedPlace>& places) {
+  Result<std::string> printed = es::print_checked(module, places);
+  if (!printed.ok()) return printed.take_error();
+  std::size_t size = printed.value().size();
+  std::string text = to_valid_utf8(std::move(printed.value()));
+  if (text.size() != size) places.clear();
+  return text;
+}
+
 }  // namespace vellum::esforge

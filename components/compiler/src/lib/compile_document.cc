@@ -26,6 +26,19 @@
 namespace vellum {
 namespace {
 
+// The code and its places as CompileReport::code_places: span edges are
+// document offsets plus 1, 0 standing for none.
+Result<std::string> serialize_with_places(const EsProgram& program, std::vector<std::uint32_t>& out) {
+  std::vector<ecmascript::PrintedPlace> places;
+  Result<std::string> code = esforge::serialize_program_with_places(*program.module, places);
+  out.reserve(places.size() * 2);
+  for (const ecmascript::PrintedPlace& place : places) {
+    out.push_back(static_cast<std::uint32_t>(place.output));
+    out.push_back(place.source == 0 ? CompileReport::kNoPlace : place.source - 1);
+  }
+  return code;
+}
+
 // Every pass in order. Problems go to the sink; when `facts` is given, it
 // also receives what our tools want to know about the page besides the result.
 Result<CompileResult> run_passes(const std::string& value, const std::string& filepath, bool development,
@@ -124,8 +137,9 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 16: the JSX rewrite.
   mdx_plugin_recma_jsx_rewrite(arena, program, rewrite_options, &line_index);
 
-  // Step 17: the code, JSX kept.
-  Result<std::string> code = esforge::serialize_program(*program.module, program.comments);
+  // Step 17: the code, JSX kept (with its places in the document for our tools).
+  Result<std::string> code = facts != nullptr ? serialize_with_places(program, facts->code_places)
+                                              : esforge::serialize_program(*program.module, program.comments);
   if (code.ok()) result.code = std::move(code.value());
   else sink.report(ProblemSource::Expression, code.error(), line_index);
   return result;

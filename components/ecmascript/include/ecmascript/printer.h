@@ -10,7 +10,10 @@
 // parses back to the same tree.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ecmascript/ast.h"
 #include "utils/result.h"
@@ -25,5 +28,17 @@ std::string print(const Node& node);
 // Like print, but fails with "Nesting too deep to print" instead of leaving
 // parts out.
 Result<std::string> print_checked(const Node& node);
+
+// Where a node's text begins in the output, and the node's span start there
+// (0 for a node without one): the stuff of a source map. One place is noted
+// per statement, expression, JSX attribute and JSX text, in output order;
+// consecutive nodes without a span give one place.
+struct PrintedPlace {
+  std::size_t output = 0;
+  std::uint32_t source = 0;
+};
+
+// print_checked, also noting the places of the printed nodes.
+Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places);
 
 }  // namespace vellum::ecmascript
