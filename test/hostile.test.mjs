@@ -71,3 +71,35 @@ for (const [name, spec] of Object.entries(cases)) {
     assert.ok(diagnostics <= 2, child.stderr.slice(0, 500));
   });
 }
+
+// A Node.js worker may have a stack of 1 MB; compileSync runs on it. The
+// deepest documents must end with a result there too, not with an overflow.
+test('hostile input on a worker thread with a 1 MB stack', () => {
+  const deep = Object.entries(cases).filter(([name]) => /nested|markers|brackets|links in|images in|deep/.test(name));
+  const documents = deep.map(([, spec]) =>
+    typeof spec === 'string' ? { value: spec, filepath: 'hostile.md' } : { value: spec.value, filepath: 'hostile.mdx' });
+  const worker = `
+    const { Worker } = require('node:worker_threads');
+    const source = 'const { parentPort, workerData } = require("node:worker_threads");' +
+      'const { compileSync } = require(' + JSON.stringify(${JSON.stringify(repoRoot)}) + ');' +
+      'for (const d of workerData) compileSync({ ...d, development: true, root: "" });' +
+      'parentPort.postMessage("ok");';
+    let input = '';
+    process.stdin.on('data', (d) => (input += d));
+    process.stdin.on('end', () => {
+      const w = new Worker(source, { eval: true, workerData: JSON.parse(input), resourceLimits: { stackSizeMb: 1 } });
+      w.on('message', (m) => process.stdout.write(m));
+      w.on('error', (e) => { console.error(e); process.exit(2); });
+    });
+  `;
+  const child = spawnSync(process.execPath, ['-e', worker], {
+    input: JSON.stringify(documents),
+    encoding: 'utf8',
+    maxBuffer: 1 << 28,
+    timeout: 300_000,
+  });
+  assert.ok(documents.length >= 10, `${documents.length} documents`);
+  assert.equal(child.signal, null, `killed by ${child.signal}: ${child.stderr.slice(0, 500)}`);
+  assert.equal(child.status, 0, child.stderr.slice(0, 2000));
+  assert.equal(child.stdout, 'ok');
+});

@@ -1,7 +1,7 @@
 // The node kinds of the Markdown tree other than lists, tables and footnotes.
-#include <pthread.h>
 
 #include "mdast_util_to_hast_builder.h"
+#include "run_on_stack.h"
 
 namespace vellum::testing {
 namespace {
@@ -219,22 +219,12 @@ struct DeepRun {
   bool ok = false;
 };
 
-void* run_deep(void* arg) {
-  auto* run = static_cast<DeepRun*>(arg);
-  Result<hast::Node*> result = mdast_util_to_hast(*run->tree, run->md->arena);
-  run->ok = result.ok();
-  if (!result.ok()) run->text = result.error().message;
-  return nullptr;
-}
-
 void convert_on_small_stack(DeepRun& run, std::size_t stack_bytes) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, stack_bytes);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, run_deep, &run), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
+  ASSERT_TRUE(run_on_stack(stack_bytes, [&] {
+    Result<hast::Node*> result = mdast_util_to_hast(*run.tree, run.md->arena);
+    run.ok = result.ok();
+    if (!result.ok()) run.text = result.error().message;
+  }));
 }
 
 TEST(MdastUtilToHast, DeepTreesWithinTheParserBoundConvertOnASmallStack) {

@@ -937,7 +937,7 @@ bool Lexer::rescan_regex(Token& t) {
   t.value = src_.substr(body_start, body_end - body_start);
   t.flags = src_.substr(flags_start, pos_ - flags_start);
   t.end = pos_;
-  std::string problem = validate_regex(t.value, t.flags);
+  std::string problem = validate_regex(t.value, t.flags, stack_);
   if (!problem.empty()) {
     return fail(start, pos_, "Invalid regular expression: /" + std::string(t.value) + "/" + std::string(t.flags) + ": " + problem);
   }

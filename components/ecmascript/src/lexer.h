@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "utils/arena.h"
+#include "utils/stack_guard.h"
 
 namespace vellum::ecmascript {
 
@@ -108,6 +109,8 @@ class Lexer {
   std::uint32_t pos() const { return pos_; }
   const LexError& error() const { return error_; }
   std::string_view source() const { return src_; }
+  // The guard that bounds the recursion of regular-expression checks.
+  void set_stack_guard(const StackGuard* stack) { stack_ = stack; }
 
  private:
   bool fail(std::uint32_t start, std::uint32_t end, std::string message);
@@ -134,6 +137,7 @@ class Lexer {
   bool last_was_newline_ = true;  // for HTML close comments "-->" at line start
   LexError error_;
   std::string scratch_;
+  const StackGuard* stack_ = nullptr;
 };
 
 // Appends a code point as WTF-8 (lone surrogates encoded like ordinary code points).
@@ -142,8 +146,9 @@ bool is_id_start_cp(std::uint32_t cp);
 bool is_id_part_cp(std::uint32_t cp);
 
 // Validates a regular-expression body and flags; returns an empty string when
-// valid, else a description of the first problem.
-std::string validate_regex(std::string_view pattern, std::string_view flags);
+// valid, else a description of the first problem. Groups nest at most 1000
+// deep, and only as deep as the guard (when given) allows.
+std::string validate_regex(std::string_view pattern, std::string_view flags, const StackGuard* stack = nullptr);
 // Whether \p{name} (value empty) or \p{name=value} names a property.
 bool is_regex_property(std::string_view name, std::string_view value);
 

@@ -37,7 +37,7 @@ int hex_digit(std::uint32_t c) {
 
 class RegexValidator {
  public:
-  RegexValidator(std::string_view pattern, bool unicode) : unicode_(unicode) {
+  RegexValidator(std::string_view pattern, bool unicode, const StackGuard* stack) : unicode_(unicode), stack_(stack) {
     // Decode once; without the u flag the pattern is a sequence of UTF-16 units.
     for (std::size_t i = 0; i < pattern.size();) {
       std::size_t len = 1;
@@ -113,7 +113,7 @@ class RegexValidator {
   }
 
   bool disjunction(int depth) {
-    if (depth > 1000) return fail("Pattern nests too deep");
+    if (depth > 1000 || (stack_ && !stack_->has_room())) return fail("Pattern nests too deep");
     if (!alternative(depth)) return false;
     while (eat('|'))
       if (!alternative(depth)) return false;
@@ -535,6 +535,7 @@ class RegexValidator {
 
   std::vector<std::uint32_t> chars_;
   bool unicode_;
+  const StackGuard* stack_;
   bool named_groups_mode_ = false;
   bool quantifier_order_error_ = false;
   std::size_t pos_ = 0;
@@ -547,7 +548,7 @@ class RegexValidator {
 
 }  // namespace
 
-std::string validate_regex(std::string_view pattern, std::string_view flags) {
+std::string validate_regex(std::string_view pattern, std::string_view flags, const StackGuard* stack) {
   const std::string_view valid = "dgimsuy";
   bool seen[7] = {};
   for (char f : flags) {
@@ -556,7 +557,7 @@ std::string validate_regex(std::string_view pattern, std::string_view flags) {
     seen[i] = true;
   }
   bool unicode = flags.find('u') != std::string_view::npos;
-  return RegexValidator(pattern, unicode).validate();
+  return RegexValidator(pattern, unicode, stack).validate();
 }
 
 }  // namespace vellum::ecmascript

@@ -18,6 +18,9 @@ Parser::Parser(std::string_view source, const ParseOptions& options, Arena& aren
       arena_(arena),
       lexer_(source, arena, options.goal != Goal::Script),
       base_(options.start_position) {
+  if (options.stack == nullptr) own_stack_.emplace();
+  stack_ = options.stack ? options.stack : &*own_stack_;
+  lexer_.set_stack_guard(stack_);
   in_module_ = options.goal != Goal::Script;
   strict_ = in_module_;
   scopes_.reserve(8);

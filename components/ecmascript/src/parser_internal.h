@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -297,6 +298,8 @@ class Parser {
 
   std::string_view source_;
   ParseOptions options_;
+  std::optional<StackGuard> own_stack_;  // when the options bring none
+  const StackGuard* stack_;
   Arena& arena_;
   Lexer lexer_;
   std::uint32_t base_;
@@ -328,12 +331,12 @@ class Parser {
   std::vector<Diagnostic> recoverable_;
 };
 
-// Counts one level of input-controlled recursion; past the limit the parse
-// stops with an error instead of running out of stack.
+// Counts one level of input-controlled recursion; past the limit, or with the
+// stack nearly used up, the parse stops with an error instead of overflowing.
 struct DepthGuard {
   Parser& parser;
   explicit DepthGuard(Parser& p) : parser(p) {
-    if (++parser.depth_ > kMaxNestingDepth) too_deep();
+    if (++parser.depth_ > kMaxNestingDepth || !parser.stack_->has_room()) too_deep();
   }
   ~DepthGuard() { --parser.depth_; }
   [[noreturn]] void too_deep();

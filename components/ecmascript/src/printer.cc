@@ -11,10 +11,11 @@ using printer_detail::Printer;
 
 namespace {
 
-std::string print_into_buffer(const Node& node, bool* too_deep, std::vector<PrintedPlace>* places = nullptr) {
+std::string print_into_buffer(const Node& node, const StackGuard& stack, bool* too_deep,
+                              std::vector<PrintedPlace>* places = nullptr) {
   std::string out;
   out.reserve(16 * 1024);
-  Printer printer(out, places);
+  Printer printer(out, stack, places);
   printer.any(&node);
   *too_deep = printer.too_deep();
   return out;
@@ -22,21 +23,21 @@ std::string print_into_buffer(const Node& node, bool* too_deep, std::vector<Prin
 
 }  // namespace
 
-std::string print(const Node& node) {
+std::string print(const Node& node, const StackGuard& stack) {
   bool too_deep = false;
-  return print_into_buffer(node, &too_deep);
+  return print_into_buffer(node, stack, &too_deep);
 }
 
-Result<std::string> print_checked(const Node& node) {
+Result<std::string> print_checked(const Node& node, const StackGuard& stack) {
   bool too_deep = false;
-  std::string out = print_into_buffer(node, &too_deep);
+  std::string out = print_into_buffer(node, stack, &too_deep);
   if (too_deep) return Error{"Nesting too deep to print"};
   return out;
 }
 
-Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places) {
+Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places, const StackGuard& stack) {
   bool too_deep = false;
-  std::string out = print_into_buffer(node, &too_deep, &places);
+  std::string out = print_into_buffer(node, stack, &too_deep, &places);
   if (too_deep) return Error{"Nesting too deep to print"};
   return out;
 }

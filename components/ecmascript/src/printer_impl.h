@@ -13,18 +13,21 @@
 #include "ecmascript/ast.h"
 #include "ecmascript/printer.h"
 #include "printer_precedence.h"
+#include "utils/stack_guard.h"
 
 namespace vellum::ecmascript::printer_detail {
 
-// Deeper nesting than this is not printed (the tree came from somewhere that
-// did not bound its depth); the printer reports it instead of overflowing the
-// stack. Parser trees stay far below it: the parser stops at kMaxNestingDepth,
-// and the chains it builds in loops (a + b + c, a.b.c()) are printed in loops.
+// Deeper nesting than this, or than the stack left allows, is not printed (the
+// tree came from somewhere that did not bound its depth, or the build's frames
+// are large); the printer reports it instead of overflowing the stack. Parser
+// trees stay far below the count: the parser stops at kMaxNestingDepth, and
+// the chains it builds in loops (a + b + c, a.b.c()) are printed in loops.
 inline constexpr std::uint32_t kMaxPrintDepth = 10000;  // about 2.5 MB of stack at its deepest
 
 class Printer {
  public:
-  Printer(std::string& out, std::vector<PrintedPlace>* places) : out_(out), places_(places) {}
+  Printer(std::string& out, const StackGuard& stack, std::vector<PrintedPlace>* places)
+      : out_(out), stack_(stack), places_(places) {}
 
   void any(const Node* node);  // a Program, a statement, an expression or a part of one
   void program(const Program* program);
@@ -90,7 +93,7 @@ class Printer {
 
   struct DepthScope {
     explicit DepthScope(Printer& p) : printer(p) {
-      ok = ++printer.depth_ <= kMaxPrintDepth;
+      ok = ++printer.depth_ <= kMaxPrintDepth && printer.stack_.has_room();
       if (!ok) printer.too_deep_ = true;
     }
     ~DepthScope() { --printer.depth_; }
@@ -109,6 +112,7 @@ class Printer {
   };
 
   std::string& out_;
+  const StackGuard& stack_;
   std::vector<PrintedPlace>* places_;
   std::vector<ChainFrame> chain_;
   std::uint32_t indent_ = 0;

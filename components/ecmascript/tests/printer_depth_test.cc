@@ -2,12 +2,11 @@
 // follows are reported, never a stack overflow.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <string>
 
 #include "ecmascript/printer.h"
 #include "printer_test_builders.h"
+#include "run_on_stack.h"
 
 namespace vellum::ecmascript {
 namespace {
@@ -78,20 +77,6 @@ TEST(PrinterDepth, TooDeepNestingIsReported) {
   }
 }
 
-struct DeepJob {
-  Node* tree;
-  bool ok = false;
-  std::size_t size = 0;
-};
-
-void* print_job(void* arg) {
-  auto* job = static_cast<DeepJob*>(arg);
-  auto printed = print_checked(*job->tree);
-  job->ok = printed.ok();
-  if (job->ok) job->size = printed.value().size();
-  return nullptr;
-}
-
 // Nesting just inside the limit, on a thread with half the stack of a
 // Node.js worker-pool thread (8 MB): the frames stay small enough. Frames of
 // unoptimized or sanitized builds are several times larger; those get room.
@@ -108,16 +93,15 @@ TEST(PrinterDepth, DeepestPrintableTreeFitsInHalfAWorkerStack) {
   Node* elements = t.container(t.id("x"));
   for (int i = 0; i < 9990; ++i) elements = t.jsx("a", {}, {elements});
   for (Node* tree : {arrays, elements}) {
-    DeepJob job{tree};
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, kThreadStack);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, print_job, &job), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-    EXPECT_TRUE(job.ok);
-    EXPECT_GT(job.size, 9990u * 2);
+    bool ok = false;
+    std::size_t size = 0;
+    ASSERT_TRUE(vellum::testing::run_on_stack(kThreadStack, [&] {
+      auto printed = print_checked(*tree);
+      ok = printed.ok();
+      if (ok) size = printed.value().size();
+    }));
+    EXPECT_TRUE(ok);
+    EXPECT_GT(size, 9990u * 2);
   }
 }
 

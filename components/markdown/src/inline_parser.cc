@@ -873,43 +873,71 @@ class InlineParser {
     return item->kind == InlineItem::Kind::Text || (inside_link && item->literal_link);
   }
 
+  // Writes the items as children of parent, containers with their own items
+  // inside. Containers nest up to kMaxTreeDepth, so the walk keeps its own
+  // stack instead of recursing: the parser's frames then do not depend on how
+  // deep a document nests.
   void emit(InlineItem* first, Node* parent, bool inside_link) {
-    // Reserve the exact number of children, so that the list does not grow by doubling.
-    std::size_t count = 0;
-    for (InlineItem* it = first; it; it = it->next) {
-      if (!acts_as_text(it, inside_link) || !it->prev || !acts_as_text(it->prev, inside_link)) ++count;
-    }
-    parent->children.reserve(arena_, parent->children.size() + count);
-    InlineItem* it = first;
-    while (it) {
-      if (acts_as_text(it, inside_link)) {
+    struct Frame {
+      InlineItem* next;  // the next item to write into node
+      Node* node;
+      bool inside_link;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](InlineItem* items, Node* node, bool link) {
+      // Reserve the exact number of children, so that the list does not grow by doubling.
+      std::size_t count = 0;
+      for (InlineItem* it = items; it; it = it->next) {
+        if (!acts_as_text(it, link) || !it->prev || !acts_as_text(it->prev, link)) ++count;
+      }
+      node->children.reserve(arena_, node->children.size() + count);
+      stack.push_back(Frame{items, node, link});
+    };
+    open(first, parent, inside_link);
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      InlineItem* it = frame.next;
+      if (it == nullptr) {
+        Node* done = frame.node;
+        stack.pop_back();
+        if (!stack.empty() && (done->type == NodeType::Image || done->type == NodeType::ImageReference)) {
+          // An image is a leaf in mdast: its description survives as plain text.
+          std::string alt;
+          append_plain_text(done, alt);
+          done->alt = arena_.copy(alt);
+          done->children.clear();
+        }
+        continue;
+      }
+      if (acts_as_text(it, frame.inside_link)) {
         InlineItem* run_end = it;
-        while (run_end && acts_as_text(run_end, inside_link)) run_end = run_end->next;
-        emit_text_run(parent, it, run_end);
-        it = run_end;
+        while (run_end && acts_as_text(run_end, frame.inside_link)) run_end = run_end->next;
+        emit_text_run(frame.node, it, run_end);
+        frame.next = run_end;
         continue;
       }
       Node* node = it->node;
       node->position = position(it->start, it->end);
+      frame.node->children.push_back(arena_, node);
+      frame.next = it->next;
       if (it->kind == InlineItem::Kind::Container) {
-        bool link = node->type == NodeType::Link || node->type == NodeType::LinkReference;
-        emit(it->first, node, inside_link || link);
-        if (node->type == NodeType::Image || node->type == NodeType::ImageReference) {
-          // An image is a leaf in mdast: its description survives as plain text.
-          std::string alt;
-          append_plain_text(node, alt);
-          node->alt = arena_.copy(alt);
-          node->children.clear();
-        }
+        bool link = frame.inside_link || node->type == NodeType::Link || node->type == NodeType::LinkReference;
+        open(it->first, node, link);  // may move the frames; frame is not used after this
       }
-      parent->children.push_back(arena_, node);
-      it = it->next;
     }
   }
 
-  // The plain text of a node's children; nested images contribute their alt.
+  // The plain text of a node's children, in order; nested images contribute
+  // their alt. Iterative for the same reason as emit.
   static void append_plain_text(const Node* node, std::string& out) {
-    for (const Node* child : node->children) {
+    std::vector<const Node*> pending;
+    auto push_children = [&](const Node* n) {
+      for (std::size_t i = n->children.size(); i-- > 0;) pending.push_back(n->children[i]);
+    };
+    push_children(node);
+    while (!pending.empty()) {
+      const Node* child = pending.back();
+      pending.pop_back();
       switch (child->type) {
         case NodeType::Text:
         case NodeType::InlineCode:
@@ -921,7 +949,7 @@ class InlineParser {
           out.append(child->alt);
           break;
         default:
-          append_plain_text(child, out);
+          push_children(child);
       }
     }
   }

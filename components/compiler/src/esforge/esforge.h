@@ -14,17 +14,21 @@
 #include "markdown/parse.h"
 #include "utils/arena.h"
 #include "utils/result.h"
+#include "utils/stack_guard.h"
 
 namespace vellum::esforge {
 
 // Answers the Markdown parser for the text of an import/export block collected
 // so far; usable as markdown::ParseSettings::esm_check.
 markdown::EsmCheckSignal check_esm(std::string_view text);
+// The same check with a compilation's stack guard.
+markdown::EsmCheck esm_check_with(const StackGuard& stack);
 
 // The module items of one import/export block, with spans that are document
 // offsets plus 1. Errors are placed at document offsets.
 Result<std::vector<ecmascript::Node*>> parse_esm_block(Arena& arena, std::string_view value,
-                                                       std::span<const markdown::Stop> stops);
+                                                       std::span<const markdown::Stop> stops,
+                                                       const StackGuard& stack = StackGuard());
 
 enum class FragmentKind : std::uint8_t {
   ContentExpression,  // {...} in the content
@@ -35,18 +39,21 @@ enum class FragmentKind : std::uint8_t {
 // One expression with document spans; null for a content expression that
 // holds only whitespace and comments. Errors are placed at document offsets.
 Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_view value, FragmentKind kind,
-                                                    std::span<const markdown::Stop> stops);
+                                                    std::span<const markdown::Stop> stops,
+                                                    const StackGuard& stack = StackGuard());
 
 // Prints the module (clearing every span of it first) as the `code` text.
 // Comments are never printed: with every position cleared none has a place.
 // Fails only when the tree nests deeper than the printer follows.
-Result<std::string> serialize_program(ecmascript::Program& module, std::span<const ecmascript::Comment> comments);
+Result<std::string> serialize_program(ecmascript::Program& module, std::span<const ecmascript::Comment> comments,
+                                      const StackGuard& stack = StackGuard());
 
 // The same text, printed with the spans in place to note where each printed
 // node came from (the printer does not read spans otherwise, so the text is
 // the same). No places are given when making the text valid UTF-8 moved it.
 Result<std::string> serialize_program_with_places(const ecmascript::Program& module,
-                                                  std::vector<ecmascript::PrintedPlace>& places);
+                                                  std::vector<ecmascript::PrintedPlace>& places,
+                                                  const StackGuard& stack = StackGuard());
 
 // --- pieces shared with the tests
 

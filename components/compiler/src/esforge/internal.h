@@ -23,8 +23,9 @@ inline std::size_t edge_offset(std::uint32_t edge, std::uint32_t prefix = 0) {
 }
 
 // Every fragment is parsed with JSX and positions counted from 1.
-inline ecmascript::ParseOptions fragment_parse_options(ecmascript::Goal goal) {
+inline ecmascript::ParseOptions fragment_parse_options(ecmascript::Goal goal, const StackGuard& stack) {
   ecmascript::ParseOptions options;
+  options.stack = &stack;
   options.goal = goal;
   options.start_position = 1;
   options.jsx = true;

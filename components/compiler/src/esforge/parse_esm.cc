@@ -27,8 +27,8 @@ Diagnostic parser_failure(const Diagnostic& error) {
 
 // Parses the text as a module that holds only import and export declarations.
 // A failure is placed within the text.
-Result<es::Program*> parse_esm(Arena& arena, std::string_view text) {
-  es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Module), arena);
+Result<es::Program*> parse_esm(Arena& arena, std::string_view text, const StackGuard& stack) {
+  es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Module, stack), arena);
   if (!parsed.ok || parsed.node == nullptr) return parser_failure(parsed.error);
   if (!parsed.recoverable_errors.empty()) return parser_failure(parsed.recoverable_errors.front());
   auto* program = es::as<es::Program>(parsed.node);
@@ -54,9 +54,11 @@ Diagnostic place_in_document(Diagnostic problem, std::span<const markdown::Stop>
   return diagnostic_at(std::move(problem.message), *start, end ? *end : *start);
 }
 
-markdown::EsmCheckSignal check_esm(std::string_view text) {
+namespace {
+
+markdown::EsmCheckSignal check_esm_text(std::string_view text, const StackGuard& stack) {
   Arena arena(16 * 1024);
-  Result<es::Program*> program = parse_esm(arena, text);
+  Result<es::Program*> program = parse_esm(arena, text, stack);
   markdown::EsmCheckSignal signal;
   if (program.ok()) {
     signal.kind = markdown::EsmCheckSignal::Kind::Valid;
@@ -72,10 +74,18 @@ markdown::EsmCheckSignal check_esm(std::string_view text) {
   return signal;
 }
 
+}  // namespace
+
+markdown::EsmCheckSignal check_esm(std::string_view text) { return check_esm_text(text, StackGuard()); }
+
+markdown::EsmCheck esm_check_with(const StackGuard& stack) {
+  return [&stack](std::string_view text) { return check_esm_text(text, stack); };
+}
+
 Result<std::vector<es::Node*>> parse_esm_block(Arena& arena, std::string_view value,
-                                               std::span<const markdown::Stop> stops) {
+                                               std::span<const markdown::Stop> stops, const StackGuard& stack) {
   // The tree keeps views into the parsed text, so it lives in the arena.
-  Result<es::Program*> program = parse_esm(arena, arena.copy(value));
+  Result<es::Program*> program = parse_esm(arena, arena.copy(value), stack);
   if (!program.ok()) return place_in_document(program.take_error(), stops);
   std::vector<es::Node*> items;
   items.reserve(program.value()->body.size());

@@ -35,7 +35,7 @@ Result<es::Node*> spread_argument(es::Node* expression) {
 }
 
 // Failures are placed within the value.
-Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentKind kind) {
+Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentKind kind, const StackGuard& stack) {
   const std::uint32_t prefix = kind == FragmentKind::SpreadAttribute ? 2 : 0;
 
   // Only whitespace and comments: there is no expression to parse.
@@ -53,7 +53,7 @@ Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentK
     text = std::string_view(spread, value.size() + 4);
   }
 
-  es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Expression), arena);
+  es::ParseResult parsed = es::parse(text, fragment_parse_options(es::Goal::Expression, stack), arena);
   if (!parsed.ok || parsed.node == nullptr || !parsed.recoverable_errors.empty()) {
     const bool stopped = !parsed.ok || parsed.node == nullptr;
     const Diagnostic& error = stopped ? parsed.error : parsed.recoverable_errors.front();
@@ -78,8 +78,8 @@ Result<es::Node*> parse_fragment(Arena& arena, std::string_view value, FragmentK
 }  // namespace
 
 Result<es::Node*> parse_expression_fragment(Arena& arena, std::string_view value, FragmentKind kind,
-                                            std::span<const markdown::Stop> stops) {
-  Result<es::Node*> expression = parse_fragment(arena, value, kind);
+                                            std::span<const markdown::Stop> stops, const StackGuard& stack) {
+  Result<es::Node*> expression = parse_fragment(arena, value, kind, stack);
   if (!expression.ok()) return place_in_document(expression.take_error(), stops);
   if (expression.value() != nullptr) map_spans_to_document(expression.value(), stops);
   return expression;

@@ -40,18 +40,20 @@ std::string to_valid_utf8(std::string text) {
   return out;
 }
 
-Result<std::string> serialize_program(es::Program& module, std::span<const es::Comment> comments) {
+Result<std::string> serialize_program(es::Program& module, std::span<const es::Comment> comments,
+                                      const StackGuard& stack) {
   // The comments would be attached at their positions; clearing every position
   // below leaves them none, so they are not printed and need no store.
   (void)comments;
   es::for_each_node(&module, [](es::Node* node) { node->span = es::Span{}; });
-  Result<std::string> printed = es::print_checked(module);
+  Result<std::string> printed = es::print_checked(module, stack);
   if (!printed.ok()) return printed.take_error();
   return to_valid_utf8(std::move(printed.value()));
 }
 
-Result<std::string> serialize_program_with_places(const es::Program& module, std::vector<es::PrintedPlace>& places) {
-  Result<std::string> printed = es::print_checked(module, places);
+Result<std::string> serialize_program_with_places(const es::Program& module, std::vector<es::PrintedPlace>& places,
+                                                  const StackGuard& stack) {
+  Result<std::string> printed = es::print_checked(module, places, stack);
   if (!printed.ok()) return printed.take_error();
   std::size_t size = printed.value().size();
   std::string text = to_valid_utf8(std::move(printed.value()));

@@ -67,14 +67,14 @@ es::NodeList trim_root_children(Arena& arena, const es::NodeList& children) {
 
 class Converter {
  public:
-  explicit Converter(Arena& arena) : arena_(arena) {}
+  Converter(Arena& arena, const StackGuard& stack) : arena_(arena), stack_(stack) {}
 
   std::vector<es::Node*> esm_items;
   std::vector<es::Comment> comments;
 
   // One JSX child, or null when the node yields nothing.
   Result<es::Node*> convert(const hast::Node& node, std::uint32_t depth) {
-    if (depth > kMaxDepth) return Error{"Cannot convert the document: it nests too deeply"};
+    if (depth > kMaxDepth || !stack_.has_room()) return Error{"Cannot convert the document: it nests too deeply"};
     switch (node.kind) {
       case hast::NodeKind::Root: {
         auto* fragment = make_fragment(arena_, span_of(node.position));
@@ -107,7 +107,7 @@ class Converter {
       case hast::NodeKind::Doctype: return static_cast<es::Node*>(nullptr);
       case hast::NodeKind::MdxjsEsm: {
         Result<std::vector<es::Node*>> items =
-            esforge::parse_esm_block(arena_, node.value, std::span(node.stops.data(), node.stops.size()));
+            esforge::parse_esm_block(arena_, node.value, std::span(node.stops.data(), node.stops.size()), stack_);
         if (!items.ok()) return items.take_error();
         esm_items.insert(esm_items.end(), items->begin(), items->end());
         return static_cast<es::Node*>(nullptr);
@@ -115,7 +115,7 @@ class Converter {
       case hast::NodeKind::MdxExpression: {
         Result<es::Node*> expression =
             esforge::parse_expression_fragment(arena_, node.value, esforge::FragmentKind::ContentExpression,
-                                               std::span(node.stops.data(), node.stops.size()));
+                                               std::span(node.stops.data(), node.stops.size()), stack_);
         if (!expression.ok()) return expression.take_error();
         es::Span span = span_of(node.position);
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
@@ -203,7 +203,7 @@ class Converter {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
         Result<es::Node*> argument = esforge::parse_expression_fragment(
-            arena_, jsx->value, esforge::FragmentKind::SpreadAttribute, stops);
+            arena_, jsx->value, esforge::FragmentKind::SpreadAttribute, stops, stack_);
         if (!argument.ok()) return argument.take_error();
         auto* spread = es::make<es::JSXSpreadAttribute>(arena_);
         spread->argument = argument.value();
@@ -216,7 +216,7 @@ class Converter {
         case hast::JsxAttribute::ValueKind::Literal: value = string_literal(arena_, jsx->value); break;
         case hast::JsxAttribute::ValueKind::Expression: {
           Result<es::Node*> expression = esforge::parse_expression_fragment(
-              arena_, jsx->value, esforge::FragmentKind::AttributeValue, stops);
+              arena_, jsx->value, esforge::FragmentKind::AttributeValue, stops, stack_);
           if (!expression.ok()) return expression.take_error();
           value = container(expression.value(), es::Span{});
           break;
@@ -232,12 +232,14 @@ class Converter {
   }
 
   Arena& arena_;
+  const StackGuard& stack_;
 };
 
 }  // namespace
 
-Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path) {
-  Converter converter(arena);
+Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
+                                       const StackGuard& stack) {
+  Converter converter(arena, stack);
   Result<es::Node*> converted = converter.convert(tree, 0);
   if (!converted.ok()) return converted.take_error();
 

@@ -11,6 +11,7 @@
 #include "hast/hast.h"
 #include "utils/arena.h"
 #include "utils/result.h"
+#include "utils/stack_guard.h"
 
 namespace vellum {
 
@@ -26,7 +27,9 @@ struct EsProgram {
 inline constexpr std::uint32_t kExplicitJsxContext = 1337;
 
 // Reads the tree (it is not changed). Fails with the first error of an
-// embedded import/export block or expression, placed at its document offset.
-Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path);
+// embedded import/export block or expression, placed at its document offset,
+// or when the tree nests deeper than the conversion follows.
+Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
+                                       const StackGuard& stack = StackGuard());
 
 }  // namespace vellum

@@ -22,15 +22,17 @@
 #include "plugin_normalize_link/plugin_normalize_link.h"
 #include "plugin_toc/plugin_toc.h"
 #include "utils/arena.h"
+#include "utils/stack_guard.h"
 
 namespace vellum {
 namespace {
 
 // The code and its places as CompileReport::code_places: span edges are
 // document offsets plus 1, 0 standing for none.
-Result<std::string> serialize_with_places(const EsProgram& program, std::vector<std::uint32_t>& out) {
+Result<std::string> serialize_with_places(const EsProgram& program, std::vector<std::uint32_t>& out,
+                                          const StackGuard& stack) {
   std::vector<ecmascript::PrintedPlace> places;
-  Result<std::string> code = esforge::serialize_program_with_places(*program.module, places);
+  Result<std::string> code = esforge::serialize_program_with_places(*program.module, places, stack);
   out.reserve(places.size() * 2);
   for (const ecmascript::PrintedPlace& place : places) {
     out.push_back(static_cast<std::uint32_t>(place.output));
@@ -45,10 +47,13 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
                                  const std::string& root, DiagnosticSink& sink, CompileReport* facts) {
   // Every node and string of this call lives in this arena and goes with it.
   Arena arena;
+  // The recursive stages stop at the stack this thread has left, not only at
+  // their nesting counts.
+  StackGuard stack;
 
   // Step 1: settings by file kind, with the ESM check for import/export blocks.
   markdown::ParseSettings settings = parse_settings_for(filepath);
-  settings.esm_check = esforge::check_esm;
+  settings.esm_check = esforge::esm_check_with(stack);
 
   // Step 2: the fixed options of the two program passes.
   DocumentOptions document_options;
@@ -95,7 +100,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 8: the HTML tree. The conversion cannot fail for trees the parser
   // makes; should it report an internal error, it is shown like a parse
   // failure and the empty root stands in, so the call still completes.
-  Result<hast::Node*> converted = mdast_util_to_hast(tree, arena);
+  Result<hast::Node*> converted = mdast_util_to_hast(tree, arena, stack);
   if (!converted.ok()) sink.report(ProblemSource::Parse, converted.error(), line_index);
   hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(arena);
 
@@ -119,10 +124,10 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 14: the program. An invalid embedded expression is reported and the
   // program of an empty root takes its place; the other fields keep what the
   // full tree gave.
-  Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath);
+  Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath, stack);
   if (!converted_program.ok()) {
     sink.report(ProblemSource::Expression, converted_program.error(), line_index);
-    converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath);
+    converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath, stack);
     if (!converted_program.ok()) return result;  // an empty root always converts; guard against a fault
   }
   EsProgram& program = converted_program.value();
@@ -138,8 +143,8 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   mdx_plugin_recma_jsx_rewrite(arena, program, rewrite_options, &line_index);
 
   // Step 17: the code, JSX kept (with its places in the document for our tools).
-  Result<std::string> code = facts != nullptr ? serialize_with_places(program, facts->code_places)
-                                              : esforge::serialize_program(*program.module, program.comments);
+  Result<std::string> code = facts != nullptr ? serialize_with_places(program, facts->code_places, stack)
+                                              : esforge::serialize_program(*program.module, program.comments, stack);
   if (code.ok()) result.code = std::move(code.value());
   else sink.report(ProblemSource::Expression, code.error(), line_index);
   return result;

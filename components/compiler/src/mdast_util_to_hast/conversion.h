@@ -11,6 +11,7 @@
 #include "hast/hast.h"
 #include "markdown/mdast.h"
 #include "utils/arena.h"
+#include "utils/stack_guard.h"
 #include "utils/diagnostic.h"
 
 namespace vellum::to_hast {
@@ -34,8 +35,9 @@ struct FootnoteCall {
 };
 
 struct ConversionState {
-  explicit ConversionState(Arena& a) : arena(a) {}
+  ConversionState(Arena& a, const StackGuard& s) : arena(a), stack(s) {}
   Arena& arena;
+  const StackGuard& stack;
 
   // Looked up by identifier; the first definition in document order wins.
   std::unordered_map<std::string_view, Definition> definitions;

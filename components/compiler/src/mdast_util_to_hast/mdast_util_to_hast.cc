@@ -262,7 +262,7 @@ void collect_definitions(ConversionState& state, const markdown::Node& root) {
 
 ConversionResult convert_node(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
   if (state.failed()) return ConversionResult::nothing();
-  if (state.depth >= kMaxConversionDepth) {
+  if (state.depth >= kMaxConversionDepth || !state.stack.has_room()) {
     state.fail(node, "expected the Markdown tree to nest less deeply");
     return ConversionResult::nothing();
   }
@@ -274,9 +274,9 @@ ConversionResult convert_node(ConversionState& state, const markdown::Node& node
 
 }  // namespace to_hast
 
-Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena) {
+Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena, const StackGuard& stack) {
   using to_hast::ConversionResult;
-  to_hast::ConversionState state(arena);
+  to_hast::ConversionState state(arena, stack);
   to_hast::collect_definitions(state, root);
   ConversionResult converted = to_hast::convert_node(state, root, nullptr);
   if (state.failed()) return *state.error;

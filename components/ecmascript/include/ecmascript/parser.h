@@ -9,6 +9,7 @@
 #include "ecmascript/ast.h"
 #include "utils/arena.h"
 #include "utils/diagnostic.h"
+#include "utils/stack_guard.h"
 
 namespace vellum::ecmascript {
 
@@ -31,6 +32,9 @@ struct ParseOptions {
   // piece of a larger module (an MDX import/export block, whose names may be
   // declared by another block) turns this off.
   bool report_undefined_exports = true;
+  // The compilation's stack guard; without one the parse reads the stack
+  // bounds itself. Running out of stack stops the parse like kMaxNestingDepth.
+  const StackGuard* stack = nullptr;
 };
 
 // Problems are diagnostics placed at byte offsets of `source` itself (the

@@ -17,17 +17,19 @@
 
 #include "ecmascript/ast.h"
 #include "utils/result.h"
+#include "utils/stack_guard.h"
 
 namespace vellum::ecmascript {
 
 // Prints a Program, or any single node (an expression, a statement) on its own.
 // Trees nested deeper than the printer follows (far deeper than the parser
-// builds) have their too-deep parts left out; print_checked reports that.
-std::string print(const Node& node);
+// builds, or deeper than the stack left by the guard allows) have their
+// too-deep parts left out; print_checked reports that.
+std::string print(const Node& node, const StackGuard& stack = StackGuard());
 
 // Like print, but fails with "Nesting too deep to print" instead of leaving
 // parts out.
-Result<std::string> print_checked(const Node& node);
+Result<std::string> print_checked(const Node& node, const StackGuard& stack = StackGuard());
 
 // Where a node's text begins in the output, and the node's span start there
 // (0 for a node without one): the stuff of a source map. One place is noted
@@ -39,6 +41,7 @@ struct PrintedPlace {
 };
 
 // print_checked, also noting the places of the printed nodes.
-Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places);
+Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places,
+                                  const StackGuard& stack = StackGuard());
 
 }  // namespace vellum::ecmascript
