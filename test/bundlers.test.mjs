@@ -5,7 +5,13 @@
 // bundle's source map leads back into the pages.
 import assert from 'node:assert/strict';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
+
+import React from 'react';
+import { renderToStaticMarkup } from 'react-dom/server';
+import { rollup } from 'rollup';
+import vellumMdx from 'vellum-mdx/vite';
 
 import { bundlers, renderApp } from './support/bundle.mjs';
 import { buildDir } from './support/module.mjs';
@@ -39,4 +45,29 @@ test('development follows the bundler\'s mode', async () => {
       assert.equal(error.message.includes(place), development, `${name}, development ${development}: ${error.message}`);
     }
   }
+});
+
+// The Vite plugin is a Rollup plugin: without Vite's resolved config it takes
+// the working directory as root and production mode (no watch), and Rollup,
+// which resolves no packages by itself, gets the provider by its path.
+test('plain Rollup bundles a page with the Vite plugin', async (t) => {
+  const dir = path.join(siteDir, '..', 'rollup');
+  const cwd = process.cwd();
+  process.chdir(dir);
+  t.after(() => process.chdir(cwd));
+  const warnings = [];
+  const build = await rollup({ input: 'page.mdx', external: ['react', 'react/jsx-runtime'], plugins: [vellumMdx()], onwarn: (w) => warnings.push(w.message) });
+  const file = path.join(buildDir, 'bundlers', 'rollup', 'page.mjs');
+  await build.write({ file, format: 'es', sourcemap: true });
+  await build.close();
+  assert.deepEqual(warnings, []);
+  const page = await import(pathToFileURL(file).href);
+  assert.deepEqual({ title: page.title, links: page.links, frontmatter: page.frontmatter }, { title: 'Plain Rollup', links: ['#plain-rollup', '/other'], frontmatter: { section: 'rollup' } });
+  const Badge = () => React.createElement('b', null, 'new');
+  assert.equal(
+    renderToStaticMarkup(React.createElement(page.default, { components: { Badge } })),
+    '<h1 id="plain-rollup">Plain Rollup<a class="header-anchor" aria-hidden="true" href="#plain-rollup">#</a></h1>\n<p>A <a href="/other">sibling</a> and <b>new</b>.</p>',
+  );
+  // Production mode: a missing component's error names no place.
+  assert.throws(() => renderToStaticMarkup(React.createElement(page.default)), (error) => /^Expected component `Badge`/.test(error.message) && !error.message.includes('referenced in your code'));
 });

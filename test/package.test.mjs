@@ -4,7 +4,7 @@
 // bundler's plugin bundles the fixture site there.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -78,6 +78,34 @@ test('the installed package loads its prebuilt modules, built nothing, and its i
 
   const esm = node(['--input-type=module', '-e', "import { compile, compileSync } from 'vellum-mdx'; console.log(typeof compile, compileSync({ value: '# Hi', filepath: '/d/a.md', development: false, root: '/d' }).title)"]);
   assert.equal(esm.stdout, 'function Hi\n');
+});
+
+test('where no prebuilt module fits, the install script prints the command for missing build tools and installs nothing', { skip }, () => {
+  const prebuilt = path.join(project, 'node_modules', 'vellum-mdx-linux-x64-gnu');
+  renameSync(prebuilt, `${prebuilt}.away`);
+  try {
+    // A PATH with a shell and stand-ins for apt-get and sudo that note being run, and no build tools.
+    const bin = path.join(project, 'bin');
+    const log = path.join(project, 'ran.log');
+    mkdirSync(bin);
+    symlinkSync('/bin/sh', path.join(bin, 'sh'));
+    for (const name of ['apt-get', 'sudo']) {
+      writeFileSync(path.join(bin, name), `#!/bin/sh\necho ${name} "$@" >> ${log}\n`);
+      chmodSync(path.join(bin, name), 0o755);
+    }
+    const result = spawnSync(process.execPath, [path.join(project, 'node_modules', 'vellum-mdx', 'scripts', 'build.mjs')], {
+      cwd: project,
+      env: { PATH: bin, HOME: project },
+      encoding: 'utf8',
+    });
+    assert.equal(result.status, 1, result.stderr);
+    assert.equal(result.stdout, '');
+    assert.match(result.stderr, /cannot build the native module: cmake, ninja-build, g\+\+, pkg-config missing\. Install them \(Debian or Ubuntu: sudo apt-get install cmake ninja-build g\+\+ pkg-config\)/);
+    assert.equal(existsSync(log), false, 'apt-get or sudo ran');
+    assert.equal(existsSync(path.join(project, 'node_modules', 'vellum-mdx', 'build')), false);
+  } finally {
+    renameSync(`${prebuilt}.away`, prebuilt);
+  }
 });
 
 for (const bundler of ['esbuild', 'vite', 'webpack']) {
