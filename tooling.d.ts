@@ -32,9 +32,11 @@ export interface Problem {
 export interface LinkPlace {
   /** The same URL as the entry of `result.links` at the same index. */
   url: string;
-  /** The place of the link or image element; null for links the compiler made itself (heading anchors). */
+  /** The place of the link element; null for links the compiler made itself (heading anchors, footnotes). */
   start: Point | null;
   end: Point | null;
+  /** The link's target as the document wrote it, before normalization (`./setup.md#usage`, `//cdn.example/x`). */
+  written: string;
 }
 
 export interface CompileReport {

@@ -147,6 +147,8 @@ test('links carry the place of their element; anchors the compiler made have non
   assert.deepEqual(written, ['[setup](./setup.md)', '<https://e.com>']);
   assert.deepEqual(r.links.find((l) => l.url === '/guide/setup').start, { line: 3, column: 6, offset: 14 });
   assert.equal(r.links.find((l) => l.url === '#intro').start, null);
+  // And each says what the document wrote before normalization.
+  assert.deepEqual(r.links.map((l) => l.written), ['#intro', './setup.md', 'https://e.com', '#fn-1', '#fnref-1']);
 });
 
 test('heading ids, every element id and the exported names', () => {

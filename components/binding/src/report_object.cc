@@ -50,9 +50,10 @@ napi_value make_problem(napi_env env, ReportedProblem&& problem, BindingError* e
   return object;
 }
 
-// { url, start, end } for each link of the result, with its element's place.
+// { url, start, end, written } for each link of the result, with its element's place.
 napi_value make_links(napi_env env, const std::vector<std::string>& urls,
-                      const std::vector<std::optional<markdown::Position>>& positions, BindingError* error) {
+                      const std::vector<std::optional<markdown::Position>>& positions,
+                      const std::vector<std::string>& written, BindingError* error) {
   napi_value array = make_array_with_length(env, urls.size(), error);
   if (array == nullptr) return nullptr;
   for (std::size_t i = 0; i < urls.size(); ++i) {
@@ -66,6 +67,8 @@ napi_value make_links(napi_env env, const std::vector<std::string>& urls,
     if (!set_property(env, link, "url", make_string(env, std::string(urls[i]), error), error)) return nullptr;
     if (!set_property(env, link, "start", make_point(env, start, error), error)) return nullptr;
     if (!set_property(env, link, "end", make_point(env, end, error), error)) return nullptr;
+    std::string as_written = i < written.size() ? written[i] : urls[i];
+    if (!set_property(env, link, "written", make_string(env, std::move(as_written), error), error)) return nullptr;
     if (!set_element(env, array, i, link, error)) return nullptr;
   }
   return array;
@@ -99,7 +102,8 @@ napi_value write_compile_report(napi_env env, CompileReport&& report, BindingErr
   static const std::vector<std::string> kNoLinks;
   // The link entries repeat the result's URLs, so they are written before the
   // result consumes them.
-  napi_value links = make_links(env, report.result ? report.result->links : kNoLinks, report.link_positions, error);
+  napi_value links = make_links(env, report.result ? report.result->links : kNoLinks, report.link_positions,
+                                report.link_written, error);
   if (links == nullptr) return nullptr;
   napi_value result =
       report.result ? write_compile_result(env, std::move(*report.result), error) : make_null(env, error);

@@ -72,10 +72,13 @@ class LinkWalk {
   void link(Node& element) {
     hast::Property* href = hast::find_property(element, "href");
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
+    if (findings_ != nullptr && findings_->places) {
+      findings_->positions.push_back(element.position);
+      findings_->written.emplace_back(href->value.string);
+    }
     std::string normalized = normalize(href->value.string, element);
     href->value.string = arena_.copy(normalized);
     links_.push_back(std::move(normalized));
-    if (findings_ != nullptr) findings_->positions.push_back(element.position);
   }
 
   // normalize_url, with a warning for a target above the root placed at the element.

@@ -162,6 +162,7 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   image->position = hast::Position{{2, 1, 21}, {2, 12, 32}};
   Node* root = b.root({b.el("p", {far, b.el("a", {{"href", "../y.md"}}, {}), b.el("a", {{"href", "./z.md"}}, {}), image})});
   LinkFindings findings;
+  findings.places = true;
   testing::internal::CaptureStdout();
   Links links = plugin_normalize_link(*root, "/docs", "/docs/intro.md", arena, &findings);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -179,11 +180,12 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   EXPECT_FALSE(findings.warnings[1].diagnostic.has_place());  // an element without a position
   EXPECT_EQ(findings.warnings[2].diagnostic.offset, 21u);      // an image source counts too
 
-  // One position per listed link, in list order.
+  // One position and written href per listed link, in list order.
   ASSERT_EQ(findings.positions.size(), links.size());
   ASSERT_TRUE(findings.positions[0]);
   EXPECT_EQ(findings.positions[0]->start.offset, 2u);
   EXPECT_FALSE(findings.positions[1]);
+  EXPECT_EQ(findings.written, (Links{"../../x.md", "../y.md", "./z.md"}));
 }
 
 TEST(NormalizeLink, ANonRootTopNodeGetsNoImports) {

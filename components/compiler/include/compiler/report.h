@@ -34,6 +34,7 @@ struct CompileReport {
   // One per entry of result->links, in that order: the place of its link or
   // image element, none for elements the passes made (heading anchors).
   std::vector<std::optional<markdown::Position>> link_positions;
+  std::vector<std::string> link_written;    // one per entry of result->links: its href before normalization
   std::vector<std::string> heading_ids;     // the id of every h1 to h6 element, in document order
   std::vector<std::string> element_ids;     // every id of the page's elements and JSX elements, in document order
   std::vector<std::string> exported_names;  // what the document's own import/export blocks export

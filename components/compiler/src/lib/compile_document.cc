@@ -109,12 +109,14 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   plugin_container(hast_tree, arena);
   plugin_external_link(hast_tree, arena);
   LinkFindings links;
+  links.places = facts != nullptr;
   result.links = plugin_normalize_link(hast_tree, root, filepath, arena, &links);
   for (const LinkWarning& warning : links.warnings) {
     sink.report(ProblemSource::Link, warning.diagnostic, line_index, warning.url);
   }
   if (facts != nullptr) {
     facts->link_positions = std::move(links.positions);
+    facts->link_written = std::move(links.written);
     collect_page_ids(hast_tree, facts->heading_ids, facts->element_ids);
   }
 

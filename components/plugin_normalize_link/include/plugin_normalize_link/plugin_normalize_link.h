@@ -32,8 +32,12 @@ struct LinkWarning {
 
 // What the walk finds besides the link list.
 struct LinkFindings {
-  std::vector<std::optional<hast::Position>> positions;  // of each listed link's element, in list order
-  std::vector<LinkWarning> warnings;                     // in document order
+  // With places set, one entry per listed link, in list order: the position
+  // of its element and its href as written, before normalization.
+  bool places = false;
+  std::vector<std::optional<hast::Position>> positions;
+  std::vector<std::string> written;
+  std::vector<LinkWarning> warnings;  // in document order
 };
 
 // Changes the tree in place and returns the normalized href of every link
