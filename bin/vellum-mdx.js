@@ -1,92 +1,53 @@
 #!/usr/bin/env node
 'use strict';
-// vellum-mdx compile <files or directories...> --root DIR
-// Compiles every .md and .mdx file and prints a one-line summary for each.
-const fs = require('node:fs');
-const path = require('node:path');
+// vellum-mdx compile ... / vellum-mdx check ...: see lib/cli/usage.js.
+require('../lib/cli/workers.js').sizeWorkerPool();
 
-const usage = 'usage: vellum-mdx compile <files or directories...> [--root DIR] [--development]';
+const { parseArguments } = require('../lib/cli/args.js');
+const { CliError } = require('../lib/cli/errors.js');
+const { help, usage } = require('../lib/cli/usage.js');
 
-function parseArguments(argv) {
-  const [command, ...rest] = argv;
-  if (command !== 'compile') return null;
-  const inputs = [];
-  let root = '';
-  let development = false;
-  for (let i = 0; i < rest.length; i++) {
-    const arg = rest[i];
-    if (arg === '--root') {
-      if (i + 1 >= rest.length) return null;
-      root = rest[++i];
-    } else if (arg.startsWith('--root=')) {
-      root = arg.slice('--root='.length);
-    } else if (arg === '--development') {
-      development = true;
-    } else if (arg.startsWith('--')) {
-      return null;
-    } else {
-      inputs.push(arg);
-    }
+async function main(argv) {
+  const args = parseArguments(argv);
+  switch (args.command) {
+    case 'help':
+      process.stdout.write(help);
+      return 0;
+    case 'version':
+      process.stdout.write(`${require('../package.json').version}\n`);
+      return 0;
+    case 'compile':
+      return require('../lib/cli/compile.js').runCompile(args);
+    case 'check':
+      return require('../lib/cli/check.js').runCheck(args);
   }
-  if (inputs.length === 0) return null;
-  return { inputs, root, development };
+  throw new Error(`unhandled command ${args.command}`);
 }
 
-function collect(input, out) {
-  const stat = fs.statSync(input);
-  if (stat.isDirectory()) {
-    for (const entry of fs.readdirSync(input).sort()) collect(path.join(input, entry), out);
-  } else if (/\.mdx?$/.test(input)) {
-    out.push(input);
-  }
+// Exits once everything written has reached its pipe.
+function exit(status) {
+  process.exitCode = status;
 }
 
-function summary(file, result) {
-  const parts = [
-    `title ${JSON.stringify(result.title)}`,
-    `${result.toc.length} toc`,
-    `${result.links.length} links`,
-    `languages [${result.languages.slice().sort().join(', ')}]`,
-    `frontmatter ${result.frontmatter.length} bytes`,
-    `html ${Buffer.byteLength(result.html)} bytes`,
-    `code ${Buffer.byteLength(result.code)} bytes`,
-  ];
-  return `${file}: ${parts.join(', ')}`;
-}
-
-async function main() {
-  const args = parseArguments(process.argv.slice(2));
-  if (!args) {
-    console.error(usage);
-    process.exit(2);
-  }
-  const { compile } = require('..');
-  const files = [];
-  try {
-    for (const input of args.inputs) collect(input, files);
-  } catch (error) {
-    console.error(`vellum-mdx: ${error.message}`);
-    process.exit(1);
-  }
-  const root = args.root ? path.resolve(args.root) : '';
-  let failed = 0;
-  // The worker pool bounds the parallelism; results print in input order.
-  const results = await Promise.allSettled(
-    files.map((file) => {
-      const filepath = path.resolve(file);
-      return compile({ value: fs.readFileSync(file, 'utf8'), filepath, development: args.development, root });
-    }),
-  );
-  results.forEach((outcome, i) => {
-    if (outcome.status === 'fulfilled') {
-      console.log(summary(files[i], outcome.value));
-    } else {
-      failed++;
-      console.error(`${files[i]}: ${outcome.reason && outcome.reason.message}`);
-    }
+// A reader that stops early (| head) is not an error of ours.
+for (const stream of [process.stdout, process.stderr]) {
+  stream.on('error', (error) => {
+    if (error.code !== 'EPIPE') throw error;
+    process.exit(process.exitCode ?? 0);
   });
-  console.log(`${files.length - failed} compiled, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
 }
 
-main();
+main(process.argv.slice(2)).then(exit, (error) => {
+  if (error instanceof CliError) {
+    process.stderr.write(`${error.message}\n`);
+    if (error.usage) process.stderr.write(`${usage[error.usage]}\n`);
+    exit(error.status);
+  } else if (error && error.code === 'VELLUM_NATIVE_LOAD_FAILED') {
+    process.stderr.write(`${error.message}\n`);
+    exit(2);
+  } else {
+    // Not the user's mistake: the whole story, for a bug report.
+    process.stderr.write(`vellum-mdx: internal error: ${error && error.stack ? error.stack : error}\n`);
+    exit(70);
+  }
+});
