@@ -7,7 +7,7 @@
 
 #include "ecmascript/parser.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -45,4 +45,4 @@ TEST(ExportedNames, EveryFormOfExportInOrder) {
 }
 
 }  // namespace
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -6,7 +6,7 @@
 #include "esforge_utils/messages.h"
 #include "esforge_utils/property_names.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 namespace {
 
 using es::NodeKind;
@@ -218,4 +218,4 @@ TEST(AttributeNameForProperty, MapsDataAriaAndRenamedProperties) {
 }
 
 }  // namespace
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -265,7 +265,7 @@ TEST(RecmaJsxRewrite, DeepTreesAreWalkedWithoutRecursion) {
   ecmascript::JSXElement* element = program_root;
   for (int i = 0; i < 100000; ++i) {
     element->opening = ecmascript::make<ecmascript::JSXOpeningElement>(arena);
-    element->opening->name = esforge::make_jsx_identifier(arena, i + 1 == 100000 ? "Foo" : "p");
+    element->opening->name = esforge_utils::make_jsx_identifier(arena, i + 1 == 100000 ? "Foo" : "p");
     if (i + 1 < 100000) {
       auto* child = ecmascript::make<ecmascript::JSXElement>(arena);
       element->children.push_back(arena, child);

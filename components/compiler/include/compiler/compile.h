@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin_toc/plugin_toc.h"
 #include "utils/result.h"
+#include "utils/toc_item.h"
 
 namespace vellum {
 

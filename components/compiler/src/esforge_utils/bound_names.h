@@ -7,7 +7,7 @@
 
 #include "ecmascript/ast.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 // Calls define(name) for each name the pattern binds. Patterns nest only as
 // deep as the parser allows, but the walk keeps its own stack anyway.
@@ -57,4 +57,4 @@ void for_each_bound_name(ecmascript::Node* pattern, Define&& define) {
   }
 }
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -4,7 +4,7 @@
 
 #include "unicode/unicode.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 namespace {
 
@@ -190,4 +190,4 @@ std::vector<std::string_view> jsx_member_names(const es::JSXMemberExpression& me
   return names;
 }
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -12,7 +12,7 @@
 #include "utils/arena.h"
 #include "utils/result.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 namespace es = vellum::ecmascript;
 
@@ -63,4 +63,4 @@ bool is_intrinsic_jsx_name(std::string_view text);
 // a.b.c gives a, b, c. Walked iteratively, so any depth is safe.
 std::vector<std::string_view> jsx_member_names(const es::JSXMemberExpression& member);
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -4,7 +4,7 @@
 
 #include "esforge_utils/bound_names.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 namespace es = vellum::ecmascript;
 
@@ -60,4 +60,4 @@ std::vector<std::string> exported_names(const es::Program& module) {
   return unique;
 }
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

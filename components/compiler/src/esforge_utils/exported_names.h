@@ -6,7 +6,7 @@
 
 #include "ecmascript/ast.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 // In order of the declarations: the bound names of `export const/let/var`,
 // the names of exported functions and classes, the exported name of each
@@ -15,4 +15,4 @@ namespace vellum::esforge {
 // does not know and gives none. Each name is given once.
 std::vector<std::string> exported_names(const ecmascript::Program& module);
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -1,6 +1,6 @@
 #include "esforge_utils/messages.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::optional<markdown::Position> position_of_edges(const markdown::LineIndex* l
   return markdown::Position{*a, *b};
 }
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

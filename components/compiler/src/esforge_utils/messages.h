@@ -9,7 +9,7 @@
 #include "markdown/line_index.h"
 #include "markdown/mdast.h"
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 // The start point, "-", the end point, each as line ":" column.
 std::string position_text(const markdown::Position& position);
@@ -22,4 +22,4 @@ std::optional<markdown::Point> point_of_edge(const markdown::LineIndex* line_ind
 std::optional<markdown::Position> position_of_edges(const markdown::LineIndex* line_index, std::uint32_t start,
                                                     std::uint32_t end);
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

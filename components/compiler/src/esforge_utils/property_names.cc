@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace vellum::esforge {
+namespace vellum::esforge_utils {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string_view attribute_name_for_property(Arena& arena, std::string_view name
   return name;
 }
 
-}  // namespace vellum::esforge
+}  // namespace vellum::esforge_utils

@@ -145,7 +145,7 @@ class Converter {
 
   // Tree texts outlive the program, so a plain name is used without a copy.
   es::Node* element_name(std::string_view name) {
-    if (name.find_first_of(".:") != std::string_view::npos) return esforge::jsx_element_name_from_text(arena_, name);
+    if (name.find_first_of(".:") != std::string_view::npos) return esforge_utils::jsx_element_name_from_text(arena_, name);
     auto* id = es::make<es::JSXIdentifier>(arena_);
     id->name = name;
     return id;
@@ -166,7 +166,7 @@ class Converter {
   }
 
   Result<es::Node*> attribute(std::string_view name, es::Node* value) {
-    Result<es::Node*> jsx_name = esforge::jsx_attribute_name_from_text(arena_, name);
+    Result<es::Node*> jsx_name = esforge_utils::jsx_attribute_name_from_text(arena_, name);
     if (!jsx_name.ok()) return jsx_name.take_error();
     auto* node = es::make<es::JSXAttribute>(arena_);
     node->name = jsx_name.value();
@@ -188,7 +188,7 @@ class Converter {
           value = string_literal(arena_, arena_.copy(property.value.text()));
           break;
       }
-      Result<es::Node*> attr = attribute(esforge::attribute_name_for_property(arena_, property.name), value);
+      Result<es::Node*> attr = attribute(esforge_utils::attribute_name_for_property(arena_, property.name), value);
       if (!attr.ok()) return attr.take_error();
       attributes.push_back(arena_, attr.value());
     }

@@ -134,7 +134,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   }
   EsProgram& program = converted_program.value();
   // Before wrapping, the module holds the document's own import/export blocks.
-  if (facts != nullptr) facts->exported_names = esforge::exported_names(*program.module);
+  if (facts != nullptr) facts->exported_names = esforge_utils::exported_names(*program.module);
 
   // Step 15: document wrapping; its own message is not shown.
   if (Status wrapped = mdx_plugin_recma_document(arena, program, document_options, &line_index); !wrapped.ok()) {

@@ -14,7 +14,7 @@
 #include "utils/stack_guard.h"
 #include "utils/diagnostic.h"
 
-namespace vellum::to_hast {
+namespace vellum::mdast_util_to_hast_detail {
 
 using HastList = ArenaVector<hast::Node*>;
 
@@ -99,4 +99,4 @@ ConversionResult convert_footnote_reference(ConversionState& state, const markdo
 // The section listing every referenced footnote; null after an internal error.
 hast::Node* build_footnote_section(ConversionState& state);
 
-}  // namespace vellum::to_hast
+}  // namespace vellum::mdast_util_to_hast_detail

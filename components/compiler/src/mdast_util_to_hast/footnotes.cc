@@ -2,7 +2,7 @@
 #include "mdast_util_to_hast/conversion.h"
 #include "unicode/unicode.h"
 
-namespace vellum::to_hast {
+namespace vellum::mdast_util_to_hast_detail {
 namespace {
 
 // The id used in hrefs and ids: lowercased (full mapping, final sigma), then
@@ -129,4 +129,4 @@ hast::Node* build_footnote_section(ConversionState& state) {
   return section;
 }
 
-}  // namespace vellum::to_hast
+}  // namespace vellum::mdast_util_to_hast_detail

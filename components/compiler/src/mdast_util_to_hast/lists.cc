@@ -1,6 +1,6 @@
 #include "mdast_util_to_hast/conversion.h"
 
-namespace vellum::to_hast {
+namespace vellum::mdast_util_to_hast_detail {
 namespace {
 
 using markdown::NodeType;
@@ -103,4 +103,4 @@ ConversionResult convert_list_item(ConversionState& state, const markdown::Node&
   return convert_item(state, node, loose);
 }
 
-}  // namespace vellum::to_hast
+}  // namespace vellum::mdast_util_to_hast_detail

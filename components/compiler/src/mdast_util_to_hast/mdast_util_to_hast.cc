@@ -6,7 +6,7 @@
 #include "mdast_util_to_hast/conversion.h"
 
 namespace vellum {
-namespace to_hast {
+namespace mdast_util_to_hast_detail {
 namespace {
 
 using markdown::NodeType;
@@ -272,13 +272,13 @@ ConversionResult convert_node(ConversionState& state, const markdown::Node& node
   return result;
 }
 
-}  // namespace to_hast
+}  // namespace mdast_util_to_hast_detail
 
 Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena, const StackGuard& stack) {
-  using to_hast::ConversionResult;
-  to_hast::ConversionState state(arena, stack);
-  to_hast::collect_definitions(state, root);
-  ConversionResult converted = to_hast::convert_node(state, root, nullptr);
+  using mdast_util_to_hast_detail::ConversionResult;
+  mdast_util_to_hast_detail::ConversionState state(arena, stack);
+  mdast_util_to_hast_detail::collect_definitions(state, root);
+  ConversionResult converted = mdast_util_to_hast_detail::convert_node(state, root, nullptr);
   if (state.failed()) return *state.error;
 
   hast::Node* tree = nullptr;
@@ -288,15 +288,15 @@ Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena,
     return converted.node;
   } else {
     tree = hast::make_root(arena);
-    to_hast::append_result(arena, tree->children, converted);
+    mdast_util_to_hast_detail::append_result(arena, tree->children, converted);
   }
 
   if (!state.footnote_calls.empty()) {
-    hast::Node* section = to_hast::build_footnote_section(state);
+    hast::Node* section = mdast_util_to_hast_detail::build_footnote_section(state);
     if (state.failed()) return *state.error;
-    tree->children.push_back(arena, to_hast::make_line_feed(arena));
+    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(arena));
     tree->children.push_back(arena, section);
-    tree->children.push_back(arena, to_hast::make_line_feed(arena));
+    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(arena));
   }
   return tree;
 }

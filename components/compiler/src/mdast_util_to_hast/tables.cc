@@ -1,6 +1,6 @@
 #include "mdast_util_to_hast/conversion.h"
 
-namespace vellum::to_hast {
+namespace vellum::mdast_util_to_hast_detail {
 namespace {
 
 using markdown::Align;
@@ -124,4 +124,4 @@ ConversionResult convert_table_cell(ConversionState& state, const markdown::Node
   return ConversionResult::of(td);
 }
 
-}  // namespace vellum::to_hast
+}  // namespace vellum::mdast_util_to_hast_detail

@@ -2,7 +2,7 @@
 
 #include "mdast_util_to_hast/conversion.h"
 
-namespace vellum::to_hast {
+namespace vellum::mdast_util_to_hast_detail {
 
 void ConversionState::fail(const markdown::Node& node, std::string_view message) {
   if (error) return;
@@ -54,4 +54,4 @@ bool is_element(const hast::Node* node, std::string_view tag_name) {
   return node && node->kind == hast::NodeKind::Element && node->tag_name == tag_name;
 }
 
-}  // namespace vellum::to_hast
+}  // namespace vellum::mdast_util_to_hast_detail

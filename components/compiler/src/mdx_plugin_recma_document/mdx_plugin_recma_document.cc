@@ -6,7 +6,7 @@
 namespace vellum {
 
 namespace es = vellum::ecmascript;
-using esforge::make_identifier;
+using esforge_utils::make_identifier;
 
 namespace {
 
@@ -25,7 +25,7 @@ es::Node* classic_import(Arena& arena, const DocumentOptions& options) {
   specifier->local = make_identifier(arena, local);
   auto* declaration = es::make<es::ImportDeclaration>(arena);
   declaration->specifiers.push_back(arena, specifier);
-  declaration->source = esforge::make_string_literal(arena, options.pragma_import_source.value_or("react"));
+  declaration->source = esforge_utils::make_string_literal(arena, options.pragma_import_source.value_or("react"));
   return declaration;
 }
 
@@ -50,17 +50,17 @@ es::JSXSpreadAttribute* spread_props(Arena& arena) {
 es::Node* layout_element(Arena& arena) {
   auto* content = es::make<es::JSXElement>(arena);
   content->opening = es::make<es::JSXOpeningElement>(arena);
-  content->opening->name = esforge::make_jsx_identifier(arena, "_createMdxContent");
+  content->opening->name = esforge_utils::make_jsx_identifier(arena, "_createMdxContent");
   content->opening->attributes.push_back(arena, spread_props(arena));
   content->opening->self_closing = true;
 
   auto* layout = es::make<es::JSXElement>(arena);
   layout->opening = es::make<es::JSXOpeningElement>(arena);
-  layout->opening->name = esforge::make_jsx_identifier(arena, "MDXLayout");
+  layout->opening->name = esforge_utils::make_jsx_identifier(arena, "MDXLayout");
   layout->opening->attributes.push_back(arena, spread_props(arena));
   layout->children.push_back(arena, content);
   layout->closing = es::make<es::JSXClosingElement>(arena);
-  layout->closing->name = esforge::make_jsx_identifier(arena, "MDXLayout");
+  layout->closing->name = esforge_utils::make_jsx_identifier(arena, "MDXLayout");
   return layout;
 }
 
@@ -81,7 +81,7 @@ es::Function* function_declaration(Arena& arena, std::string_view name, es::Node
 void append_content_functions(Arena& arena, es::NodeList& body, es::Node* content, bool has_layout) {
   es::Node* returned = content;
   if (content == nullptr) {
-    returned = esforge::make_null_literal(arena);
+    returned = esforge_utils::make_null_literal(arena);
   } else if (content->kind == es::NodeKind::JSXFragment) {
     auto* fragment = es::as<es::JSXFragment>(content);
     if (fragment->children.size() == 1 && fragment->children[0]->kind == es::NodeKind::JSXElement) {
@@ -147,7 +147,7 @@ class DocumentRewriter {
         }
         case es::NodeKind::ExportDefaultDeclaration: {
           if (Status status = check_layout(item->span.start); !status.ok()) return status;
-          layout_position_ = esforge::position_of_edges(line_index_, item->span.start, item->span.end);
+          layout_position_ = esforge_utils::position_of_edges(line_index_, item->span.start, item->span.end);
           has_layout_ = true;
           es::Node* value = es::as<es::ExportDefaultDeclaration>(item)->declaration;
           // The declaration forms become expressions with their names kept.
@@ -182,7 +182,7 @@ class DocumentRewriter {
  private:
   Status check_layout(std::uint32_t place_edge) {
     if (!has_layout_) return ok_status();
-    std::string previous = layout_position_ ? esforge::position_text(*layout_position_) : "0:0";
+    std::string previous = layout_position_ ? esforge_utils::position_text(*layout_position_) : "0:0";
     std::string message = "Cannot specify multiple layouts (previous: " + previous + ")";
     if (place_edge == 0) return Error{std::move(message)};
     return Error{std::move(message), place_edge - 1, 0};
@@ -198,7 +198,7 @@ class DocumentRewriter {
       }
       const es::Span& local = specifier->local->span;
       if (Status status = check_layout(local.start); !status.ok()) return status;
-      layout_position_ = esforge::position_of_edges(line_index_, local.start, local.end);
+      layout_position_ = esforge_utils::position_of_edges(line_index_, local.start, local.end);
       has_layout_ = true;
       layout_name = es::as<es::Identifier>(specifier->local);
       declaration->specifiers.erase(i);

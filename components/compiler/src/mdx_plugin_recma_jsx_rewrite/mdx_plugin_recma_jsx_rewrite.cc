@@ -13,9 +13,9 @@
 namespace vellum {
 
 namespace es = vellum::ecmascript;
-using esforge::for_each_bound_name;
-using esforge::make_identifier;
-using esforge::make_string_literal;
+using esforge_utils::for_each_bound_name;
+using esforge_utils::make_identifier;
+using esforge_utils::make_string_literal;
 
 namespace {
 
@@ -218,7 +218,7 @@ class JsxRewriter {
     switch (name->kind) {
       case es::NodeKind::JSXIdentifier: items.push_back(es::as<es::JSXIdentifier>(name)->name); break;
       case es::NodeKind::JSXMemberExpression:
-        items = esforge::jsx_member_names(*es::as<es::JSXMemberExpression>(name));
+        items = esforge_utils::jsx_member_names(*es::as<es::JSXMemberExpression>(name));
         break;
       case es::NodeKind::JSXNamespacedName: {
         auto* ns = es::as<es::JSXNamespacedName>(name);
@@ -229,13 +229,13 @@ class JsxRewriter {
     }
 
     bool prefixed = false;
-    if (items.size() == 1 && esforge::is_intrinsic_jsx_name(items[0])) {
+    if (items.size() == 1 && esforge_utils::is_intrinsic_jsx_name(items[0])) {
       if (top.tag_set.insert(std::string(items[0])).second) top.tags.emplace_back(items[0]);
       // Elements the author wrote keep their own name; Markdown ones go through _components.
       prefixed = element->span.context != kExplicitJsxContext;
     } else if (!in_scope(items[0])) {
       std::optional<markdown::Position> position =
-          esforge::position_of_edges(line_index_, element->span.start, element->span.end);
+          esforge_utils::position_of_edges(line_index_, element->span.start, element->span.end);
       std::string joined;
       for (std::size_t k = 1; k <= items.size(); ++k) {
         if (k > 1) joined += '.';
@@ -253,7 +253,7 @@ class JsxRewriter {
     // A first part that is no identifier is reached through an alias.
     std::string_view first = prefixed ? std::string_view("_components") : items[0];
     std::optional<std::string_view> alias_name;
-    if (!esforge::is_identifier_name(first)) {
+    if (!esforge_utils::is_identifier_name(first)) {
       if (const Alias* alias = find_alias(top, first)) {
         alias_name = alias->safe_name;
       } else {
@@ -275,8 +275,8 @@ class JsxRewriter {
         text += '.';
         text += items[i];
       }
-      element->opening->name = esforge::jsx_element_name_from_text(arena_, text);
-      if (element->closing) element->closing->name = esforge::jsx_element_name_from_text(arena_, text);
+      element->opening->name = esforge_utils::jsx_element_name_from_text(arena_, text);
+      if (element->closing) element->closing->name = esforge_utils::jsx_element_name_from_text(arena_, text);
     }
   }
 
@@ -307,9 +307,9 @@ class JsxRewriter {
   es::Node* reference_expression(const FunctionInfo& info, const std::string& name) {
     std::string_view first = std::string_view(name).substr(0, name.find('.'));
     if (const Alias* alias = find_alias(info, first)) {
-      return esforge::member_expression_from_text(arena_, alias->safe_name + name.substr(first.size()));
+      return esforge_utils::member_expression_from_text(arena_, alias->safe_name + name.substr(first.size()));
     }
-    return esforge::member_expression_from_text(arena_, name);
+    return esforge_utils::member_expression_from_text(arena_, name);
   }
 
   void finish_function(es::Function* function, const FunctionInfo& info) {
@@ -320,12 +320,12 @@ class JsxRewriter {
       sources.push_back(call(make_identifier(arena_, "_provideComponents"), {}));
       provider_import_needed = true;
     }
-    if (is_content_function(info.name)) sources.push_back(esforge::member_expression_from_text(arena_, "props.components"));
+    if (is_content_function(info.name)) sources.push_back(esforge_utils::member_expression_from_text(arena_, "props.components"));
     if (!info.tags.empty() || sources.size() == 2) {
       auto* defaults = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectExpression);
       for (const std::string& tag : info.tags) {
         auto* property = es::make<es::Property>(arena_);
-        property->key = esforge::property_key_from_text(arena_, tag);
+        property->key = esforge_utils::property_key_from_text(arena_, tag);
         property->value = make_string_literal(arena_, tag);
         defaults->properties.push_back(arena_, property);
       }
@@ -334,13 +334,13 @@ class JsxRewriter {
 
     es::Node* components = nullptr;
     if (sources.size() >= 2) {
-      es::Node* assign = call(esforge::member_expression_from_text(arena_, "Object.assign"), {});
+      es::Node* assign = call(esforge_utils::member_expression_from_text(arena_, "Object.assign"), {});
       for (es::Node* source : sources) es::as<es::CallExpression>(assign)->arguments.push_back(arena_, source);
       components = assign;
     } else if (sources.size() == 1 && sources[0]->kind == es::NodeKind::MemberExpression) {
       es::Node* empty = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectExpression);
       es::Node* pair[] = {sources[0], empty};
-      components = esforge::join_with_operator(arena_, pair, es::LogicalOperator::Or).value();
+      components = esforge_utils::join_with_operator(arena_, pair, es::LogicalOperator::Or).value();
     } else if (sources.size() == 1) {
       components = sources[0];
     } else {
@@ -354,8 +354,8 @@ class JsxRewriter {
       components = make_identifier(arena_, "_components");
     }
     for (const Alias& alias : info.aliases) {
-      es::Node* value = esforge::make_member(arena_, make_identifier(arena_, "_components"),
-                                             esforge::member_property_from_text(arena_, alias.name));
+      es::Node* value = esforge_utils::make_member(arena_, make_identifier(arena_, "_components"),
+                                             esforge_utils::member_property_from_text(arena_, alias.name));
       declaration->declarations.push_back(arena_, declarator(make_identifier(arena_, alias.safe_name), value));
     }
     auto* pattern = es::make<es::ObjectExpression>(arena_, es::NodeKind::ObjectPattern);
@@ -384,10 +384,10 @@ class JsxRewriter {
       test->argument = reference_expression(info, reference.name);
       es::Node* check = call(make_identifier(arena_, "_missingMdxReference"),
                              {make_string_literal(arena_, reference.name),
-                              esforge::make_boolean_literal(arena_, reference.component)});
+                              esforge_utils::make_boolean_literal(arena_, reference.component)});
       if (development_ && reference.position) {
         es::as<es::CallExpression>(check)->arguments.push_back(
-            arena_, make_string_literal(arena_, esforge::position_text(*reference.position)));
+            arena_, make_string_literal(arena_, esforge_utils::position_text(*reference.position)));
       }
       auto* statement = es::make<es::ExpressionStatement>(arena_);
       statement->expression = check;
@@ -443,13 +443,13 @@ class JsxRewriter {
                                  make_identifier(arena_, "place"), make_string_literal(arena_, tail)};
       auto* place = es::make<es::ConditionalExpression>(arena_);
       place->test = make_identifier(arena_, "place");
-      place->consequent = esforge::join_with_operator(arena_, place_parts, es::BinaryOperator::Add).value();
+      place->consequent = esforge_utils::join_with_operator(arena_, place_parts, es::BinaryOperator::Add).value();
       place->alternate = make_string_literal(arena_, "");
       parts.push_back(place);
     }
     auto* error = es::make<es::CallExpression>(arena_, es::NodeKind::NewExpression);
     error->callee = make_identifier(arena_, "Error");
-    error->arguments.push_back(arena_, esforge::join_with_operator(arena_, parts, es::BinaryOperator::Add).value());
+    error->arguments.push_back(arena_, esforge_utils::join_with_operator(arena_, parts, es::BinaryOperator::Add).value());
     auto* throw_statement = es::make<es::ThrowStatement>(arena_);
     throw_statement->argument = error;
     auto* body = es::make<es::BlockStatement>(arena_, es::NodeKind::BlockStatement);

@@ -3,6 +3,7 @@
 // one; strings are views into the source text or into the arena.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -668,13 +669,72 @@ T* make(Arena& arena, NodeKind kind, Span span = {}) {
   return node;
 }
 
-// Checked downcast: the caller has tested the kind.
+// Whether a node of `kind` lives in the record T: T's own kind, or one of the
+// kinds that share T (listed above make).
+template <class T>
+constexpr bool record_holds(NodeKind kind) {
+  return kind == T::kKind;
+}
+template <>
+constexpr bool record_holds<Function>(NodeKind kind) {
+  return kind == NodeKind::FunctionDeclaration || kind == NodeKind::FunctionExpression ||
+         kind == NodeKind::ArrowFunctionExpression;
+}
+template <>
+constexpr bool record_holds<Class>(NodeKind kind) {
+  return kind == NodeKind::ClassDeclaration || kind == NodeKind::ClassExpression;
+}
+template <>
+constexpr bool record_holds<BlockStatement>(NodeKind kind) {
+  return kind == NodeKind::BlockStatement || kind == NodeKind::StaticBlock;
+}
+template <>
+constexpr bool record_holds<BreakStatement>(NodeKind kind) {
+  return kind == NodeKind::BreakStatement || kind == NodeKind::ContinueStatement;
+}
+template <>
+constexpr bool record_holds<WhileStatement>(NodeKind kind) {
+  return kind == NodeKind::WhileStatement || kind == NodeKind::DoWhileStatement;
+}
+template <>
+constexpr bool record_holds<ForInStatement>(NodeKind kind) {
+  return kind == NodeKind::ForInStatement || kind == NodeKind::ForOfStatement;
+}
+template <>
+constexpr bool record_holds<ImportDefaultSpecifier>(NodeKind kind) {
+  return kind == NodeKind::ImportDefaultSpecifier || kind == NodeKind::ImportNamespaceSpecifier;
+}
+template <>
+constexpr bool record_holds<ArrayExpression>(NodeKind kind) {
+  return kind == NodeKind::ArrayExpression || kind == NodeKind::ArrayPattern;
+}
+template <>
+constexpr bool record_holds<ObjectExpression>(NodeKind kind) {
+  return kind == NodeKind::ObjectExpression || kind == NodeKind::ObjectPattern;
+}
+template <>
+constexpr bool record_holds<SpreadElement>(NodeKind kind) {
+  return kind == NodeKind::SpreadElement || kind == NodeKind::RestElement;
+}
+template <>
+constexpr bool record_holds<CallExpression>(NodeKind kind) {
+  return kind == NodeKind::CallExpression || kind == NodeKind::NewExpression;
+}
+template <>
+constexpr bool record_holds<JSXExpressionContainer>(NodeKind kind) {
+  return kind == NodeKind::JSXExpressionContainer || kind == NodeKind::JSXSpreadChild;
+}
+
+// Downcast to the record of the node's kind. The caller has tested the kind;
+// debug builds check it.
 template <class T>
 T* as(Node* node) {
+  assert(node == nullptr || record_holds<T>(node->kind));
   return static_cast<T*>(node);
 }
 template <class T>
 const T* as(const Node* node) {
+  assert(node == nullptr || record_holds<T>(node->kind));
   return static_cast<const T*>(node);
 }
 

@@ -2,19 +2,13 @@
 // the Markdown tree.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "markdown/mdast.h"
+#include "utils/toc_item.h"
 
 namespace vellum {
-
-struct TocItem {
-  std::string text;
-  std::string id;
-  std::uint8_t depth = 0;  // 2, 3 or 4
-};
 
 struct TocOutput {
   std::string title;  // text of the last depth-1 heading, empty when none
