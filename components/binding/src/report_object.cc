@@ -25,7 +25,7 @@ const char* source_name(ProblemSource source) {
 napi_value make_text(napi_env env, const char* text, BindingError* error) { return make_string(env, text, error); }
 
 // { line, column, offset }, or null.
-napi_value make_point(napi_env env, const std::optional<markdown::Point>& point, BindingError* error) {
+napi_value make_point(napi_env env, const std::optional<Point>& point, BindingError* error) {
   if (!point) return make_null(env, error);
   napi_value object = make_object(env, error);
   if (object == nullptr) return nullptr;
@@ -52,12 +52,12 @@ napi_value make_problem(napi_env env, ReportedProblem&& problem, BindingError* e
 
 // { url, start, end, written } for each link of the result, with its element's place.
 napi_value make_links(napi_env env, const std::vector<std::string>& urls,
-                      const std::vector<std::optional<markdown::Position>>& positions,
+                      const std::vector<std::optional<Position>>& positions,
                       const std::vector<std::string>& written, BindingError* error) {
   napi_value array = make_array_with_length(env, urls.size(), error);
   if (array == nullptr) return nullptr;
   for (std::size_t i = 0; i < urls.size(); ++i) {
-    std::optional<markdown::Point> start, end;
+    std::optional<Point> start, end;
     if (i < positions.size() && positions[i]) {
       start = positions[i]->start;
       end = positions[i]->end;

@@ -8,7 +8,7 @@
 #include "esforge/esforge.h"
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
 #include "markdown/line_index.h"
-#include "lib/parse_settings.h"
+#include "compiler/parse_settings.h"
 #include "markdown/parse.h"
 #include "mdast_util_to_hast/mdast_util_to_hast.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/parse_settings.h"
+#include "compiler/parse_settings.h"
 #include "markdown/parse.h"
 #include "mdast_util_to_hast/mdast_util_to_hast.h"
 #include "plugin_html/plugin_html.h"

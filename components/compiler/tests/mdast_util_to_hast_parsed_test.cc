@@ -1,6 +1,6 @@
 // Documents parsed with the compilation's own settings, then converted: the
 // seams between the parser's tree and the conversion.
-#include "lib/parse_settings.h"
+#include "compiler/parse_settings.h"
 #include "markdown/parse.h"
 #include "mdast_util_to_hast_builder.h"
 

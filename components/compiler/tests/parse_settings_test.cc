@@ -1,4 +1,4 @@
-#include "lib/parse_settings.h"
+#include "compiler/parse_settings.h"
 
 #include <gtest/gtest.h>
 

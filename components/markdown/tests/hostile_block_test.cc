@@ -8,8 +8,8 @@
 
 #include "block_test_support.h"
 #include "markdown/mdast.h"
-#include "mdast_json.h"
-#include "render_html.h"
+#include "markdown/testing/mdast_json.h"
+#include "markdown/testing/render_html.h"
 
 namespace vellum::markdown {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compiler/compile.h"
-#include "markdown/mdast.h"
+#include "utils/position.h"
 
 namespace vellum {
 
@@ -22,8 +22,8 @@ enum class ProblemSource : std::uint8_t { Parse, Expression, Document, Frontmatt
 struct ReportedProblem {
   ProblemSource source = ProblemSource::Parse;
   std::string message;                // without a place
-  std::optional<markdown::Point> start;  // none where the problem has no place
-  std::optional<markdown::Point> end;
+  std::optional<Point> start;  // none where the problem has no place
+  std::optional<Point> end;
   std::string url;  // Link: the target as written
 };
 
@@ -33,7 +33,7 @@ struct CompileReport {
   std::vector<ReportedProblem> problems;  // in the order they arose
   // One per entry of result->links, in that order: the place of its link or
   // image element, none for elements the passes made (heading anchors).
-  std::vector<std::optional<markdown::Position>> link_positions;
+  std::vector<std::optional<Position>> link_positions;
   std::vector<std::string> link_written;    // one per entry of result->links: its href before normalization
   std::vector<std::string> heading_ids;     // the id of every h1 to h6 element, in document order
   std::vector<std::string> element_ids;     // every id of the page's elements and JSX elements, in document order

@@ -7,7 +7,7 @@
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
 #include "lib/diagnostics.h"
 #include "lib/page_ids.h"
-#include "lib/parse_settings.h"
+#include "compiler/parse_settings.h"
 #include "markdown/line_index.h"
 #include "markdown/parse.h"
 #include "mdast_util_to_hast/mdast_util_to_hast.h"

@@ -1,4 +1,6 @@
-#include "lib/parse_settings.h"
+#include "compiler/parse_settings.h"
+
+#include "esforge/esforge.h"
 
 namespace vellum {
 
@@ -14,5 +16,7 @@ markdown::ParseSettings parse_settings_for(std::string_view filepath) {
   settings.math_text_single_dollar = false;
   return settings;
 }
+
+markdown::EsmCheckSignal check_esm(std::string_view text) { return esforge::check_esm(text); }
 
 }  // namespace vellum

@@ -10,15 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/mdast.h"
 #include "utils/arena.h"
+#include "utils/jsx_attribute.h"
+#include "utils/position.h"
 
 namespace vellum::hast {
 
-using markdown::JsxAttribute;
-using markdown::Point;
-using markdown::Position;
-using markdown::Stop;
+using vellum::JsxAttribute;
+using vellum::Point;
+using vellum::Position;
+using vellum::Stop;
 
 enum class NodeKind : std::uint8_t {
   Root,

@@ -8,28 +8,15 @@
 #include <string_view>
 
 #include "utils/arena.h"
+#include "utils/jsx_attribute.h"
+#include "utils/position.h"
 
 namespace vellum::markdown {
 
-// line and column from 1 (columns count bytes), offset from 0.
-struct Point {
-  std::uint32_t line = 1;
-  std::uint32_t column = 1;
-  std::uint32_t offset = 0;
-};
-
-// end is the point just past the node.
-struct Position {
-  Point start;
-  Point end;
-};
-
-// Maps a byte of an embedded ECMAScript text back to the document: the byte at
-// value_offset of the value came from the byte at document_offset.
-struct Stop {
-  std::uint32_t value_offset;
-  std::uint32_t document_offset;
-};
+using vellum::JsxAttribute;
+using vellum::Point;
+using vellum::Position;
+using vellum::Stop;
 
 enum class NodeType : std::uint8_t {
   Root,
@@ -73,24 +60,6 @@ std::string_view node_type_name(NodeType type);
 
 enum class ReferenceType : std::uint8_t { Shortcut, Collapsed, Full };
 enum class Align : std::uint8_t { None, Left, Right, Center };
-
-struct JsxAttribute {
-  enum class Kind : std::uint8_t {
-    Attribute,            // mdxJsxAttribute: name with an optional value
-    ExpressionAttribute,  // mdxJsxExpressionAttribute: a spread such as {...x}; value holds the text between the braces
-  };
-  enum class ValueKind : std::uint8_t {
-    None,        // name only
-    Literal,     // quoted text, character references decoded
-    Expression,  // mdxJsxAttributeValueExpression: text between the braces
-  };
-  Kind kind = Kind::Attribute;
-  ValueKind value_kind = ValueKind::None;
-  std::string_view name;
-  std::string_view value;
-  ArenaVector<Stop> stops;  // for the two expression forms
-  Position position;
-};
 
 // One record for every node type; each type uses the fields its mdast
 // definition names and leaves the others at their defaults.

@@ -1,4 +1,4 @@
-#include "mdast_json.h"
+#include "markdown/testing/mdast_json.h"
 
 #include <vector>
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "esforge/esforge.h"
+#include "compiler/parse_settings.h"
 #include "markdown/line_index.h"
 #include "markdown/parse.h"
-#include "mdast_json.h"
-#include "utils/json.h"
-#include "render_html.h"
+#include "markdown/testing/mdast_json.h"
+#include "markdown/testing/render_html.h"
 #include "unicode/unicode.h"
+#include "utils/json.h"
 
 namespace md = vellum::markdown;
 
@@ -33,7 +33,7 @@ md::ParseSettings markdown_settings(bool mdx, bool commonmark) {
   } else {
     settings = md::gfm_settings(base);
   }
-  if (mdx) settings.esm_check = vellum::esforge::check_esm;
+  if (mdx) settings.esm_check = vellum::check_esm;
   return settings;
 }
 

@@ -1,4 +1,4 @@
-#include "render_html.h"
+#include "markdown/testing/render_html.h"
 
 #include <string_view>
 #include <unordered_map>

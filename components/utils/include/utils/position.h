@@ -1,0 +1,29 @@
+// Places in the document, shared by the Markdown tree, the HTML tree and the
+// messages about them.
+#pragma once
+
+#include <cstdint>
+
+namespace vellum {
+
+// line and column from 1 (columns count bytes), offset from 0.
+struct Point {
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+  std::uint32_t offset = 0;
+};
+
+// end is the point just past the node.
+struct Position {
+  Point start;
+  Point end;
+};
+
+// Maps a byte of an embedded ECMAScript text back to the document: the byte at
+// value_offset of the value came from the byte at document_offset.
+struct Stop {
+  std::uint32_t value_offset;
+  std::uint32_t document_offset;
+};
+
+}  // namespace vellum
