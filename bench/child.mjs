@@ -74,19 +74,28 @@ function stress(name) {
   return { name, bytes: doc.bytes, mb_per_s: mbps, peak_bytes_per_input_byte: peak === null ? null : (peak - before) / doc.bytes };
 }
 
-// Resident memory over many small calls, both entry points: it must not grow.
+// Resident memory over many small calls, both entry points: it must not grow
+// once both have run as many calls (V8 grows its young generation for the
+// Promises, and each pool thread's allocator takes its share, in the first ones).
 async function resident(calls) {
   const docs = ['small.md', 'small.mdx'].map((name) => stressDocument(name).options);
   const sample = () => {
     gc();
     return process.memoryUsage().rss;
   };
-  const warm = Math.min(calls / 10, 10000);
-  for (let i = 0; i < warm; ++i) vellum.compileSync(docs[i & 1]);
+  const sync = (n) => {
+    for (let i = 0; i < n; ++i) vellum.compileSync(docs[i & 1]);
+  };
+  const async = async (n) => {
+    for (let i = 0; i < n; i += 64) await Promise.all(Array.from({ length: 64 }, (_, j) => vellum.compile(docs[j & 1])));
+  };
+  const warm = calls;
+  sync(warm);
+  await async(warm);
   const start = sample();
-  for (let i = 0; i < calls; ++i) vellum.compileSync(docs[i & 1]);
+  sync(calls);
   const afterSync = sample();
-  for (let i = 0; i < calls; i += 64) await Promise.all(Array.from({ length: 64 }, (_, j) => vellum.compile(docs[j & 1])));
+  await async(calls);
   const afterAsync = sample();
   return { calls, rss_start_mb: mb(start), rss_after_sync_mb: mb(afterSync), rss_after_async_mb: mb(afterAsync) };
 }

@@ -241,7 +241,7 @@ for (const [name, s] of Object.entries(report.stress)) {
 
 const r = report.resident;
 if (r.missing) console.log(`Resident memory: ${r.missing}`);
-else console.log(`Resident memory over ${r.calls} calls each: ${fmt(r.rss_start_mb, 0)} MB, after compileSync ${fmt(r.rss_after_sync_mb, 0)} MB, after compile ${fmt(r.rss_after_async_mb, 0)} MB (target flat)`);
+else console.log(`Resident memory, warmed up, then ${r.calls} calls each: ${fmt(r.rss_start_mb, 0)} MB, after compileSync ${fmt(r.rss_after_sync_mb, 0)} MB, after compile ${fmt(r.rss_after_async_mb, 0)} MB (target flat)`);
 
 fs.mkdirSync(buildDir, { recursive: true });
 fs.writeFileSync(path.join(buildDir, 'bench.json'), JSON.stringify(report, null, 2));

@@ -180,6 +180,29 @@ test('strings with NUL characters are read and written whole', () => {
   assert.ok(result.code.includes('`docs/a\\0b.mdx`'), 'the path reaches the code whole');
 });
 
+test('text of every width crosses the binding unchanged, both ways', async () => {
+  // Results go out as one-byte strings when every character fits, as UTF-16
+  // otherwise; the document comes in as UTF-16. Each text sits after a long
+  // ASCII run, so the bulk paths of the conversions run first.
+  const run = 'An ASCII run longer than the sixteen characters of a block: ';
+  const cases = [
+    ['ASCII', 'plain', 'plain'],
+    ['Latin-1', 'café ÿ', 'café ÿ'],
+    ['Latin-1, then a wider character', 'café “quoted” €', 'café “quoted” €'],
+    ['astral', 'smile 😀 ok', 'smile 😀 ok'],
+    ['a lone surrogate becomes U+FFFD', 'half \ud83d here', 'half \ufffd here'],
+  ];
+  for (const [name, text, expected] of cases) {
+    const options = { value: `# ${run}${text}\n\n## ${text}\n\n${run}${text}\n`, filepath: 'text.md', development: false, root: '' };
+    for (const doc of [compileSync(options), await compile(options)]) {
+      assert.equal(doc.title, run + expected, name);
+      assert.equal(doc.toc[0].text, expected, name);
+      assert.ok(doc.html.includes(`<p>${run}${expected}</p>`), `${name}: ${doc.html}`);
+      assert.ok(doc.code.includes(`{"${run}${expected}"}`), `${name}: ${doc.code}`);
+    }
+  }
+});
+
 test('a document with an MDX syntax error still returns a result; only standard error shows the problem', () => {
   const script = `
     const { compileSync } = require(${JSON.stringify(repoRoot)});

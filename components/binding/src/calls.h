@@ -5,7 +5,8 @@
 //   struct Job {
 //     using Outcome = ...;
 //     static constexpr char kResourceName[] = "...";  // names the async work
-//     static Outcome run(const CompileOptions& options);  // any thread, no Node-API
+//     // Any thread, no Node-API; the options' document is converted by then.
+//     static Outcome run(const CompileOptions& options);
 //     // On the JavaScript thread; nullptr with *error set on failure.
 //     static napi_value write(napi_env env, Outcome&& outcome, BindingError* error);
 //   };
@@ -34,6 +35,7 @@ template <class Job>
 napi_value call_sync(napi_env env, napi_callback_info info) {
   std::optional<CompileOptions> options = read_argument(env, info);
   if (!options) return nullptr;
+  finish_reading(*options);
   BindingError error;
   napi_value value = Job::write(env, Job::run(*options), &error);
   if (value == nullptr) throw_error(env, error);
@@ -54,6 +56,7 @@ struct WorkContext {
 template <class Job>
 void execute(napi_env, void* data) {
   auto* context = static_cast<WorkContext<Job>*>(data);
+  finish_reading(context->options);
   context->outcome.emplace(Job::run(context->options));
 }
 

@@ -8,11 +8,15 @@ namespace vellum::binding {
 namespace {
 
 struct CompileJob {
-  using Outcome = Result<CompileResult>;
+  using Outcome = Result<JsCompileResult>;
   static constexpr char kResourceName[] = "vellum_mdx_compile";
 
+  // The texts are converted here too, so that `compile` leaves the JavaScript
+  // thread only the copies.
   static Outcome run(const CompileOptions& options) {
-    return compile_document(options.value, options.filepath, options.development, options.root);
+    Result<CompileResult> result = compile_document(options.value, options.filepath, options.development, options.root);
+    if (!result.ok()) return result.take_error();
+    return prepare_compile_result(std::move(result.value()));
   }
 
   static napi_value write(napi_env env, Outcome&& outcome, BindingError* error) {

@@ -2,15 +2,31 @@
 
 namespace vellum::binding {
 
-napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
+napi_value make_string(napi_env env, JsText&& text, BindingError* error) {
   napi_value value = nullptr;
-  napi_status status = napi_create_string_utf8(env, text.data(), text.size(), &value);
+  napi_status status = text.one_byte()
+                           ? napi_create_string_latin1(env, text.latin1().data(), text.latin1().size(), &value)
+                           : napi_create_string_utf16(env, text.utf16().data(), text.utf16().size(), &value);
   if (status != napi_ok) {
-    *error = {status, "Failed to create a JavaScript string of " + std::to_string(text.size()) + " bytes"};
+    *error = {status, "Failed to create a JavaScript string of " + std::to_string(text.length()) + " characters"};
     return nullptr;
   }
-  std::string().swap(text);
+  text = JsText();
   return value;
+}
+
+napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
+  return make_string(env, JsText(std::move(text)), error);
+}
+
+napi_value make_key(napi_env env, const char* name, BindingError* error) {
+  napi_value key = nullptr;
+  napi_status status = napi_create_string_latin1(env, name, NAPI_AUTO_LENGTH, &key);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to create the property name `").append(name).append("`")};
+    return nullptr;
+  }
+  return key;
 }
 
 napi_value make_object(napi_env env, BindingError* error) {
@@ -46,6 +62,17 @@ napi_value make_null(napi_env env, BindingError* error) {
 bool set_property(napi_env env, napi_value object, const char* name, napi_value value, BindingError* error) {
   if (value == nullptr) return false;
   napi_status status = napi_set_named_property(env, object, name, value);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to set property with field `").append(name).append("`")};
+    return false;
+  }
+  return true;
+}
+
+bool set_property(napi_env env, napi_value object, napi_value key, const char* name, napi_value value,
+                  BindingError* error) {
+  if (value == nullptr || key == nullptr) return false;
+  napi_status status = napi_set_property(env, object, key, value);
   if (status != napi_ok) {
     *error = {status, std::string("Failed to set property with field `").append(name).append("`")};
     return false;

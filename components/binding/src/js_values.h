@@ -10,18 +10,27 @@
 #include <vector>
 
 #include "errors.h"
+#include "js_text.h"
 
 namespace vellum::binding {
 
-// Created with its byte length, so that NUL characters survive; the text is
-// released once it is copied.
-napi_value make_string(napi_env env, std::string&& text, BindingError* error);
+// Created with its length, so that NUL characters survive: a copy of the
+// prepared characters, which are then released. (External strings would save
+// the copy, but V8 does not count their memory, so a loop of calls that keeps
+// nothing would still pile up texts until a collection it never triggers.)
+napi_value make_string(napi_env env, JsText&& text, BindingError* error);
+napi_value make_string(napi_env env, std::string&& text, BindingError* error);  // UTF-8
+// A property name made once for many napi_set_property calls.
+napi_value make_key(napi_env env, const char* name, BindingError* error);
 napi_value make_object(napi_env env, BindingError* error);
 napi_value make_uint32(napi_env env, std::uint32_t number, BindingError* error);
 napi_value make_null(napi_env env, BindingError* error);  // null
 
 // Sets object[name] = value; a null value (a failed creation) fails at once.
 bool set_property(napi_env env, napi_value object, const char* name, napi_value value, BindingError* error);
+// The same with the name made once by make_key (name is for the message).
+bool set_property(napi_env env, napi_value object, napi_value key, const char* name, napi_value value,
+                  BindingError* error);
 
 napi_value make_array_with_length(napi_env env, std::size_t length, BindingError* error);
 bool set_element(napi_env env, napi_value array, std::size_t index, napi_value value, BindingError* error);

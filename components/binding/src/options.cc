@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "js_text.h"
+
 namespace vellum::binding {
 namespace {
 
@@ -46,23 +48,24 @@ std::optional<std::pair<napi_value, napi_valuetype>> read_property(napi_env env,
   return std::make_pair(property, type);
 }
 
-bool read_string(napi_env env, napi_value object, const char* field, std::string* out, BindingError* error) {
+// Strings are copied as UTF-16, which for V8 is a plain copy of the string's
+// characters; finish_reading makes the UTF-8.
+bool read_string(napi_env env, napi_value object, const char* field, CompileOptions::Copy* out,
+                 BindingError* error) {
   auto property = read_property(env, object, field, error);
   if (!property) return false;
   size_t length = 0;
-  napi_status status = napi_get_value_string_utf8(env, property->first, nullptr, 0, &length);
+  napi_status status = napi_get_value_string_utf16(env, property->first, nullptr, 0, &length);
   if (status != napi_ok) {
     *error = {status, std::string("Expected a string, received ").append(type_name(property->second)) + suffix(field)};
     return false;
   }
-  out->resize(length + 1);
-  size_t copied = 0;
-  status = napi_get_value_string_utf8(env, property->first, out->data(), out->size(), &copied);
+  out->units.reset(new char16_t[length + 1]);
+  status = napi_get_value_string_utf16(env, property->first, out->units.get(), length + 1, &out->length);
   if (status != napi_ok) {
     *error = {status, std::string("Failed to read the string") + suffix(field)};
     return false;
   }
-  out->resize(copied);
   return true;
 }
 
@@ -81,11 +84,22 @@ bool read_bool(napi_env env, napi_value object, const char* field, bool* out, Bi
 
 std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argument, BindingError* error) {
   CompileOptions options;
-  if (!read_string(env, argument, "value", &options.value, error)) return std::nullopt;
-  if (!read_string(env, argument, "filepath", &options.filepath, error)) return std::nullopt;
+  if (!read_string(env, argument, "value", &options.copied_value, error)) return std::nullopt;
+  if (!read_string(env, argument, "filepath", &options.copied_filepath, error)) return std::nullopt;
   if (!read_bool(env, argument, "development", &options.development, error)) return std::nullopt;
-  if (!read_string(env, argument, "root", &options.root, error)) return std::nullopt;
+  if (!read_string(env, argument, "root", &options.copied_root, error)) return std::nullopt;
   return options;
+}
+
+void finish_reading(CompileOptions& options) {
+  auto convert = [](CompileOptions::Copy& copy, std::string& out) {
+    if (!copy.units) return;
+    out = utf8_from_utf16(copy.units.get(), copy.length);
+    copy = {};
+  };
+  convert(options.copied_value, options.value);
+  convert(options.copied_filepath, options.filepath);
+  convert(options.copied_root, options.root);
 }
 
 }  // namespace vellum::binding

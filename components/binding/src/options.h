@@ -3,6 +3,8 @@
 
 #include <node_api.h>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,14 +13,27 @@
 namespace vellum::binding {
 
 struct CompileOptions {
+  // UTF-8, once finish_reading has run.
   std::string value;
   std::string filepath;
   bool development = false;
   std::string root;
+  // The strings as the JavaScript thread copied them, UTF-16: a plain copy
+  // there, and the conversion to UTF-8 where the compilation runs.
+  struct Copy {
+    std::unique_ptr<char16_t[]> units;
+    std::size_t length = 0;
+  };
+  Copy copied_value;
+  Copy copied_filepath;
+  Copy copied_root;
 };
 
 // Reads value, filepath, development and root in this order and stops at the
 // first error. On failure returns nothing and sets *error.
 std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argument, BindingError* error);
+
+// Converts the copied strings into value, filepath and root (no Node-API: any thread).
+void finish_reading(CompileOptions& options);
 
 }  // namespace vellum::binding

@@ -1,0 +1,256 @@
+#include "js_text.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vellum::binding {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Length of the ASCII prefix.
+std::size_t ascii_prefix(const unsigned char* s, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) != 0) break;
+  }
+#endif
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
+}
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The ASCII runs that make up most of our texts go sixteen (or eight) at a
+// time; each helper handles what it can and leaves the rest to the caller's
+// loop, returning how many it did.
+
+// Widens the ASCII run at s into out.
+std::size_t widen_ascii(const unsigned char* s, std::size_t n, char16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    for (int k = 0; k < 8; ++k) out[i + k] = static_cast<char16_t>((word >> (8 * k)) & 0xFF);
+  }
+  return i;
+}
+
+// The number of units at the start that are ASCII.
+std::size_t ascii_units(const char16_t* units, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
+  }
+#endif
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, units + i, 8);
+    if (word & 0xFF80FF80FF80FF80ull) break;
+  }
+  return i;
+}
+
+// Narrows the ASCII units at the start into out (as many as ascii_units says).
+std::size_t narrow_ascii(const char16_t* units, std::size_t n, unsigned char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+    __m128i any = _mm_and_si128(_mm_or_si128(a, b), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, units + i, 8);
+    if (word & 0xFF80FF80FF80FF80ull) break;
+    for (int k = 0; k < 4; ++k) out[i + k] = static_cast<unsigned char>(word >> (16 * k));
+  }
+  return i;
+}
+
+// The code point of the sequence at s[*i], advancing *i past it; an ill-formed
+// sequence gives U+FFFD and advances past its maximal subpart (at least one
+// byte), the way V8 and the WHATWG decoder replace.
+char32_t decode(const unsigned char* s, std::size_t n, std::size_t* i) {
+  std::size_t at = *i;
+  unsigned char c = s[at];
+  if (c < 0x80) {
+    *i = at + 1;
+    return c;
+  }
+  int extra;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    extra = 2;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    extra = 3;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    *i = at + 1;
+    return kReplacement;
+  }
+  char32_t cp = c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (at + k >= n) {
+      *i = at + k;
+      return kReplacement;
+    }
+    unsigned char next = s[at + k];
+    bool ok = k == 1 ? next >= low && next <= high : continuation(next);
+    if (!ok) {
+      *i = at + k;
+      return kReplacement;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  *i = at + extra + 1;
+  return cp;
+}
+
+}  // namespace
+
+JsText::JsText(std::string&& utf8) : latin1_(std::move(utf8)) {
+  const std::size_t n = latin1_.size();
+  auto* s = reinterpret_cast<unsigned char*>(latin1_.data());
+  std::size_t i = ascii_prefix(s, n);
+  if (i == n) return;
+
+  // Latin-1 in place: never longer than its UTF-8, so writing trails reading.
+  std::size_t written = i;
+  while (i < n) {
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      std::size_t run = ascii_prefix(s + i, n - i);
+      std::memmove(s + written, s + i, run);
+      written += run;
+      i += run;
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n && continuation(s[i + 1])) {
+      s[written++] = static_cast<unsigned char>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  if (i == n) {
+    latin1_.resize(written);
+    return;
+  }
+
+  // A character past U+00FF: UTF-16, from the Latin-1 written so far and the
+  // UTF-8 still unread. Every unread byte gives at most one unit.
+  two_byte_ = true;
+  utf16_.resize(written + (n - i));
+  char16_t* out = utf16_.data();
+  for (std::size_t k = 0; k < written; ++k) out[k] = s[k];
+  std::size_t units = written;
+  while (i < n) {
+    if (s[i] < 0x80) {
+      std::size_t run = widen_ascii(s + i, n - i, out + units);
+      units += run;
+      i += run;
+      if (i < n && s[i] < 0x80) out[units++] = s[i++];
+      continue;
+    }
+    char32_t cp = decode(s, n, &i);
+    if (cp >= 0x10000) {
+      out[units++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out[units++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out[units++] = static_cast<char16_t>(cp);
+    }
+  }
+  utf16_.resize(units);
+  std::string().swap(latin1_);
+}
+
+std::string utf8_from_utf16(const char16_t* units, std::size_t length) {
+  auto high = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  auto low = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  // First the exact length, so that the text is written once into its own size.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    char16_t u = units[i];
+    if (u < 0x80) {
+      std::size_t run = ascii_units(units + i, length - i);
+      bytes += run ? run : 1;
+      i += run ? run - 1 : 0;
+    } else if (u < 0x800) {
+      bytes += 2;
+    } else if (high(u) && i + 1 < length && low(units[i + 1])) {
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;  // a lone surrogate is written as U+FFFD, three bytes too
+    }
+  }
+  std::string out(bytes, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(out.data());
+  for (std::size_t i = 0; i < length; ++i) {
+    char32_t u = units[i];
+    if (u < 0x80) {
+      std::size_t run = narrow_ascii(units + i, length - i, p);
+      if (run == 0) {
+        *p++ = static_cast<unsigned char>(u);
+      } else {
+        p += run;
+        i += run - 1;
+      }
+    } else if (u < 0x800) {
+      *p++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+      *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else {
+      if (high(u) && i + 1 < length && low(units[i + 1])) {
+        char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+        ++i;
+        *p++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        continue;
+      }
+      if (high(u) || low(u)) u = kReplacement;
+      *p++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+      *p++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace vellum::binding

@@ -1,0 +1,82 @@
+// The conversions between our UTF-8 and the forms V8 keeps strings in. The
+// replacements of ill-formed UTF-8 are those Node.js gives for the same bytes
+// (Buffer.from(bytes).toString()), which is what the strings must equal.
+#include "js_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellum::binding {
+namespace {
+
+// Long enough that the sixteen-at-a-time paths run before and after the point of interest.
+const std::string kRun = "An ASCII run that is longer than sixteen bytes. ";
+
+struct Utf8Case {
+  const char* name;
+  std::string utf8;
+  bool one_byte;
+  std::u16string expected;
+};
+
+TEST(JsText, ConvertsToOneByteOrUtf16AsV8WouldDecode) {
+  const Utf8Case cases[] = {
+      {"empty", "", true, u""},
+      {"ASCII keeps its bytes", kRun + "end", true, u"An ASCII run that is longer than sixteen bytes. end"},
+      {"NUL survives", std::string("a\0b", 3), true, std::u16string(u"a\0b", 3)},
+      {"Latin-1 letters", kRun + "caf\xC3\xA9 \xC3\xBF", true, u"An ASCII run that is longer than sixteen bytes. caf\u00E9 \u00FF"},
+      {"a wide character late, after Latin-1", kRun + "\xC3\xA9" + kRun + "\xE2\x82\xAC" + kRun, false,
+       u"An ASCII run that is longer than sixteen bytes. \u00E9An ASCII run that is longer than sixteen bytes. "
+       u"\u20ACAn ASCII run that is longer than sixteen bytes. "},
+      {"astral character as a surrogate pair", "x\xF0\x9F\x98\x80y", false, u"x\U0001F600y"},
+      {"truncated sequence at the end", "a\xC3", false, u"a\uFFFD"},
+      {"lone continuation byte", "\x80", false, u"\uFFFD"},
+      {"truncated sequence before ASCII", "\xE2\x82" "a", false, u"\uFFFDa"},
+      {"encoded surrogate", "\xED\xA0\x80", false, u"\uFFFD\uFFFD\uFFFD"},
+      {"truncated four-byte sequence", "\xF0\x9F\x98", false, u"\uFFFD"},
+      {"overlong two-byte form", "\xC0\xAF", false, u"\uFFFD\uFFFD"},
+      {"overlong three-byte form", "\xE0\x80\xAF", false, u"\uFFFD\uFFFD\uFFFD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"bytes that never start a sequence", "\xF5" "a\xFF", false, u"\uFFFDa\uFFFD"},
+  };
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsText text{std::string(c.utf8)};
+    ASSERT_EQ(text.one_byte(), c.one_byte);
+    std::u16string got;
+    if (text.one_byte()) {
+      for (char byte : text.latin1()) got.push_back(static_cast<unsigned char>(byte));
+    } else {
+      got = text.utf16();
+    }
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(text.length(), c.expected.size());
+  }
+}
+
+TEST(Utf8FromUtf16, WritesWhatNodeApiReadsAsUtf8) {
+  struct Case {
+    const char* name;
+    std::u16string units;
+    std::string expected;
+  } cases[] = {
+      {"empty", u"", ""},
+      {"ASCII", u"An ASCII run that is longer than sixteen bytes. end", kRun + "end"},
+      {"NUL survives", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+      {"two- and three-byte characters", u"An ASCII run that is longer than sixteen bytes. \u00E9\u20AC!",
+       kRun + "\xC3\xA9\xE2\x82\xAC!"},
+      {"surrogate pair", u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+      {"lone high surrogate", std::u16string(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b"},
+      {"lone high surrogate at the end", std::u16string(u"a\xD83D"), "a\xEF\xBF\xBD"},
+      {"lone low surrogate", std::u16string(u"\xDC00"), "\xEF\xBF\xBD"},
+      {"reversed pair", std::u16string(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf8_from_utf16(c.units.data(), c.units.size()), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace vellum::binding
