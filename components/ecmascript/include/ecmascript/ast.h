@@ -644,6 +644,87 @@ struct Comment {
   Span span;
 };
 
+// The size of every record on 64-bit targets, so that growing one is a decision
+// seen in review and not an accident.
+#if UINTPTR_MAX == UINT64_MAX
+static_assert(sizeof(Node) == 16);
+static_assert(sizeof(Program) == 40);
+static_assert(sizeof(Identifier) == 32);
+static_assert(sizeof(PrivateIdentifier) == 32);
+static_assert(sizeof(Literal) == 96);
+static_assert(sizeof(ExpressionStatement) == 48);
+static_assert(sizeof(BlockStatement) == 32);
+static_assert(sizeof(EmptyStatement) == 16);
+static_assert(sizeof(DebuggerStatement) == 16);
+static_assert(sizeof(WithStatement) == 32);
+static_assert(sizeof(ReturnStatement) == 24);
+static_assert(sizeof(LabeledStatement) == 32);
+static_assert(sizeof(BreakStatement) == 24);
+static_assert(sizeof(IfStatement) == 40);
+static_assert(sizeof(SwitchStatement) == 40);
+static_assert(sizeof(SwitchCase) == 40);
+static_assert(sizeof(ThrowStatement) == 24);
+static_assert(sizeof(TryStatement) == 40);
+static_assert(sizeof(CatchClause) == 32);
+static_assert(sizeof(WhileStatement) == 32);
+static_assert(sizeof(ForStatement) == 48);
+static_assert(sizeof(ForInStatement) == 48);
+static_assert(sizeof(VariableDeclaration) == 40);
+static_assert(sizeof(VariableDeclarator) == 32);
+static_assert(sizeof(Function) == 56);
+static_assert(sizeof(Class) == 40);
+static_assert(sizeof(ClassBody) == 32);
+static_assert(sizeof(MethodDefinition) == 40);
+static_assert(sizeof(PropertyDefinition) == 40);
+static_assert(sizeof(ImportDeclaration) == 40);
+static_assert(sizeof(ImportSpecifier) == 32);
+static_assert(sizeof(ImportDefaultSpecifier) == 24);
+static_assert(sizeof(ExportNamedDeclaration) == 48);
+static_assert(sizeof(ExportSpecifier) == 32);
+static_assert(sizeof(ExportDefaultDeclaration) == 24);
+static_assert(sizeof(ExportAllDeclaration) == 32);
+static_assert(sizeof(ThisExpression) == 16);
+static_assert(sizeof(Super) == 16);
+static_assert(sizeof(ArrayExpression) == 32);
+static_assert(sizeof(ObjectExpression) == 32);
+static_assert(sizeof(Property) == 40);
+static_assert(sizeof(TemplateElement) == 64);
+static_assert(sizeof(TemplateLiteral) == 48);
+static_assert(sizeof(TaggedTemplateExpression) == 32);
+static_assert(sizeof(MemberExpression) == 40);
+static_assert(sizeof(CallExpression) == 48);
+static_assert(sizeof(ChainExpression) == 24);
+static_assert(sizeof(ImportExpression) == 24);
+static_assert(sizeof(MetaProperty) == 32);
+static_assert(sizeof(UpdateExpression) == 32);
+static_assert(sizeof(UnaryExpression) == 32);
+static_assert(sizeof(BinaryExpression) == 40);
+static_assert(sizeof(LogicalExpression) == 40);
+static_assert(sizeof(AssignmentExpression) == 40);
+static_assert(sizeof(ConditionalExpression) == 40);
+static_assert(sizeof(SequenceExpression) == 32);
+static_assert(sizeof(YieldExpression) == 32);
+static_assert(sizeof(AwaitExpression) == 24);
+static_assert(sizeof(SpreadElement) == 24);
+static_assert(sizeof(ParenthesizedExpression) == 24);
+static_assert(sizeof(AssignmentPattern) == 32);
+static_assert(sizeof(JSXIdentifier) == 32);
+static_assert(sizeof(JSXNamespacedName) == 32);
+static_assert(sizeof(JSXMemberExpression) == 32);
+static_assert(sizeof(JSXAttribute) == 32);
+static_assert(sizeof(JSXSpreadAttribute) == 24);
+static_assert(sizeof(JSXOpeningElement) == 48);
+static_assert(sizeof(JSXClosingElement) == 24);
+static_assert(sizeof(JSXElement) == 48);
+static_assert(sizeof(JSXOpeningFragment) == 16);
+static_assert(sizeof(JSXClosingFragment) == 16);
+static_assert(sizeof(JSXFragment) == 48);
+static_assert(sizeof(JSXExpressionContainer) == 24);
+static_assert(sizeof(JSXEmptyExpression) == 16);
+static_assert(sizeof(JSXText) == 48);
+static_assert(sizeof(Comment) == 40);
+#endif
+
 // ---------------------------------------------------------------- construction
 
 // Makes a node of T's own kind, or of `kind` for the records shared by several

@@ -66,6 +66,13 @@ struct Node {
   ArenaVector<JsxAttribute*> attributes;// mdxJsxElement
 };
 
+// The records' sizes on 64-bit targets: growing one is a decision seen in review.
+#if UINTPTR_MAX == UINT64_MAX
+static_assert(sizeof(PropertyValue) == 40);
+static_assert(sizeof(Property) == 56);
+static_assert(sizeof(Node) == 152);
+#endif
+
 constexpr bool has_children(NodeKind kind) {
   return kind == NodeKind::Root || kind == NodeKind::Element || kind == NodeKind::MdxJsxElement;
 }

@@ -101,4 +101,9 @@ struct Node {
 // recursive consumers of the tree never exhaust the stack.
 inline constexpr std::uint32_t kMaxTreeDepth = 1000;
 
+// The record's size on 64-bit targets: growing it is a decision seen in review.
+#if UINTPTR_MAX == UINT64_MAX
+static_assert(sizeof(Node) == 296);
+#endif
+
 }  // namespace vellum::markdown

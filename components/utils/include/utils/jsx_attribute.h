@@ -28,4 +28,9 @@ struct JsxAttribute {
   Position position;
 };
 
+// Its size on 64-bit targets: growing it is a decision seen in review.
+#if UINTPTR_MAX == UINT64_MAX
+static_assert(sizeof(JsxAttribute) == 80);
+#endif
+
 }  // namespace vellum

@@ -26,4 +26,11 @@ struct Stop {
   std::uint32_t document_offset;
 };
 
+// Sizes on 64-bit targets: growing them is a decision seen in review.
+#if UINTPTR_MAX == UINT64_MAX
+static_assert(sizeof(Point) == 12);
+static_assert(sizeof(Position) == 24);
+static_assert(sizeof(Stop) == 8);
+#endif
+
 }  // namespace vellum
