@@ -27,7 +27,7 @@ test('the pool emits 10,000 outcomes in input order with bounded work and bounde
       running++;
       maxRunning = Math.max(maxRunning, running);
       // Uneven durations, so that later items often finish first.
-      await new Promise((resolve) => setTimeout(resolve, item % 7 === 0 ? 3 : 0));
+      for (let turns = item % 7 === 0 ? 20 : item % 3; turns > 0; turns--) await new Promise(setImmediate);
       running--;
       return item * 2;
     },
