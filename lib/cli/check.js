@@ -18,7 +18,9 @@ const { workerCount } = require('./workers.js');
 async function readPage(file, root) {
   let value;
   try {
-    value = await fs.promises.readFile(file, 'utf8');
+    // Read at once: four round trips through the worker pool per file would
+    // cost more than the read and keep the pool from compiling.
+    value = fs.readFileSync(file, 'utf8');
   } catch (error) {
     const problem = record(file, { severity: 'error', kind: 'read', message: `cannot read the file: ${error.message}` }, () => null);
     return { file, failed: true, ids: new Set(), links: [], problems: [problem] };

@@ -30,7 +30,9 @@ function summaryLine(file, result) {
 async function compileOne(file, { root, development, plan, json }) {
   let value;
   try {
-    value = await fs.promises.readFile(file, 'utf8');
+    // Read at once: four round trips through the worker pool per file would
+    // cost more than the read and keep the pool from compiling.
+    value = fs.readFileSync(file, 'utf8');
   } catch (error) {
     const problem = record(file, { severity: 'error', kind: 'read', message: `cannot read the file: ${error.message}` }, () => null);
     return finish(file, { failed: true, problems: [problem], result: null, outputs: [] }, { plan, json });
@@ -38,7 +40,7 @@ async function compileOne(file, { root, development, plan, json }) {
   const report = await compileReport({ value, filepath: file, development, root });
   const problems = reportProblems(file, value, report);
   const failed = report.result === null || problems.some((p) => p.severity === 'error');
-  const outputs = plan && !failed ? await writeOutputs(plan.get(file), report.result) : [];
+  const outputs = plan && !failed ? writeOutputs(plan.get(file), report.result) : [];
   return finish(file, { failed, problems, result: report.result, outputs }, { plan, json });
 }
 

@@ -72,10 +72,17 @@ function fieldsJson(result) {
   return `${JSON.stringify({ links, html, title, toc, languages, frontmatter: JSON.parse(frontmatter) }, null, 2)}\n`;
 }
 
-async function writeOutputs(target, result) {
-  await fs.promises.mkdir(path.dirname(target.js), { recursive: true });
-  await fs.promises.writeFile(target.js, result.code);
-  await fs.promises.writeFile(target.json, fieldsJson(result));
+// Written at once, like the documents are read: small files, and the worker
+// pool stays free for compiling. Each directory is made once.
+const made = new Set();
+function writeOutputs(target, result) {
+  const dir = path.dirname(target.js);
+  if (!made.has(dir)) {
+    fs.mkdirSync(dir, { recursive: true });
+    made.add(dir);
+  }
+  fs.writeFileSync(target.js, result.code);
+  fs.writeFileSync(target.json, fieldsJson(result));
   return [target.js, target.json];
 }
 

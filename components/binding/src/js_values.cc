@@ -1,6 +1,16 @@
 #include "js_values.h"
 
 namespace vellum::binding {
+namespace {
+
+// The value a Node-API call created, or null with the error set from its status.
+napi_value created(napi_status status, napi_value value, const char* failure, BindingError* error) {
+  if (status == napi_ok) return value;
+  *error = {status, failure};
+  return nullptr;
+}
+
+}  // namespace
 
 napi_value make_string(napi_env env, JsText&& text, BindingError* error) {
   napi_value value = nullptr;
@@ -32,31 +42,19 @@ napi_value make_key(napi_env env, const char* name, BindingError* error) {
 napi_value make_object(napi_env env, BindingError* error) {
   napi_value object = nullptr;
   napi_status status = napi_create_object(env, &object);
-  if (status != napi_ok) {
-    *error = {status, "Failed to create napi Object"};
-    return nullptr;
-  }
-  return object;
+  return created(status, object, "Failed to create napi Object", error);
 }
 
 napi_value make_uint32(napi_env env, std::uint32_t number, BindingError* error) {
   napi_value value = nullptr;
   napi_status status = napi_create_uint32(env, number, &value);
-  if (status != napi_ok) {
-    *error = {status, "Failed to create napi Number"};
-    return nullptr;
-  }
-  return value;
+  return created(status, value, "Failed to create napi Number", error);
 }
 
 napi_value make_null(napi_env env, BindingError* error) {
   napi_value value = nullptr;
   napi_status status = napi_get_null(env, &value);
-  if (status != napi_ok) {
-    *error = {status, "Failed to get napi null"};
-    return nullptr;
-  }
-  return value;
+  return created(status, value, "Failed to get napi null", error);
 }
 
 bool set_property(napi_env env, napi_value object, const char* name, napi_value value, BindingError* error) {
@@ -83,11 +81,7 @@ bool set_property(napi_env env, napi_value object, napi_value key, const char* n
 napi_value make_array_with_length(napi_env env, std::size_t length, BindingError* error) {
   napi_value array = nullptr;
   napi_status status = napi_create_array_with_length(env, length, &array);
-  if (status != napi_ok) {
-    *error = {status, "Failed to create napi Array"};
-    return nullptr;
-  }
-  return array;
+  return created(status, array, "Failed to create napi Array", error);
 }
 
 bool set_element(napi_env env, napi_value array, std::size_t index, napi_value value, BindingError* error) {

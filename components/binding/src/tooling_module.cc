@@ -6,22 +6,13 @@
 #include "registration.h"
 #include "report_entry_points.h"
 
-namespace vellum::binding {
 namespace {
 
-napi_value create_compile_report(napi_env env, BindingError* error) {
-  return create_function<compile_report>(env, "compileReport", "compile_report", error);
-}
-napi_value create_compile_report_sync(napi_env env, BindingError* error) {
-  return create_function<compile_report_sync>(env, "compileReportSync", "compile_report_sync", error);
-}
-
-constexpr ExportRecord kExports[] = {
-    {"compileReport", create_compile_report},
-    {"compileReportSync", create_compile_report_sync},
+constexpr vellum::binding::ExportRecord kExports[] = {
+    {"compileReport", "compile_report", vellum::binding::compile_report},
+    {"compileReportSync", "compile_report_sync", vellum::binding::compile_report_sync},
 };
 
 }  // namespace
-}  // namespace vellum::binding
 
-NAPI_MODULE_INIT() { return vellum::binding::register_exports(env, exports, vellum::binding::kExports); }
+NAPI_MODULE_INIT() { return vellum::binding::register_exports(env, exports, kExports); }
