@@ -61,6 +61,7 @@ async function runCheck({ inputs, options }) {
   const root = existingDirectory(options.root, 'root');
   const dir = existingDirectory(inputs[0], 'directory');
   const documents = collectDocuments([dir], options.ignore);
+  if (documents.length === 0) process.stderr.write(`vellum-mdx: no .md or .mdx files in ${inputs.join(', ')}\n`);
   const json = options.format === 'json';
   const progress = new Progress({ total: documents.length, enabled: Boolean(process.stderr.isTTY) && !process.env.CI });
   const pages = new Map();

@@ -61,6 +61,7 @@ function finish(file, { failed, problems, result, outputs }, { plan, json }) {
 async function runCompile({ inputs, options }) {
   const root = existingDirectory(options.root, 'root');
   const documents = collectDocuments(inputs, options.ignore);
+  if (documents.length === 0) process.stderr.write(`vellum-mdx: no .md or .mdx files in ${inputs.join(', ')}\n`);
   const json = options.format === 'json';
   const plan = options.out === undefined ? null : planOutputs({ out: options.out, root, inputs, documents });
 

@@ -22,6 +22,12 @@ class Progress {
 
   start() {
     if (!this.enabled) return;
+    // Interrupted, the terminal gets its line back.
+    this.onInterrupt = () => {
+      this.stop();
+      process.exit(130);
+    };
+    process.once('SIGINT', this.onInterrupt);
     this.draw();
     // Elapsed time moves even while one large file compiles.
     this.timer = setInterval(() => this.draw(), 100);
@@ -55,6 +61,8 @@ class Progress {
   stop() {
     if (this.timer) clearInterval(this.timer);
     this.timer = null;
+    if (this.onInterrupt) process.removeListener('SIGINT', this.onInterrupt);
+    this.onInterrupt = null;
     if (this.enabled && this.drawn) this.clear();
   }
 
