@@ -195,9 +195,7 @@ Lexer::Lexer(std::string_view source, Arena& arena, bool module_goal)
 }
 
 bool Lexer::fail(std::uint32_t start, std::uint32_t end, std::string message) {
-  error_.start = start;
-  error_.end = end;
-  error_.message = std::move(message);
+  error_ = diagnostic_at(std::move(message), start, end);
   return false;
 }
 
@@ -783,9 +781,7 @@ bool Lexer::lex_template_chunk(Token& t, std::uint32_t start) {
   t.invalid_escape = bad;
   if (bad) {
     t.value = {};
-    error_.start = bad_pos;
-    error_.end = bad_pos + 2;
-    error_.message = "Bad escape sequence in untagged template literal: " + bad_message;
+    error_ = diagnostic_at("Bad escape sequence in untagged template literal: " + bad_message, bad_pos, bad_pos + 2);
   } else {
     t.value = needs_cooked ? arena_.copy(cooked) : src_.substr(chunk, content_end - chunk);
   }

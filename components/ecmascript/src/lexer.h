@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "utils/arena.h"
+#include "utils/diagnostic.h"
 #include "utils/stack_guard.h"
 
 namespace vellum::ecmascript {
@@ -76,12 +77,6 @@ struct Token {
   double number = 0;
 };
 
-struct LexError {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  std::string message;
-};
-
 class Lexer {
  public:
   Lexer(std::string_view source, Arena& arena, bool module_goal);
@@ -107,7 +102,8 @@ class Lexer {
   State save() const { return {pos_, last_was_newline_}; }
   void restore(State s) { pos_ = s.pos; last_was_newline_ = s.last_was_newline; }
   std::uint32_t pos() const { return pos_; }
-  const LexError& error() const { return error_; }
+  // Why next() failed, placed in the source; also a template's first bad escape.
+  const Diagnostic& error() const { return error_; }
   std::string_view source() const { return src_; }
   // The guard that bounds the recursion of regular-expression checks.
   void set_stack_guard(const StackGuard* stack) { stack_ = stack; }
@@ -135,7 +131,7 @@ class Lexer {
   bool module_;
   std::uint32_t pos_ = 0;
   bool last_was_newline_ = true;  // for HTML close comments "-->" at line start
-  LexError error_;
+  Diagnostic error_{"", 0, 0};  // placed at 0 until a failure places it
   std::string scratch_;
   const StackGuard* stack_ = nullptr;
 };

@@ -75,11 +75,10 @@ void Parser::lex_failed() {
     have_lex_error_ = true;
     pending_lex_error_ = lexer_.error();
     cur_.type = Tok::Eof;
-    cur_.start = cur_.end = lexer_.error().start;
+    cur_.start = cur_.end = static_cast<std::uint32_t>(lexer_.error().offset);
     return;
   }
-  const LexError& e = have_lex_error_ ? pending_lex_error_ : lexer_.error();
-  raise(e.start, e.end, e.message);
+  raise(have_lex_error_ ? pending_lex_error_ : lexer_.error());
 }
 
 void Parser::next() {
@@ -154,12 +153,16 @@ std::string Parser::token_text(const Token& t) const {
 }
 
 void Parser::raise(std::uint32_t start, std::uint32_t end, std::string message) {
-  fatal_ = diagnostic_at(std::move(message), start, end);
+  raise(diagnostic_at(std::move(message), start, end));
+}
+
+void Parser::raise(const Diagnostic& problem) {
+  fatal_ = problem;
   throw ParseAbort{};
 }
 
 void Parser::unexpected(const char* expected) {
-  if (cur_.type == Tok::Eof && have_lex_error_) raise(pending_lex_error_.start, pending_lex_error_.end, pending_lex_error_.message);
+  if (cur_.type == Tok::Eof && have_lex_error_) raise(pending_lex_error_);
   std::string message = cur_.type == Tok::Eof ? "Unexpected end of input" : "Unexpected token " + token_text(cur_);
   if (expected) {
     message += ", expected ";

@@ -742,8 +742,7 @@ Node* Parser::parse_template(bool tagged) {
     if (cur_.type != Tok::Template) unexpected("a template continuation");
     if (cur_.invalid_escape && !tagged) {
       // The lexer kept the first bad escape's place and message.
-      const LexError& e = lexer_.error();
-      raise(e.start, e.end, e.message);
+      raise(lexer_.error());
     }
     auto* elem = make<TemplateElement>(arena_, span(cur_.start + 1, cur_.end - (cur_.tail ? 1 : 2)));
     elem->raw = cur_.raw;

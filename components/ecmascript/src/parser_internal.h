@@ -169,6 +169,7 @@ class Parser {
   bool strict_directive_ahead();
   bool is_async_function();
   [[noreturn]] void raise(std::uint32_t start, std::uint32_t end, std::string message);
+  [[noreturn]] void raise(const Diagnostic& problem);
   [[noreturn]] void unexpected(const char* expected = nullptr);
   void recoverable(std::uint32_t start, std::uint32_t end, std::string message);
   std::string token_text(const Token& t) const;
@@ -325,7 +326,7 @@ class Parser {
 
   bool liberal_next_ = false;  // the current name is consumed as a property name
   bool have_lex_error_ = false;  // Expression goal: the token after the expression did not lex
-  LexError pending_lex_error_;
+  Diagnostic pending_lex_error_;
 
   Diagnostic fatal_;
   std::vector<Diagnostic> recoverable_;
