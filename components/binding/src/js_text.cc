@@ -1,5 +1,7 @@
 #include "js_text.h"
 
+#include "unicode/unicode.h"
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -13,21 +15,8 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-// Length of the ASCII prefix.
 std::size_t ascii_prefix(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) != 0) break;
-  }
-#endif
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080ull) break;
-  }
-  while (i < n && s[i] < 0x80) ++i;
-  return i;
+  return unicode::ascii_prefix_length(reinterpret_cast<const char*>(s), n);
 }
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }

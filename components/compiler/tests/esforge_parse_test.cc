@@ -309,7 +309,7 @@ TEST(SpanRules, SharedNodesAreMovedOnce) {
   EXPECT_EQ(property->span.start, 11u);
 }
 
-TEST(SerializeProgram, ClearsSpansAndPrintsNoComments) {
+TEST(SerializeProgram, PrintsNoCommentsWhereverTheirSpansPoint) {
   Arena arena;
   auto* module = es::make<es::Program>(arena, es::Span{1, 40, 0});
   auto* statement = es::make<es::ExpressionStatement>(arena, es::Span{1, 5, 0});
@@ -328,9 +328,6 @@ TEST(SerializeProgram, ClearsSpansAndPrintsNoComments) {
   Result<std::string> code = serialize_program(*module, comments);
   ASSERT_TRUE(code.ok());
   EXPECT_EQ(code.value(), "<>{}</>;\n");
-  EXPECT_EQ(module->span.end, 0u);
-  EXPECT_EQ(fragment->span.context, 0u);
-  EXPECT_EQ(container->expression->span.start, 0u);
 }
 
 TEST(SerializeProgram, ReplacesInvalidUtf8) {

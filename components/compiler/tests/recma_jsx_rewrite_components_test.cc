@@ -161,6 +161,13 @@ TEST(RecmaJsxRewrite, ScopesDecideWhatIsDefined) {
        "export function T() {\n    const { Foo } = _provideComponents();\n    if (!Foo)\n"
        "        _missingMdxReference(\"Foo\", true);\n    return [1].map(function inner() {\n"
        "        return () => <Foo />;\n    });\n}\n"},
+      {"elements in attribute values and in expression children are reached",
+       "export function T() { return <A render={() => <B x={<C />} />}>{[1].map((k) => <D key={k} />)}</A> }",
+       "export function T",
+       "export function T() {\n    const { A, B, C, D } = _provideComponents();\n    if (!A)\n"
+       "        _missingMdxReference(\"A\", true);\n    if (!B)\n        _missingMdxReference(\"B\", true);\n"
+       "    if (!C)\n        _missingMdxReference(\"C\", true);\n    if (!D)\n        _missingMdxReference(\"D\", true);\n"
+       "    return <A render={() => <B x={<C />} />}>{[1].map((k) => <D key={k} />)}</A>;\n}\n"},
       {"module level is left alone", "export const x = <Foo><p /></Foo>", "export const x",
        "export const x = <Foo><p /></Foo>;\n"},
       {"methods open no function scope", "export class K { render() { return <Foo /> } }", "export class K",

@@ -16,6 +16,14 @@ void Printer::jsx_name(const Node* name) {
       return;
     }
     case NodeKind::JSXMemberExpression: {
+      const auto* member = as<JSXMemberExpression>(name);
+      if (member->object->kind == NodeKind::JSXIdentifier) {
+        // The common a.b, such as the rewrite's _components.p.
+        out_.append(as<JSXIdentifier>(member->object)->name);
+        out_.push_back('.');
+        out_.append(member->property->name);
+        return;
+      }
       // a.b.c nests to the left; walk it with the explicit stack.
       const std::size_t base = chain_.size();
       const Node* current = name;
@@ -95,14 +103,30 @@ void Printer::jsx_child(const Node* node) {
     case NodeKind::JSXSpreadChild: {
       const Node* expr = as<JSXExpressionContainer>(node)->expression;
       out_.append(node->kind == NodeKind::JSXSpreadChild ? "{..." : "{");
-      if (expr && expr->kind != NodeKind::JSXEmptyExpression) expression(expr, Level::Comma, kNoFlags);
+      if (expr && expr->kind == NodeKind::Literal) {
+        // The texts of Markdown content, the most common child: what
+        // expression() does for a literal, which never takes parentheses here.
+        DepthScope depth(*this);
+        if (depth.ok) {
+          mark(expr);
+          literal(as<Literal>(expr));
+        }
+      } else if (expr && expr->kind != NodeKind::JSXEmptyExpression) {
+        expression(expr, Level::Comma, kNoFlags);
+      }
       out_.push_back('}');
       return;
     }
     case NodeKind::JSXElement:
-    case NodeKind::JSXFragment:
-      expression(node, Level::Lowest, kNoFlags);
+    case NodeKind::JSXFragment: {
+      // What expression() does for JSX at the lowest level: no parentheses.
+      DepthScope depth(*this);
+      if (!depth.ok) return;
+      mark(node);
+      if (node->kind == NodeKind::JSXElement) jsx_element(as<JSXElement>(node));
+      else jsx_fragment(as<JSXFragment>(node));
       return;
+    }
     default:
       out_.push_back('{');
       expression(node, Level::Comma, kNoFlags);

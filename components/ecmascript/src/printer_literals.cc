@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellum::ecmascript::printer_detail {
 namespace {
 
@@ -39,15 +43,39 @@ std::uint32_t line_separator_at(std::string_view v, std::size_t i) {
   return 0;
 }
 
+// The first byte from i on that a string literal may not hold as it is: a
+// control character, '"', '\\', DEL, or any non-ASCII byte (of which only
+// line separators and surrogates are escaped). Sixteen bytes at a time where
+// the machine can.
+std::size_t next_special(const char* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Signed: bytes from 0x80 on are negative, so below the space too.
+    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)));
+    if (int mask = _mm_movemask_epi8(special)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return i;
+  }
+  return n;
+}
+
 }  // namespace
 
 void append_string_literal(std::string& out, std::string_view v) {
   out.push_back('"');
   const std::size_t n = v.size();
   std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = next_special(v.data(), 0, n); i < n; i = next_special(v.data(), i + 1, n)) {
     auto c = static_cast<unsigned char>(v[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
     std::size_t consumed = 1;
     if (c >= 0x80) {
       std::uint32_t unit = 0;

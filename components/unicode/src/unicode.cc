@@ -1,7 +1,12 @@
 #include "unicode/unicode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vellum::unicode {
 namespace {
@@ -73,6 +78,23 @@ char32_t decode_utf8(std::string_view text, std::size_t index, std::size_t* leng
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacementCharacter;
   *length = static_cast<std::size_t>(extra) + 1;
   return cp;
+}
+
+std::size_t ascii_prefix_length(const char* text, std::size_t size) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) != 0) break;
+  }
+#endif
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < size && s[i] < 0x80) ++i;
+  return i;
 }
 
 char32_t decode_utf8_before(std::string_view text, std::size_t end, std::size_t* length) {

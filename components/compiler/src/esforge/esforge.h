@@ -42,10 +42,10 @@ Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_vi
                                                     std::span<const markdown::Stop> stops,
                                                     const StackGuard& stack = StackGuard());
 
-// Prints the module (clearing every span of it first) as the `code` text.
-// Comments are never printed: with every position cleared none has a place.
-// Fails only when the tree nests deeper than the printer follows.
-Result<std::string> serialize_program(ecmascript::Program& module, std::span<const ecmascript::Comment> comments,
+// Prints the module as the `code` text, invalid UTF-8 replaced by U+FFFD.
+// Comments are never printed, and the printer reads no span, so the module is
+// left as it is. Fails only when the tree nests deeper than the printer follows.
+Result<std::string> serialize_program(const ecmascript::Program& module, std::span<const ecmascript::Comment> comments,
                                       const StackGuard& stack = StackGuard());
 
 // The same text, printed with the spans in place to note where each printed

@@ -1,7 +1,6 @@
 // The last step of a compilation: the program as module source text.
 #include "ecmascript/printer.h"
 #include "esforge/esforge.h"
-#include "ecmascript/walk.h"
 #include "unicode/unicode.h"
 
 namespace vellum::esforge {
@@ -13,7 +12,7 @@ std::string to_valid_utf8(std::string text) {
   // Most output is valid: leave it untouched until the first bad sequence.
   while (index < text.size()) {
     if (static_cast<unsigned char>(text[index]) < 0x80) {
-      ++index;
+      index += unicode::ascii_prefix_length(text.data() + index, text.size() - index);
       continue;
     }
     std::size_t length = 1;
@@ -40,12 +39,11 @@ std::string to_valid_utf8(std::string text) {
   return out;
 }
 
-Result<std::string> serialize_program(es::Program& module, std::span<const es::Comment> comments,
+Result<std::string> serialize_program(const es::Program& module, std::span<const es::Comment> comments,
                                       const StackGuard& stack) {
-  // The comments would be attached at their positions; clearing every position
-  // below leaves them none, so they are not printed and need no store.
+  // Comments are never printed, so they need no store; and the printer reads
+  // no position (only places for our tools do), so the spans stay as they are.
   (void)comments;
-  es::for_each_node(&module, [](es::Node* node) { node->span = es::Span{}; });
   Result<std::string> printed = es::print_checked(module, stack);
   if (!printed.ok()) return printed.take_error();
   return to_valid_utf8(std::move(printed.value()));

@@ -1,5 +1,6 @@
 #include "mdx_plugin_recma_jsx_rewrite/mdx_plugin_recma_jsx_rewrite.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -8,7 +9,7 @@
 #include "esforge_utils/bound_names.h"
 #include "esforge_utils/builders.h"
 #include "esforge_utils/messages.h"
-#include "ecmascript/walk.h"
+#include "ecmascript/visit.h"
 
 namespace vellum {
 
@@ -33,7 +34,7 @@ struct Alias {
 struct FunctionInfo {
   std::optional<std::string_view> name;
   std::vector<std::string> tags;
-  std::unordered_set<std::string> tag_set;
+  std::unordered_set<std::string_view> tag_set;  // views of the tree's names
   std::vector<Reference> references;
   std::unordered_map<std::string, std::size_t> reference_index;
   std::vector<Alias> aliases;
@@ -53,6 +54,48 @@ struct Scope {
 bool is_content_function(std::optional<std::string_view> name) {
   return name && (*name == "MDXContent" || *name == "_createMdxContent");
 }
+
+// Kinds that hold no scope and no element, at any depth (see JsxRewriter::run).
+bool is_inert(es::NodeKind kind) {
+  switch (kind) {
+    case es::NodeKind::Identifier:
+    case es::NodeKind::PrivateIdentifier:
+    case es::NodeKind::Literal:
+    case es::NodeKind::ThisExpression:
+    case es::NodeKind::Super:
+    case es::NodeKind::TemplateElement:
+    case es::NodeKind::EmptyStatement:
+    case es::NodeKind::DebuggerStatement:
+    case es::NodeKind::JSXText:
+    case es::NodeKind::JSXEmptyExpression:
+    case es::NodeKind::JSXIdentifier:
+    case es::NodeKind::JSXMemberExpression:
+    case es::NodeKind::JSXNamespacedName:
+    case es::NodeKind::JSXClosingElement:
+    case es::NodeKind::JSXOpeningFragment:
+    case es::NodeKind::JSXClosingFragment: return true;
+    default: return false;
+  }
+}
+
+// The rewrite's walk: a node to enter, or to leave once its children are done.
+struct Frame {
+  es::Node* node;
+  bool leaving;
+};
+
+// Pushes a node's children that are not inert.
+struct Pusher : es::ChildVisitor<Pusher> {
+  std::vector<Frame>& stack;
+  explicit Pusher(std::vector<Frame>& stack) : stack(stack) {}
+  void child(std::string_view, es::Node* node) {
+    if (node != nullptr && !is_inert(node->kind)) stack.push_back({node, false});
+  }
+  template <class T>
+  void children(std::string_view key, const ArenaVector<T*>& list) {
+    for (T* node : list) child(key, node);
+  }
+};
 
 // The kinds whose end pops a scope (see JsxRewriter::leave).
 bool closes_scope(es::NodeKind kind) {
@@ -84,11 +127,34 @@ class JsxRewriter {
   bool provider_import_needed = false;
   bool missing_reference_needed = false;
 
+  // Depth first in source order, with its own stack. Only the nodes that can
+  // hold a scope or an element are visited: the rewrite does nothing with
+  // names, texts and literals, which are most of a Markdown page's program,
+  // nor with the names an element gives (it rewrites them from the element).
   void run(es::Program& module) {
     scopes_.push_back(Scope{{}, FunctionInfo{}});
-    es::walk(
-        &module, [this](es::Node* node) { enter(node); return true; }, [this](es::Node* node) { leave(node); },
-        [](es::Node* node) { return closes_scope(node->kind); });
+    std::vector<Frame> stack{{&module, false}};
+    Pusher pusher(stack);
+    while (!stack.empty()) {
+      Frame frame = stack.back();
+      stack.pop_back();
+      if (frame.leaving) {
+        leave(frame.node);
+        continue;
+      }
+      es::Node* node = frame.node;
+      if (closes_scope(node->kind)) stack.push_back({node, true});
+      enter(node);
+      std::size_t first = stack.size();
+      if (node->kind == es::NodeKind::JSXElement) {
+        auto* element = es::as<es::JSXElement>(node);
+        pusher.children("attributes", element->opening->attributes);
+        pusher.children("children", element->children);
+      } else {
+        es::visit_fields(node, pusher);
+      }
+      std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+    }
   }
 
  private:
@@ -230,12 +296,11 @@ class JsxRewriter {
 
     bool prefixed = false;
     if (items.size() == 1 && esforge_utils::is_intrinsic_jsx_name(items[0])) {
-      if (top.tag_set.insert(std::string(items[0])).second) top.tags.emplace_back(items[0]);
+      if (top.tag_set.insert(items[0]).second) top.tags.emplace_back(items[0]);
       // Elements the author wrote keep their own name; Markdown ones go through _components.
       prefixed = element->span.context != kExplicitJsxContext;
     } else if (!in_scope(items[0])) {
-      std::optional<markdown::Position> position =
-          esforge_utils::position_of_edges(line_index_, element->span.start, element->span.end);
+      std::optional<std::optional<markdown::Position>> position;  // looked up for the first new reference
       std::string joined;
       for (std::size_t k = 1; k <= items.size(); ++k) {
         if (k > 1) joined += '.';
@@ -244,8 +309,9 @@ class JsxRewriter {
         if (found != top.reference_index.end()) {
           if (k == items.size()) top.references[found->second].component = true;
         } else {
+          if (!position) position = esforge_utils::position_of_edges(line_index_, element->span.start, element->span.end);
           top.reference_index.emplace(joined, top.references.size());
-          top.references.push_back(Reference{joined, k == items.size(), position});
+          top.references.push_back(Reference{joined, k == items.size(), *position});
         }
       }
     }
@@ -253,7 +319,7 @@ class JsxRewriter {
     // A first part that is no identifier is reached through an alias.
     std::string_view first = prefixed ? std::string_view("_components") : items[0];
     std::optional<std::string_view> alias_name;
-    if (!esforge_utils::is_identifier_name(first)) {
+    if (!prefixed && !esforge_utils::is_identifier_name(first)) {
       if (const Alias* alias = find_alias(top, first)) {
         alias_name = alias->safe_name;
       } else {

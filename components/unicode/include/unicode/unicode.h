@@ -25,6 +25,10 @@ char32_t decode_utf8(std::string_view text, std::size_t index, std::size_t* leng
 // Decodes the code point that ends just before text[end] (end > 0); same rules.
 char32_t decode_utf8_before(std::string_view text, std::size_t end, std::size_t* length);
 void append_utf8(std::string& out, char32_t code_point);
+// The number of bytes at the start of the text below 0x80, found sixteen at a
+// time: the fast path of every scan over mostly ASCII text.
+std::size_t ascii_prefix_length(const char* text, std::size_t size);
+inline std::size_t ascii_prefix_length(std::string_view text) { return ascii_prefix_length(text.data(), text.size()); }
 // Number of bytes append_utf8 writes for the code point.
 std::size_t utf8_length(char32_t code_point);
 
