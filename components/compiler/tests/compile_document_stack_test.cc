@@ -6,7 +6,7 @@
 #include <string>
 
 #include "compiler/compile.h"
-#include "run_on_stack.h"
+#include "utils/testing/run_on_stack.h"
 
 namespace vellum {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ecmascript/printer.h"
+#include "ecmascript/testing/builder.h"
 #include "esforge/esforge.h"
 #include "markdown/line_index.h"
 
@@ -279,12 +280,13 @@ TEST(ScanTrailingText, AcceptsOnlyWhitespaceAndComments) {
 }
 
 TEST(SpanRules, PrefixShiftEmptiesSpansInsideThePrefix) {
-  Arena arena;
-  auto* outer = es::make<es::ParenthesizedExpression>(arena, es::Span{1, 9, 0});
-  auto* object = es::make<es::ObjectExpression>(arena, es::Span{2, 8, 0});
-  auto* id = es::make<es::Identifier>(arena, es::Span{6, 7, 1337});
-  outer->expression = object;
-  object->properties.push_back(arena, id);
+  es::testing::TreeBuilder t;
+  es::Node* id = t.id("x");
+  es::Node* object = t.object({id});
+  es::Node* outer = t.paren(object);
+  outer->span = {1, 9, 0};
+  object->span = {2, 8, 0};
+  id->span = {6, 7, 1337};
   shift_spans(outer, 2);
   EXPECT_EQ(outer->span.start, 0u);
   EXPECT_EQ(object->span.end, 0u);
@@ -294,15 +296,12 @@ TEST(SpanRules, PrefixShiftEmptiesSpansInsideThePrefix) {
 }
 
 TEST(SpanRules, SharedNodesAreMovedOnce) {
-  Arena arena;
-  auto* property = es::make<es::Property>(arena, es::Span{1, 2, 0});
-  auto* id = es::make<es::Identifier>(arena, es::Span{1, 2, 0});
-  property->key = id;
-  property->value = id;
-  property->shorthand = true;
-  auto* other = es::make<es::ArrayExpression>(arena, es::Span{1, 3, 0});
-  other->elements.push_back(arena, property);
-  other->elements.push_back(arena, id);  // the same node once more, elsewhere
+  es::testing::TreeBuilder t;
+  es::Node* id = t.id("a");
+  es::Node* property = t.prop(id, id, true);
+  es::Node* other = t.array({property, id});  // the same node once more, elsewhere
+  id->span = property->span = {1, 2, 0};
+  other->span = {1, 3, 0};
   std::vector<Stop> stops = {{0, 10}};
   map_spans_to_document(other, stops);
   EXPECT_EQ(id->span.start, 11u);
@@ -310,17 +309,15 @@ TEST(SpanRules, SharedNodesAreMovedOnce) {
 }
 
 TEST(SerializeProgram, PrintsNoCommentsWhereverTheirSpansPoint) {
-  Arena arena;
-  auto* module = es::make<es::Program>(arena, es::Span{1, 40, 0});
-  auto* statement = es::make<es::ExpressionStatement>(arena, es::Span{1, 5, 0});
-  auto* container = es::make<es::JSXExpressionContainer>(arena, es::Span{1, 5, 0});
-  container->expression = es::make<es::JSXEmptyExpression>(arena, es::Span{2, 4, 0});
-  auto* fragment = es::make<es::JSXFragment>(arena, es::Span{1, 5, 1337});
-  fragment->opening = es::make<es::JSXOpeningFragment>(arena);
-  fragment->closing = es::make<es::JSXClosingFragment>(arena);
-  fragment->children.push_back(arena, container);
-  statement->expression = fragment;
-  module->body.push_back(arena, statement);
+  es::testing::TreeBuilder t;
+  auto* container = es::as<es::JSXExpressionContainer>(t.container(nullptr));
+  es::Node* fragment = t.fragment({container});
+  es::Node* statement = t.stmt(fragment);
+  es::Program* module = t.program({statement});
+  module->span = {1, 40, 0};
+  statement->span = container->span = {1, 5, 0};
+  container->expression->span = {2, 4, 0};
+  fragment->span = {1, 5, 1337};
   std::vector<es::Comment> comments = {
       {es::Comment::Kind::Block, "@jsxRuntime automatic @jsxImportSource react", {}},
       {es::Comment::Kind::Block, "note", {2, 4, 0}},

@@ -4,6 +4,7 @@
 
 #include "ecmascript/printer.h"
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
+#include "hast/testing/builder.h"
 #include "markdown/line_index.h"
 
 namespace vellum {
@@ -11,43 +12,7 @@ namespace {
 
 namespace es = vellum::ecmascript;
 
-// Small builders for hand-made HTML trees.
-struct Tree {
-  Arena arena;
-
-  hast::Node* root(std::initializer_list<hast::Node*> children) {
-    hast::Node* node = hast::make_root(arena);
-    for (hast::Node* child : children) node->children.push_back(arena, child);
-    return node;
-  }
-  hast::Node* element(std::string_view tag, std::initializer_list<hast::Node*> children = {}) {
-    hast::Node* node = hast::make_element(arena, tag);
-    for (hast::Node* child : children) node->children.push_back(arena, child);
-    return node;
-  }
-  hast::Node* text(std::string_view value) { return hast::make_text(arena, value); }
-  hast::Node* node(hast::NodeKind kind, std::string_view value = {}) {
-    hast::Node* node = arena.make<hast::Node>();
-    node->kind = kind;
-    node->value = value;
-    return node;
-  }
-  hast::Node* jsx(std::optional<std::string_view> name, std::initializer_list<hast::Node*> children = {}) {
-    hast::Node* node = this->node(hast::NodeKind::MdxJsxElement);
-    node->name = name;
-    for (hast::Node* child : children) node->children.push_back(arena, child);
-    return node;
-  }
-  hast::JsxAttribute* attribute(hast::JsxAttribute::Kind kind, hast::JsxAttribute::ValueKind value_kind,
-                                std::string_view name, std::string_view value) {
-    auto* attr = arena.make<hast::JsxAttribute>();
-    attr->kind = kind;
-    attr->value_kind = value_kind;
-    attr->name = name;
-    attr->value = value;
-    return attr;
-  }
-};
+using hast::testing::TreeBuilder;
 
 std::string convert_and_print(const hast::Node& tree, Arena& arena) {
   Result<EsProgram> program = hast_util_to_esforge(arena, tree, "doc.mdx");
@@ -56,9 +21,9 @@ std::string convert_and_print(const hast::Node& tree, Arena& arena) {
 }
 
 TEST(HastToEsforge, ConvertsMarkdownShapes) {
-  Tree t;
+  TreeBuilder t;
   hast::Node* nl = t.text("\n");
-  hast::Node* props = t.element("div");
+  hast::Node* props = t.el("div");
   hast::append_property(t.arena, *props, "hidden", hast::PropertyValue::of_boolean(true));
   hast::append_property(t.arena, *props, "open", hast::PropertyValue::of_boolean(false));
   hast::append_property(t.arena, *props, "className", hast::PropertyValue::of_space_separated(t.arena, {"x", "y"}));
@@ -74,25 +39,25 @@ TEST(HastToEsforge, ConvertsMarkdownShapes) {
     const char* code;
   } cases[] = {
       {"empty document", t.root({}), "<></>;\n"},
-      {"heading text is a string in a container", t.root({t.element("h1", {t.text("Hi")})}),
+      {"heading text is a string in a container", t.root({t.el("h1", {t.text("Hi")})}),
        "<><h1>{\"Hi\"}</h1></>;\n"},
       {"line breaks trimmed at the ends, kept between blocks",
-       t.root({nl, t.text(""), t.element("p", {t.text("a")}), nl, t.text(" "), t.element("p", {t.text("b")}), nl}),
+       t.root({nl, t.text(""), t.el("p", {t.text("a")}), nl, t.text(" "), t.el("p", {t.text("b")}), nl}),
        "<><p>{\"a\"}</p>{\"\\n\"}{\" \"}<p>{\"b\"}</p></>;\n"},
-      {"element children are not trimmed", t.root({t.element("ul", {nl, t.element("li"), nl})}),
+      {"element children are not trimmed", t.root({t.el("ul", {nl, t.el("li"), nl})}),
        "<><ul>{\"\\n\"}<li />{\"\\n\"}</ul></>;\n"},
-      {"empty paragraph is self-closing", t.root({t.element("p")}), "<><p /></>;\n"},
+      {"empty paragraph is self-closing", t.root({t.el("p")}), "<><p /></>;\n"},
       {"properties", t.root({props}),
        "<><div hidden className=\"x y\" accept=\"a, b\" data-foo-bar=\"1\" aria-describedby=\"n\" "
        "aria-hidden=\"true\" style=\"color: red\" /></>;\n"},
-      {"doctype yields nothing", t.root({t.node(hast::NodeKind::Doctype), t.element("hr")}), "<><hr /></>;\n"},
-      {"comment is an empty container", t.root({t.node(hast::NodeKind::Comment, "note")}), "<>{}</>;\n"},
-      {"empty content expression", t.root({t.node(hast::NodeKind::MdxExpression, " /* x */ ")}), "<>{}</>;\n"},
-      {"content expression", t.root({t.node(hast::NodeKind::MdxExpression, "1 + 1")}), "<>{1 + 1}</>;\n"},
+      {"doctype yields nothing", t.root({t.doctype(), t.el("hr")}), "<><hr /></>;\n"},
+      {"comment is an empty container", t.root({t.comment("note")}), "<>{}</>;\n"},
+      {"empty content expression", t.root({t.expr(" /* x */ ")}), "<>{}</>;\n"},
+      {"content expression", t.root({t.expr("1 + 1")}), "<>{1 + 1}</>;\n"},
       {"a lone text tree is wrapped in a fragment", t.text("a"), "<>{\"a\"}</>;\n"},
-      {"a lone element tree stays", t.element("p"), "<p />;\n"},
+      {"a lone element tree stays", t.el("p"), "<p />;\n"},
       {"an empty text tree yields no content", t.text(""), ""},
-      {"nameless JSX element is a fragment", t.root({t.jsx(std::nullopt, {t.text("word")})}),
+      {"nameless JSX element is a fragment", t.root({t.jsx(std::nullopt, {}, {t.text("word")})}),
        "<><>{\"word\"}</></>;\n"},
   };
   for (const Case& c : cases) {
@@ -102,18 +67,16 @@ TEST(HastToEsforge, ConvertsMarkdownShapes) {
 }
 
 TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {
-  Tree t;
-  using K = hast::JsxAttribute::Kind;
-  using V = hast::JsxAttribute::ValueKind;
+  TreeBuilder t;
   hast::Node* element = t.jsx("Foo.Bar");
-  element->attributes.push_back(t.arena, t.attribute(K::Attribute, V::Literal, "x", "a\"b"));
-  element->attributes.push_back(t.arena, t.attribute(K::ExpressionAttribute, V::None, "", "...y"));
-  element->attributes.push_back(t.arena, t.attribute(K::Attribute, V::Expression, "z", "2"));
-  element->attributes.push_back(t.arena, t.attribute(K::Attribute, V::None, "w", ""));
-  element->attributes.push_back(t.arena, t.attribute(K::Attribute, V::None, "xlink:href", ""));
-  element->attributes.push_back(t.arena, t.attribute(K::Attribute, V::None, "dataFoo", ""));  // no mapping for JSX
+  element->attributes.push_back(t.arena, t.literal("x", "a\"b"));
+  element->attributes.push_back(t.arena, t.spread("...y"));
+  element->attributes.push_back(t.arena, t.expression("z", "2"));
+  element->attributes.push_back(t.arena, t.bare("w"));
+  element->attributes.push_back(t.arena, t.bare("xlink:href"));
+  element->attributes.push_back(t.arena, t.bare("dataFoo"));  // no mapping for JSX
   element->position = hast::Position{{1, 1, 0}, {1, 40, 39}};
-  hast::Node* tree = t.root({element, t.jsx("svg:rect", {t.text("t")})});
+  hast::Node* tree = t.root({element, t.jsx("svg:rect", {}, {t.text("t")})});
 
   Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);
   ASSERT_TRUE(program.ok()) << program.error().message;
@@ -132,14 +95,14 @@ TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {
 }
 
 TEST(HastToEsforge, CollectsEsmAheadOfTheContentAndCommentsInOrder) {
-  Tree t;
-  hast::Node* first = t.node(hast::NodeKind::MdxjsEsm, "import a from 'a'");
-  hast::Node* second = t.node(hast::NodeKind::MdxjsEsm, "export const b = 1\nexport {b as c}");
-  hast::Node* comment = t.node(hast::NodeKind::Comment, "one");
+  TreeBuilder t;
+  hast::Node* first = t.esm("import a from 'a'");
+  hast::Node* second = t.esm("export const b = 1\nexport {b as c}");
+  hast::Node* comment = t.comment("one");
   comment->position = hast::Position{{1, 1, 3}, {1, 5, 7}};
   hast::Node* tree =
-      t.root({first, t.text("\n"), t.element("p", {t.node(hast::NodeKind::Comment, "two")}), t.text("\n"),
-              t.element("blockquote", {second}), comment});
+      t.root({first, t.text("\n"), t.el("p", {t.comment("two")}), t.text("\n"),
+              t.el("blockquote", {second}), comment});
   Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, "a.mdx");
   ASSERT_TRUE(program.ok()) << program.error().message;
   EXPECT_EQ(es::print(*program->module),
@@ -156,12 +119,12 @@ TEST(HastToEsforge, CollectsEsmAheadOfTheContentAndCommentsInOrder) {
 }
 
 TEST(HastToEsforge, SpansFollowTreePositions) {
-  Tree t;
+  TreeBuilder t;
   hast::Node* text = t.text("a");
   text->position = hast::Position{{1, 1, 0}, {1, 2, 1}};
-  hast::Node* expression = t.node(hast::NodeKind::MdxExpression, "");
+  hast::Node* expression = t.expr("");
   expression->position = hast::Position{{1, 3, 2}, {1, 5, 4}};
-  hast::Node* paragraph = t.element("p", {text, expression});
+  hast::Node* paragraph = t.el("p", {text, expression});
   paragraph->position = hast::Position{{1, 1, 0}, {1, 5, 4}};
   hast::Node* tree = t.root({paragraph});
   tree->position = hast::Position{{1, 1, 0}, {2, 1, 5}};
@@ -189,13 +152,11 @@ TEST(HastToEsforge, SpansFollowTreePositions) {
 }
 
 TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
-  Tree t;
-  using K = hast::JsxAttribute::Kind;
-  using V = hast::JsxAttribute::ValueKind;
+  TreeBuilder t;
   std::string document = "<X a={1 2} />";
   markdown::LineIndex index(document);
   hast::Node* element = t.jsx("X");
-  hast::JsxAttribute* attr = t.attribute(K::Attribute, V::Expression, "a", "1 2");
+  hast::JsxAttribute* attr = t.expression("a", "1 2");
   attr->stops.push_back(t.arena, markdown::Stop{0, 6});
   element->attributes.push_back(t.arena, attr);
 
@@ -204,15 +165,15 @@ TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
     hast::Node* tree;
     const char* message;
   } cases[] = {
-      {"attribute value", t.root({t.element("p"), element}),
+      {"attribute value", t.root({t.el("p"), element}),
        "1:9: Could not parse expression with esforge: Unexpected content after expression"},
       {"spread", t.root({t.jsx("Y")}), ""},
-      {"esm", t.root({t.node(hast::NodeKind::MdxjsEsm, "a = 1")}),
+      {"esm", t.root({t.esm("a = 1")}),
        "0:0: Unexpected statement in code: only import/exports are supported"},
-      {"content expression", t.root({t.element("p", {t.node(hast::NodeKind::MdxExpression, "a b")})}),
+      {"content expression", t.root({t.el("p", {t.expr("a b")})}),
        "0:0: Could not parse expression with esforge: Unexpected content after expression"},
   };
-  cases[1].tree->children[0]->attributes.push_back(t.arena, t.attribute(K::ExpressionAttribute, V::None, "", "a"));
+  cases[1].tree->children[0]->attributes.push_back(t.arena, t.spread("a"));
   cases[1].message = "0:0: Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,11 +190,11 @@ TEST(HastToEsforge, TreesAsDeepAsTheParserGivesConvertAndDeeperOnesFailCleanly) 
   } cases[] = {{static_cast<int>(markdown::kMaxTreeDepth) + 20, true}, {100000, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
-    Tree t;
+    TreeBuilder t;
     hast::Node* tree = t.root({});
     hast::Node* parent = tree;
     for (int i = 0; i < c.depth; ++i) {
-      hast::Node* child = t.element("div");
+      hast::Node* child = t.el("div");
       parent->children.push_back(t.arena, child);
       parent = child;
     }

@@ -1,7 +1,7 @@
 // Footnote calls, their numbering and the footnote section.
 #include <vector>
 
-#include "mdast_util_to_hast_builder.h"
+#include "mdast_util_to_hast_support.h"
 
 namespace vellum::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Lists, list items and task items.
-#include "mdast_util_to_hast_builder.h"
+#include "mdast_util_to_hast_support.h"
 
 namespace vellum::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The node kinds of the Markdown tree other than lists, tables and footnotes.
 
-#include "mdast_util_to_hast_builder.h"
-#include "run_on_stack.h"
+#include "mdast_util_to_hast_support.h"
+#include "utils/testing/run_on_stack.h"
 
 namespace vellum::testing {
 namespace {
@@ -141,10 +141,7 @@ TEST(MdastUtilToHast, MdxNodesAreCopied) {
   MdNode* flow = m.valued(NodeType::MdxFlowExpression, " x ");
   flow->stops.push_back(m.arena, {0, 50});
   MdNode* element = m.jsx("Card", {m.p({m.text("in")}), m.p({m.text("side")})});
-  auto* attribute = m.arena.make<markdown::JsxAttribute>();
-  attribute->name = "title";
-  attribute->value_kind = markdown::JsxAttribute::ValueKind::Expression;
-  attribute->value = "t";
+  JsxAttribute* attribute = m.attribute("title", JsxAttribute::ValueKind::Expression, "t");
   attribute->stops.push_back(m.arena, {0, 70});
   element->attributes.push_back(m.arena, attribute);
   MdNode* fragment = m.jsx(std::nullopt);
@@ -152,7 +149,7 @@ TEST(MdastUtilToHast, MdxNodesAreCopied) {
 
   hast::Node* root = convert(m, tree);
   // JSX children are not wrapped in line breaks.
-  EXPECT_EQ(dump(*root), R"(root(esm"import A from 'a'", "\n", { x }, "\n", <Card>(p("in"), p("side")), "\n", <>))");
+  EXPECT_EQ(dump(*root), R"(root(esm"import A from 'a'", "\n", { x }, "\n", <Card title={t}>(p("in"), p("side")), "\n", <>))");
   ASSERT_EQ(root->children.size(), 7u);
 
   const hast::Node& esm_out = *root->children[0];

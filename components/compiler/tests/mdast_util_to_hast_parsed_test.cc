@@ -2,7 +2,7 @@
 // seams between the parser's tree and the conversion.
 #include "compiler/parse_settings.h"
 #include "markdown/parse.h"
-#include "mdast_util_to_hast_builder.h"
+#include "mdast_util_to_hast_support.h"
 
 namespace vellum::testing {
 namespace {
@@ -67,7 +67,7 @@ TEST(MdastUtilToHastParsed, MdxDocuments) {
        R"(root(<B>("x"), "\n", " ", "\n", {1}))"},  // the root's line breaks go between them
       {"inline JSX with text stays in a paragraph", "a.mdx", "a <B>x</B>\n", R"(root(p("a ", <B>("x"))))"},
       {"JSX around a list", "a.mdx", "<Note title=\"a\" n={1}>\n\n- item\n\n</Note>\n",
-       R"(root(<Note>(ul("\n", li("item"), "\n"))))"},
+       R"(root(<Note title="a" n={1}>(ul("\n", li("item"), "\n"))))"},
       {"fragment", "a.mdx", "<>\n\nx\n\n</>\n", R"(root(<>(p("x"))))"},
       {"flow expression", "a.mdx", "{/* note */}\n", "root({/* note */})"},
       {"text expression with text", "a.mdx", "Hi {name}!\n", R"(root(p("Hi ", {name}, "!")))"},

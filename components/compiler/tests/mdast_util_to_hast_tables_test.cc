@@ -1,5 +1,5 @@
 // Tables: head and body sections, alignment, padding, and the invariants.
-#include "mdast_util_to_hast_builder.h"
+#include "mdast_util_to_hast_support.h"
 
 namespace vellum::testing {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ecmascript/printer.h"
+#include "ecmascript/testing/builder.h"
 #include "esforge/esforge.h"
 #include "mdx_plugin_recma_document/mdx_plugin_recma_document.h"
 
@@ -21,14 +22,15 @@ struct Document {
 };
 
 struct Built {
-  Arena arena;
+  es::testing::TreeBuilder tree;
+  Arena& arena = tree.arena;
   std::unique_ptr<markdown::LineIndex> index;
   EsProgram program;
 };
 
 void build(Built& b, const Document& d) {
   b.index = std::make_unique<markdown::LineIndex>(d.text);
-  b.program.module = es::make<es::Program>(b.arena);
+  b.program.module = b.tree.program({});
   b.program.path = "doc.mdx";
   for (const std::string& block : d.blocks) {
     std::size_t at = d.text.find(block);
@@ -43,9 +45,7 @@ void build(Built& b, const Document& d) {
     Result<es::Node*> content = esforge::parse_expression_fragment(
         b.arena, b.arena.copy(d.content), esforge::FragmentKind::ContentExpression, {});
     ASSERT_TRUE(content.ok()) << content.error().message;
-    auto* statement = es::make<es::ExpressionStatement>(b.arena);
-    statement->expression = content.value();
-    b.program.module->body.push_back(b.arena, statement);
+    b.program.module->body.push_back(b.arena, b.tree.stmt(content.value()));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ecmascript/parser.h"
 #include "esforge_utils/builders.h"
+#include "ecmascript/testing/builder.h"
 #include "recma_jsx_rewrite_support.h"
 
 namespace vellum {
@@ -267,24 +268,13 @@ TEST(RecmaJsxRewrite, DeepTreesAreWalkedWithoutRecursion) {
   // walk must not recurse. The printer refuses such depth; the names show the
   // rewrite reached the bottom.
   // (The conversion bounds its own recursion, so the JSX is built directly.)
-  Arena arena;
-  auto* program_root = ecmascript::make<ecmascript::JSXElement>(arena);
-  ecmascript::JSXElement* element = program_root;
-  for (int i = 0; i < 100000; ++i) {
-    element->opening = ecmascript::make<ecmascript::JSXOpeningElement>(arena);
-    element->opening->name = esforge_utils::make_jsx_identifier(arena, i + 1 == 100000 ? "Foo" : "p");
-    if (i + 1 < 100000) {
-      auto* child = ecmascript::make<ecmascript::JSXElement>(arena);
-      element->children.push_back(arena, child);
-      element = child;
-    }
-  }
-  element->opening->self_closing = true;
+  ecmascript::testing::TreeBuilder t;
+  Arena& arena = t.arena;
+  ecmascript::JSXElement* element = t.jsx("Foo", {}, {}, true);
+  ecmascript::JSXElement* program_root = element;
+  for (int i = 1; i < 100000; ++i) program_root = t.jsx("p", {}, {program_root});
   EsProgram program;
-  program.module = ecmascript::make<ecmascript::Program>(arena);
-  auto* statement = ecmascript::make<ecmascript::ExpressionStatement>(arena);
-  statement->expression = program_root;
-  program.module->body.push_back(arena, statement);
+  program.module = t.program({t.stmt(program_root)});
   ASSERT_TRUE(mdx_plugin_recma_document(arena, program, DocumentOptions{}, nullptr).ok());
   mdx_plugin_recma_jsx_rewrite(arena, program, pipeline_rewrite(), nullptr);
   EXPECT_EQ(program_root->opening->name->kind, ecmascript::NodeKind::JSXMemberExpression);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ecmascript/printer.h"
+#include "hast/testing/builder.h"
 #include "esforge/esforge.h"
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
 #include "mdx_plugin_recma_document/mdx_plugin_recma_document.h"
@@ -17,7 +18,8 @@ class MdxTree {
  public:
   explicit MdxTree(std::string document) : document_(std::move(document)), index_(document_) {}
 
-  Arena arena;
+  hast::testing::TreeBuilder tree;
+  Arena& arena = tree.arena;
 
   // Where a text of the document is, searching from the last place found.
   hast::Position place(std::string_view snippet) {
@@ -29,40 +31,22 @@ class MdxTree {
     return hast::Position{point(at), point(at + snippet.size())};
   }
 
-  hast::Node* esm(std::string_view text) {
-    hast::Node* node = make(hast::NodeKind::MdxjsEsm);
-    node->position = place(text);
-    node->value = arena.copy(text);
-    node->stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
-    return node;
-  }
-  hast::Node* expression(std::string_view text) {
-    hast::Node* node = make(hast::NodeKind::MdxExpression);
-    node->position = place(text);
-    node->value = arena.copy(text);
-    node->stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
-    return node;
-  }
+  hast::Node* esm(std::string_view text) { return embedded(tree.esm(text)); }
+  hast::Node* expression(std::string_view text) { return embedded(tree.expr(text)); }
   // An element the author wrote; `source` is its text in the document.
   hast::Node* jsx(std::string_view name, std::string_view source, std::initializer_list<hast::Node*> children = {}) {
-    hast::Node* node = make(hast::NodeKind::MdxJsxElement);
-    node->name = arena.copy(name);
+    hast::Node* node = tree.jsx(name, {}, children);
     node->position = place(source);
-    for (hast::Node* child : children) node->children.push_back(arena, child);
     return node;
   }
   // An element made from Markdown.
   hast::Node* element(std::string_view tag, std::string_view source, std::initializer_list<hast::Node*> children = {}) {
-    hast::Node* node = hast::make_element(arena, arena.copy(tag), place(source));
-    for (hast::Node* child : children) node->children.push_back(arena, child);
+    hast::Node* node = tree.el(tag, children);
+    node->position = place(source);
     return node;
   }
-  hast::Node* text(std::string_view value) { return hast::make_text(arena, arena.copy(value)); }
-  hast::Node* root(std::initializer_list<hast::Node*> children) {
-    hast::Node* node = hast::make_root(arena);
-    for (hast::Node* child : children) node->children.push_back(arena, child);
-    return node;
-  }
+  hast::Node* text(std::string_view value) { return tree.text(value); }
+  hast::Node* root(std::initializer_list<hast::Node*> children) { return tree.root(children); }
 
   // The code of the document whose tree is `root`, or the first error.
   std::string compile(hast::Node* root, const RewriteOptions& rewrite, std::optional<std::string_view> path = "doc.mdx") {
@@ -79,9 +63,10 @@ class MdxTree {
   }
 
  private:
-  hast::Node* make(hast::NodeKind kind) {
-    hast::Node* node = arena.make<hast::Node>();
-    node->kind = kind;
+  // An import/export block or expression at its text in the document.
+  hast::Node* embedded(hast::Node* node) {
+    node->position = place(node->value);
+    node->stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
     return node;
   }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ecmascript/printer.h"
-#include "printer_test_builders.h"
-#include "run_on_stack.h"
+#include "ecmascript/testing/builder.h"
+#include "utils/testing/run_on_stack.h"
 
 namespace vellum::ecmascript {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "ecmascript/printer.h"
 #include "printer_literals.h"
-#include "printer_test_builders.h"
+#include "ecmascript/testing/builder.h"
 
 namespace vellum::ecmascript {
 namespace {

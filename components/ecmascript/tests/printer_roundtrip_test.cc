@@ -15,7 +15,7 @@
 #include "ecmascript/parser.h"
 #include "ecmascript/printer.h"
 #include "ecmascript/walk.h"
-#include "printer_test_builders.h"
+#include "ecmascript/testing/builder.h"
 
 namespace vellum::ecmascript {
 namespace {

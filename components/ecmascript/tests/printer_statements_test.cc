@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ecmascript/printer.h"
-#include "printer_test_builders.h"
+#include "ecmascript/testing/builder.h"
 
 namespace vellum::ecmascript {
 namespace {

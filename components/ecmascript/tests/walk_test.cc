@@ -8,6 +8,7 @@
 
 #include "ecmascript/json.h"
 #include "ecmascript/parser.h"
+#include "ecmascript/testing/builder.h"
 #include "ecmascript/walk.h"
 
 namespace vellum::ecmascript {
@@ -104,14 +105,9 @@ TEST(Walk, ChildrenAreTakenAfterEnter) {
 
 TEST(Walk, DeepTreesNeedNoStack) {
   // Deeper than any parse gives, as trees built by code may be.
-  Arena arena;
-  Node* chain = make<Identifier>(arena);
-  for (int i = 0; i < 1000000; ++i) {
-    auto* member = make<MemberExpression>(arena);
-    member->object = chain;
-    member->property = make<Identifier>(arena);
-    chain = member;
-  }
+  testing::TreeBuilder t;
+  Node* chain = t.id("a");
+  for (int i = 0; i < 1000000; ++i) chain = t.member(chain, "b");
   std::size_t members = 0;
   for_each_node(chain, [&](Node* node) { members += node->kind == NodeKind::MemberExpression; });
   EXPECT_EQ(members, 1000000u);

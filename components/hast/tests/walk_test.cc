@@ -4,23 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "hast/testing/builder.h"
+
 #include <string>
 
 namespace vellum::hast {
 namespace {
 
-Node* element(Arena& arena, std::string_view tag, std::initializer_list<Node*> children) {
-  Node* node = make_element(arena, tag);
-  for (Node* child : children) node->children.push_back(arena, child);
-  return node;
-}
-
 // <root><p>a<em>b</em></p><div>c</div></root>
-Node* sample(Arena& arena) {
-  Node* root = make_root(arena);
-  root->children.push_back(arena, element(arena, "p", {make_text(arena, "a"), element(arena, "em", {make_text(arena, "b")})}));
-  root->children.push_back(arena, element(arena, "div", {make_text(arena, "c")}));
-  return root;
+Node* sample(testing::TreeBuilder& t) {
+  return t.root({t.el("p", {t.text("a"), t.el("em", {t.text("b")})}), t.el("div", {t.text("c")})});
 }
 
 std::string name(const Node& node) {
@@ -28,8 +21,8 @@ std::string name(const Node& node) {
 }
 
 TEST(Walk, EnterAndLeaveInDocumentOrderAndEnterPrunes) {
-  Arena arena;
-  const Node& root = *sample(arena);
+  testing::TreeBuilder t;
+  const Node& root = *sample(t);
   std::string events;
   walk(
       root,
@@ -42,13 +35,13 @@ TEST(Walk, EnterAndLeaveInDocumentOrderAndEnterPrunes) {
 }
 
 TEST(Walk, AReplacedNodeHasItsOwnChildrenWalked) {
-  Arena arena;
-  Node* root = sample(arena);
+  testing::TreeBuilder t;
+  Node* root = sample(t);
   std::string seen;
   walk(
       root,
       [&](Node*& slot) {
-        if (slot->tag_name == "em") slot = element(arena, "strong", {make_text(arena, "x")});
+        if (slot->tag_name == "em") slot = t.el("strong", {t.text("x")});
         seen += name(*slot) + " ";
         return true;
       },
@@ -57,20 +50,15 @@ TEST(Walk, AReplacedNodeHasItsOwnChildrenWalked) {
   EXPECT_EQ(root->children[0]->children[1]->tag_name, "strong");
 
   // The top itself can be replaced.
-  Node* top = make_text(arena, "t");
-  walk(top, [&](Node*& slot) { slot = sample(arena); return false; }, [](Node&) {});
+  Node* top = t.text("t");
+  walk(top, [&](Node*& slot) { slot = sample(t); return false; }, [](Node&) {});
   EXPECT_EQ(top->kind, NodeKind::Root);
 }
 
 TEST(Walk, DeepTreesNeedNoStack) {
-  Arena arena;
-  Node* root = make_root(arena);
-  Node* inner = root;
-  for (int i = 0; i < 1000000; ++i) {
-    Node* child = make_element(arena, "div");
-    inner->children.push_back(arena, child);
-    inner = child;
-  }
+  testing::TreeBuilder t;
+  Node* root = t.root();
+  t.nest(root, "div", 1000000);
   std::size_t entered = 0;
   std::size_t left = 0;
   walk(*root, [&](const Node&) { ++entered; return true; }, [&](const Node&) { ++left; });

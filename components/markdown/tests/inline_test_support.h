@@ -1,11 +1,9 @@
 // Test support for the inline parser: drives parse_definitions and parse_inlines
 // over a document made of paragraphs separated by blank lines (no other block
-// syntax), and renders or dumps the resulting tree.
+// syntax), and dumps the resulting tree (render_html renders it).
 #pragma once
 
-#include <cctype>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,113 +194,5 @@ inline std::string dump_inlines(std::string document, ParseSettings settings = g
   }
   return "<no paragraph>";
 }
-
-// CommonMark-style HTML of the paragraphs (for running the spec examples).
-class HtmlRenderer {
- public:
-  explicit HtmlRenderer(const ParseContext& context) : context_(context) {}
-
-  std::string render(const Node* root) {
-    std::string out;
-    for (const Node* child : root->children) {
-      if (child->type != NodeType::Paragraph) continue;
-      out += "<p>";
-      children(child, out);
-      out += "</p>\n";
-    }
-    return out;
-  }
-
- private:
-  static void escape(std::string_view text, std::string& out) {
-    for (char c : text) {
-      switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-      }
-    }
-  }
-  static void escape_href(std::string_view url, std::string& out) {
-    static const char* hex = "0123456789ABCDEF";
-    for (std::size_t i = 0; i < url.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(url[i]);
-      bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  std::string_view("-_.!~*();/?:@=+$,#'").find(static_cast<char>(c)) != std::string_view::npos;
-      if (c == '%' && i + 2 < url.size() + 0 && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
-          std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
-        safe = true;
-      }
-      if (c == '&') out += "&amp;";
-      else if (c == '\'') out += "&#x27;";
-      else if (safe) out.push_back(static_cast<char>(c));
-      else {
-        out.push_back('%');
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 15]);
-      }
-    }
-  }
-  void children(const Node* node, std::string& out) {
-    for (const Node* c : node->children) inline_node(c, out);
-  }
-  void link_open(std::string_view url, std::optional<std::string_view> title, std::string& out) {
-    out += "<a href=\"";
-    escape_href(url, out);
-    out += "\"";
-    if (title) {
-      out += " title=\"";
-      escape(*title, out);
-      out += "\"";
-    }
-    out += ">";
-  }
-  void image(std::string_view url, std::optional<std::string_view> title, std::string_view alt, std::string& out) {
-    out += "<img src=\"";
-    escape_href(url, out);
-    out += "\" alt=\"";
-    escape(alt, out);
-    out += "\"";
-    if (title) {
-      out += " title=\"";
-      escape(*title, out);
-      out += "\"";
-    }
-    out += " />";
-  }
-  void inline_node(const Node* n, std::string& out) {
-    switch (n->type) {
-      case NodeType::Text: escape(n->value, out); break;
-      case NodeType::InlineCode: out += "<code>"; escape(n->value, out); out += "</code>"; break;
-      case NodeType::Html: out += n->value; break;
-      case NodeType::Break: out += "<br />\n"; break;
-      case NodeType::Emphasis: out += "<em>"; children(n, out); out += "</em>"; break;
-      case NodeType::Strong: out += "<strong>"; children(n, out); out += "</strong>"; break;
-      case NodeType::Delete: out += "<del>"; children(n, out); out += "</del>"; break;
-      case NodeType::Link: link_open(n->url, n->title, out); children(n, out); out += "</a>"; break;
-      case NodeType::Image: image(n->url, n->title, n->alt, out); break;
-      case NodeType::LinkReference:
-      case NodeType::ImageReference: {
-        auto it = context_.definitions.find(n->identifier);
-        const Node* def = it == context_.definitions.end() ? nullptr : it->second;
-        std::string_view url = def ? def->url : std::string_view();
-        std::optional<std::string_view> title = def ? def->title : std::nullopt;
-        if (n->type == NodeType::LinkReference) {
-          link_open(url, title, out);
-          children(n, out);
-          out += "</a>";
-        } else {
-          image(url, title, n->alt, out);
-        }
-        break;
-      }
-      case NodeType::FootnoteReference: out += "<sup>" + std::string(n->label) + "</sup>"; break;
-      default: out += "?"; break;
-    }
-  }
-  const ParseContext& context_;
-};
 
 }  // namespace vellum::markdown::testing

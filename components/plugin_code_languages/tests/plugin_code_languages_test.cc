@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "markdown/testing/builder.h"
+
 namespace vellum {
 namespace {
 
@@ -11,21 +13,10 @@ using markdown::Node;
 using markdown::NodeType;
 
 TEST(PluginCodeLanguages, DistinctTopLevelLanguagesExactlyAsWritten) {
-  Arena arena;
-  auto code = [&](std::optional<std::string_view> lang) {
-    Node* n = arena.make<Node>();
-    n->type = NodeType::Code;
-    n->lang = lang;
-    return n;
-  };
-  Node* root = arena.make<Node>();
-  root->type = NodeType::Root;
-  Node* quote = arena.make<Node>();
-  quote->type = NodeType::Blockquote;
-  quote->children.push_back(arena, code("rust"));
-  for (Node* n : {code("js"), code("ts"), code("js"), code(std::nullopt), code("JS"), quote}) {
-    root->children.push_back(arena, n);
-  }
+  markdown::testing::TreeBuilder m;
+  auto code = [&](std::optional<std::string_view> lang) { return m.code("x", lang); };
+  Node* root = m.root({code("js"), code("ts"), code("js"), code(std::nullopt), code("JS"),
+                       m.node(NodeType::Blockquote, {code("rust")})});
   std::vector<std::string> languages = plugin_code_languages(*root);
   std::sort(languages.begin(), languages.end());
   EXPECT_EQ(languages, (std::vector<std::string>{"JS", "js", "ts"}));

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "hast_test_tree.h"
+#include "hast/testing/builder.h"
 
 namespace vellum {
 namespace {
 
 using hast::Node;
 using hast::PropertyValue;
-using hast::test::dump;
-using hast::test::TreeBuilder;
+using hast::testing::dump;
+using hast::testing::TreeBuilder;
 
 constexpr std::string_view kAdded = " target=\"_blank\" rel=\"noopener noreferrer\"";
 
@@ -36,19 +36,19 @@ TEST(ExternalLink, OnlyLowerCaseHttpAndHttpsSchemesCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.href));
-    Arena arena;
-    TreeBuilder b(arena);
+    TreeBuilder b;
+    Arena& arena = b.arena;
     Node* root = b.root({b.el("p", {b.el("a", {{"href", c.href}, {"title", "T"}}, {b.text("x")})})});
     plugin_external_link(*root, arena);
-    std::string expected = "root[<p><a href=\"" + std::string(c.href) + "\" title=\"T\"" +
-                           (c.external ? std::string(kAdded) : "") + ">\"x\"</a></p>]";
+    std::string expected = R"(root(p(a{href=")" + std::string(c.href) + R"(" title="T")" +
+                           (c.external ? std::string(kAdded) : "") + R"(}("x"))))";
     EXPECT_EQ(dump(*root), expected);
   }
 }
 
 TEST(ExternalLink, ReachesLinksEverywhereButLeavesJsxAnchorsAndOtherPropertiesAlone) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* no_href = b.el("a", {{"name", "x"}}, {});
   Node* boolean_href = b.el("a");
   hast::append_property(arena, *boolean_href, "href", PropertyValue::of_boolean(true));
@@ -67,21 +67,18 @@ TEST(ExternalLink, ReachesLinksEverywhereButLeavesJsxAnchorsAndOtherPropertiesAl
   });
   plugin_external_link(*root, arena);
   EXPECT_EQ(dump(*root),
-            "root[<jsx:Tabs><p><a href=\"https://in.jsx\"" + std::string(kAdded) +
-                ">\"t\"</a></p></jsx:Tabs>"
-                "<jsx:a href=\"https://jsx.example\">\"jsx\"</jsx:a>"
-                "<section><ol><li><a href=\"https://deep\"" +
+            R"(root(<Tabs>(p(a{href="https://in.jsx")" + std::string(kAdded) +
+                R"(}("t"))), <a href="https://jsx.example">("jsx"), section(ol(li(a{href="https://deep")" +
                 std::string(kAdded) +
-                "></a></li></ol></section>"
-                "<a name=\"x\"></a><a href=true></a><a href=\"/local\" href=\"https://example.com\"></a>"
-                "<a target=\"_self\" href=\"https://example.com\"" +
-                std::string(kAdded) + "></a>]");
+                R"(}))), a{name="x"}, a{href=true}, a{href="/local" href="https://example.com"}, )"
+                R"(a{target="_self" href="https://example.com")" +
+                std::string(kAdded) + "})");
   EXPECT_TRUE(text->position.has_value());
 }
 
 TEST(ExternalLink, DeepTreeDoesNotExhaustTheStack) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* root = b.root();
   Node* innermost = b.nest(root, "div", 100000);
   Node* link = b.el("a", {{"href", "https://example.com"}}, {});

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "markdown/testing/builder.h"
+
 namespace vellum {
 namespace {
 
@@ -58,13 +60,9 @@ TEST(YamlToJson, RefusesInvalidAndUnrepresentableYaml) {
 }
 
 TEST(PluginFrontmatter, RemovesTheYamlNodeAndReportsInvalidYaml) {
-  Arena arena;
-  auto node = [&](NodeType type, std::string_view value = {}) {
-    Node* n = arena.make<Node>();
-    n->type = type;
-    n->value = value;
-    return n;
-  };
+  markdown::testing::TreeBuilder m;
+  Arena& arena = m.arena;
+  auto node = [&](NodeType type, std::string_view value = {}) { return m.valued(type, value); };
   Node* root = node(NodeType::Root);
   root->children.push_back(arena, node(NodeType::Yaml, "title: Hello"));
   root->children.push_back(arena, node(NodeType::Paragraph));

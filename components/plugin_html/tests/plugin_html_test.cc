@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
+
+#include "hast/testing/builder.h"
 
 namespace vellum {
 namespace {
@@ -11,38 +12,10 @@ namespace {
 using hast::Node;
 using hast::NodeKind;
 using hast::PropertyValue;
-
-struct Tree {
-  Arena arena;
-  Node* el(std::string_view tag, std::initializer_list<hast::Property> props = {},
-           std::initializer_list<Node*> children = {}) {
-    Node* n = hast::make_element(arena, tag);
-    for (const hast::Property& p : props) hast::append_property(arena, *n, p.name, p.value);
-    for (Node* c : children) n->children.push_back(arena, c);
-    return n;
-  }
-  Node* text(std::string_view value) { return hast::make_text(arena, value); }
-  Node* root(std::initializer_list<Node*> children) {
-    Node* n = hast::make_root(arena);
-    for (Node* c : children) n->children.push_back(arena, c);
-    return n;
-  }
-  Node* of_kind(NodeKind kind, std::initializer_list<Node*> children = {}, std::string_view value = {}) {
-    Node* n = arena.make<Node>();
-    n->kind = kind;
-    n->value = value;
-    for (Node* c : children) n->children.push_back(arena, c);
-    return n;
-  }
-  PropertyValue str(std::string_view s) { return PropertyValue::of_string(s); }
-  PropertyValue boolean(bool b) { return PropertyValue::of_boolean(b); }
-  PropertyValue spaces(std::initializer_list<std::string_view> items) {
-    return PropertyValue::of_space_separated(arena, items);
-  }
-};
+using hast::testing::TreeBuilder;
 
 TEST(PluginHtml, WritesElementsAndTexts) {
-  Tree t;
+  TreeBuilder t;
   struct Case {
     const char* name;
     Node* tree;
@@ -82,10 +55,10 @@ TEST(PluginHtml, WritesElementsAndTexts) {
        t.root({t.el("script", {}, {t.text("alert(1)")}), t.el("div", {}, {t.el("style", {}, {t.text("p{}")}), t.text("k")})}),
        "<div>k</div>"},
       {"MDX nodes, comments and doctypes contribute nothing, children included",
-       t.root({t.of_kind(NodeKind::MdxJsxElement, {t.el("p", {}, {t.text("inside")})}),
-               t.of_kind(NodeKind::MdxjsEsm, {}, "import a from 'a'"), t.of_kind(NodeKind::MdxExpression, {}, "1+1"),
-               t.of_kind(NodeKind::Comment, {}, "c"), t.of_kind(NodeKind::Doctype),
-               t.el("p", {}, {t.text("a"), t.of_kind(NodeKind::MdxExpression, {}, "x"), t.text("b")})}),
+       t.root({t.jsx(std::nullopt, {}, {t.el("p", {}, {t.text("inside")})}),
+               t.esm("import a from 'a'"), t.expr("1+1"),
+               t.comment("c"), t.doctype(),
+               t.el("p", {}, {t.text("a"), t.expr("x"), t.text("b")})}),
        "<p>ab</p>"},
       {"a lone text node", t.text("x"), "x"},
   };
@@ -96,7 +69,7 @@ TEST(PluginHtml, WritesElementsAndTexts) {
 }
 
 TEST(PluginHtml, EscapesTextAndAttributeValues) {
-  Tree t;
+  TreeBuilder t;
   struct Case {
     const char* name;
     Node* tree;
@@ -121,7 +94,7 @@ TEST(PluginHtml, EscapesTextAndAttributeValues) {
 }
 
 TEST(PluginHtml, DeepTreesDoNotExhaustTheStack) {
-  Tree t;
+  TreeBuilder t;
   constexpr int kDepth = 200000;
   Node* root = t.root({});
   Node* current = root;

@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "hast_test_tree.h"
+#include "hast/testing/builder.h"
 
 namespace vellum {
 namespace {
 
 using hast::Node;
 using hast::PropertyValue;
-using hast::test::dump;
-using hast::test::TreeBuilder;
+using hast::testing::dump;
+using hast::testing::TreeBuilder;
 using Links = std::vector<std::string>;
 
 constexpr std::string_view kRoot = "/docs";
 constexpr std::string_view kFile = "/docs/guide/intro.md";
 
 TEST(NormalizeLink, RewritesAndListsEveryLinkOutsideJsxInDocumentOrder) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* boolean_href = b.el("a");
   hast::append_property(arena, *boolean_href, "href", PropertyValue::of_boolean(true));
   Node* root = b.root({
@@ -37,17 +37,17 @@ TEST(NormalizeLink, RewritesAndListsEveryLinkOutsideJsxInDocumentOrder) {
   Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
   EXPECT_EQ(links, (Links{"#x", "/guide/setup", "https://e.com/a.md", "/", "/index", "/nested", "#fn-1", "/guide/setup"}));
   EXPECT_EQ(dump(*root),
-            "root[<h2 id=\"x\">\"T\"<a href=\"#x\">\"#\"</a></h2>"
-            "<p><a href=\"/guide/setup\" href=\"./second.md\">\"s\"</a>\" \"<a href=\"https://e.com/a.md\"></a><a href=\"/\"></a></p>"
-            "<jsx:Tabs><p><a href=\"./hidden.md\"></a></p></jsx:Tabs>"
-            "<ul><li><a href=\"/index\"><em><a href=\"/nested\"></a></em></a></li></ul>"
-            "<a name=\"n\"></a><a href=true></a>"
-            "<section><a href=\"#fn-1\"></a><a href=\"/guide/setup\"></a></section>]");
+            R"(root(h2{id="x"}("T", a{href="#x"}("#")), )"
+            R"(p(a{href="/guide/setup" href="./second.md"}("s"), " ", a{href="https://e.com/a.md"}, a{href="/"}), )"
+            R"(<Tabs>(p(a{href="./hidden.md"})), )"
+            R"(ul(li(a{href="/index"}(em(a{href="/nested"})))), )"
+            R"(a{name="n"}, a{href=true}, )"
+            R"(section(a{href="#fn-1"}, a{href="/guide/setup"})))");
 }
 
 TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* boolean_alt = b.el("img", {{"src", "./c.gif"}}, {});
   hast::append_property(arena, *boolean_alt, "alt", PropertyValue::of_boolean(true));
   Node* logo = b.el("img", {{"src", "./logo.png"}, {"alt", "Logo"}, {"title", "T"}, {"className", "wide"}}, {});
@@ -60,12 +60,11 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
   Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
   EXPECT_TRUE(links.empty());
   EXPECT_EQ(dump(*root),
-            "root[esm(import image_4 from \"/guide/doc\";)esm(import image_3 from \"./c.gif\";)"
-            "esm(import image_2 from \"pic.jpg\";)esm(import image_1 from \"./b.png\";)"
-            "esm(import image_0 from \"./logo.png\";)"
-            "<p><jsx:img src={image_0} alt=\"Logo\"></jsx:img><jsx:img src={image_1} alt=\"\"></jsx:img></p>\"\\n\""
-            "<p><jsx:img src={image_2} alt></jsx:img><jsx:img src={image_3} alt=\"\"></jsx:img>"
-            "<jsx:img src={image_4} alt></jsx:img></p>]");
+            R"(root(esm"import image_4 from \"/guide/doc\";", esm"import image_3 from \"./c.gif\";", )"
+            R"(esm"import image_2 from \"pic.jpg\";", esm"import image_1 from \"./b.png\";", )"
+            R"(esm"import image_0 from \"./logo.png\";", )"
+            R"(p(<img src={image_0} alt="Logo">, <img src={image_1} alt="">), "\n", )"
+            R"(p(<img src={image_2} alt>, <img src={image_3} alt="">, <img src={image_4} alt>)))");
   // Made nodes have no position and no stops.
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_FALSE(root->children[i]->position.has_value());
@@ -77,8 +76,8 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
 }
 
 TEST(NormalizeLink, ImagesThatStayAndWhichImageChildrenAreVisited) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* boolean_src = b.el("img", {b.el("a", {{"href", "./under-boolean.md"}}, {})});
   hast::append_property(arena, *boolean_src, "src", PropertyValue::of_boolean(true));
   Node* root = b.root({b.el("p", {
@@ -92,18 +91,18 @@ TEST(NormalizeLink, ImagesThatStayAndWhichImageChildrenAreVisited) {
   Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
   EXPECT_EQ(links, (Links{"/guide/under-missing", "/guide/under-boolean", "/guide/under-local"}));
   EXPECT_EQ(dump(*root),
-            "root[esm(import image_0 from \"\";)<p>"
-            "<img src=\"/a.png\"><a href=\"./under-absolute.md\"></a></img>"
-            "<img src=\"https://e.com/a.png\" alt=\"x\"></img>"
-            "<img alt=\"no src\"><a href=\"/guide/under-missing\"></a></img>"
-            "<img src=true><a href=\"/guide/under-boolean\"></a></img>"
-            "<jsx:img src={image_0} alt><a href=\"/guide/under-local\"></a></jsx:img>"
-            "<jsx:Figure><img src=\"./in-component.png\"></img></jsx:Figure></p>]");
+            R"(root(esm"import image_0 from \"\";", p()"
+            R"(img{src="/a.png"}(a{href="./under-absolute.md"}), )"
+            R"(img{src="https://e.com/a.png" alt="x"}, )"
+            R"(img{alt="no src"}(a{href="/guide/under-missing"}), )"
+            R"(img{src=true}(a{href="/guide/under-boolean"}), )"
+            R"(<img src={image_0} alt>(a{href="/guide/under-local"}), )"
+            R"(<Figure>(img{src="./in-component.png"}))))");
 }
 
 TEST(NormalizeLink, JsxImagesWithALiteralLocalSrcGetAnImport) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   hast::JsxAttribute* original_src = b.literal("src", "./a.png");
   Node* root = b.root({
       b.jsx("img", {b.literal("alt", "A"), original_src, b.literal("className", "c")},
@@ -119,13 +118,13 @@ TEST(NormalizeLink, JsxImagesWithALiteralLocalSrcGetAnImport) {
   Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
   EXPECT_TRUE(links.empty());  // the children of a JSX img are not visited
   EXPECT_EQ(dump(*root),
-            "root[esm(import image_2 from \"c.svg\";)esm(import image_1 from \"./b.png\";)"
-            "esm(import image_0 from \"./a.png\";)"
-            "<jsx:img alt=\"A\" src={image_0} className=\"c\"><a href=\"./child.md\"></a></jsx:img>"
-            "<jsx:img src=\"/a.png\"></jsx:img><jsx:img src=\"https://e.com/a.png\"></jsx:img>"
-            "<jsx:img src={x}></jsx:img><jsx:img src></jsx:img>"
-            "<jsx:img src={y} src=\"./later.png\"></jsx:img>"
-            "<jsx:img {...props} src={image_1}></jsx:img><jsx:img src={image_2}></jsx:img>]");
+            R"(root(esm"import image_2 from \"c.svg\";", esm"import image_1 from \"./b.png\";", )"
+            R"(esm"import image_0 from \"./a.png\";", )"
+            R"(<img alt="A" src={image_0} className="c">(a{href="./child.md"}), )"
+            R"(<img src="/a.png">, <img src="https://e.com/a.png">, )"
+            R"(<img src={x}>, <img src>, )"
+            R"(<img src={y} src="./later.png">, )"
+            R"(<img {...props} src={image_1}>, <img src={image_2}>))");
   // The attribute record itself is not rewritten: it may be shared with the Markdown tree.
   EXPECT_EQ(original_src->value_kind, hast::JsxAttribute::ValueKind::Literal);
   EXPECT_EQ(original_src->value, "./a.png");
@@ -144,8 +143,8 @@ TEST(NormalizeLink, ImportSourcesAreWrittenAsEcmaScriptStringLiterals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.src));
-    Arena arena;
-    TreeBuilder b(arena);
+    TreeBuilder b;
+    Arena& arena = b.arena;
     Node* root = b.root({b.jsx("img", {b.literal("src", c.src)})});
     (void)plugin_normalize_link(*root, kRoot, kFile, arena);
     ASSERT_EQ(root->children.size(), 2u);
@@ -154,8 +153,8 @@ TEST(NormalizeLink, ImportSourcesAreWrittenAsEcmaScriptStringLiterals) {
 }
 
 TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* far = b.el("a", {{"href", "../../x.md"}}, {});
   far->position = hast::Position{{1, 3, 2}, {1, 20, 19}};
   Node* image = b.el("img", {{"src", "../pic"}}, {});
@@ -189,21 +188,21 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
 }
 
 TEST(NormalizeLink, ANonRootTopNodeGetsNoImports) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* p = b.el("p", {b.el("a", {{"href", "a.md"}}, {}), b.el("img", {{"src", "./i.png"}}, {})});
   Links links = plugin_normalize_link(*p, kRoot, kFile, arena);
   EXPECT_EQ(links, Links{"/a"});
-  EXPECT_EQ(dump(*p), "<p><a href=\"/a\"></a><jsx:img src={image_0} alt></jsx:img></p>");
+  EXPECT_EQ(dump(*p), R"(p(a{href="/a"}, <img src={image_0} alt>))");
 
   Node* img = b.el("img", {{"src", "./top.png"}}, {});
   (void)plugin_normalize_link(*img, kRoot, kFile, arena);
-  EXPECT_EQ(dump(*img), "<jsx:img src={image_0} alt></jsx:img>");
+  EXPECT_EQ(dump(*img), "<img src={image_0} alt>");
 }
 
 TEST(NormalizeLink, DeepTreeDoesNotExhaustTheStack) {
-  Arena arena;
-  TreeBuilder b(arena);
+  TreeBuilder b;
+  Arena& arena = b.arena;
   Node* root = b.root();
   Node* innermost = b.nest(root, "div", 100000);
   innermost->children.push_back(arena, b.el("a", {{"href", "./x.md"}}, {}));

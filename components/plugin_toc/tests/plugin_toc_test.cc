@@ -4,30 +4,16 @@
 
 #include <initializer_list>
 
+#include "markdown/testing/builder.h"
+
 namespace vellum {
 namespace {
 
 using markdown::Node;
 using markdown::NodeType;
 
-// Builds mdast trees by hand, so these cases pin the pass and not the parser.
-struct Tree {
-  Arena arena;
-  Node* node(NodeType type, std::initializer_list<Node*> children = {}, std::string_view value = {}) {
-    Node* n = arena.make<Node>();
-    n->type = type;
-    n->value = value;
-    for (Node* c : children) n->children.push_back(arena, c);
-    return n;
-  }
-  Node* text(std::string_view value) { return node(NodeType::Text, {}, value); }
-  Node* heading(int depth, std::initializer_list<Node*> children) {
-    Node* n = node(NodeType::Heading, children);
-    n->depth = static_cast<std::uint8_t>(depth);
-    return n;
-  }
-  Node* root(std::initializer_list<Node*> children) { return node(NodeType::Root, children); }
-};
+// Hand-made trees, so these cases pin the pass and not the parser.
+using markdown::testing::TreeBuilder;
 
 void expect_toc(const TocOutput& out, std::initializer_list<TocItem> expected) {
   ASSERT_EQ(out.toc.size(), expected.size());
@@ -42,7 +28,7 @@ void expect_toc(const TocOutput& out, std::initializer_list<TocItem> expected) {
 }
 
 TEST(PluginToc, TitleAndRepeatedHeadings) {
-  Tree t;
+  TreeBuilder t;
   TocOutput out = plugin_toc(*t.root({t.heading(1, {t.text("Intro")}), t.heading(2, {t.text("Setup")}),
                                       t.heading(2, {t.text("Setup")}), t.heading(3, {t.text("Details")})}));
   EXPECT_EQ(out.title, "Intro");
@@ -50,24 +36,24 @@ TEST(PluginToc, TitleAndRepeatedHeadings) {
 }
 
 TEST(PluginToc, LastTitleWinsAndDepthOneIsNotListed) {
-  Tree t;
+  TreeBuilder t;
   TocOutput out = plugin_toc(*t.root({t.heading(1, {t.text("A")}), t.heading(1, {t.text("B")})}));
   EXPECT_EQ(out.title, "B");
   EXPECT_TRUE(out.toc.empty());
 }
 
 TEST(PluginToc, CustomIdBypassesTheSlugger) {
-  Tree t;
+  TreeBuilder t;
   TocOutput out = plugin_toc(*t.root({t.heading(2, {t.text("Install {#get-started} later")}),
                                       t.heading(2, {t.text("Get Started")})}));
   expect_toc(out, {{"Install", "get-started", 2}, {"Get Started", "get-started", 2}});
 }
 
 TEST(PluginToc, MarkersOfCodeStrongAndEmphasisStay) {
-  Tree t;
-  Node* using_npm = t.heading(2, {t.text("Using "), t.node(NodeType::InlineCode, {}, "npm"), t.text(" "),
+  TreeBuilder t;
+  Node* using_npm = t.heading(2, {t.text("Using "), t.valued(NodeType::InlineCode, "npm"), t.text(" "),
                                   t.node(NodeType::Strong, {t.text("now")})});
-  Node* emphasis = t.heading(2, {t.node(NodeType::Emphasis, {t.text("Hello "), t.node(NodeType::InlineCode, {}, "x"),
+  Node* emphasis = t.heading(2, {t.node(NodeType::Emphasis, {t.text("Hello "), t.valued(NodeType::InlineCode, "x"),
                                                             t.text(" world")})});
   Node* nested = t.heading(2, {t.node(NodeType::Emphasis, {t.node(NodeType::Strong, {t.text("both")})})});
   Node* strike = t.heading(2, {t.text("Title "), t.node(NodeType::Delete, {t.text("old")})});
@@ -81,25 +67,25 @@ TEST(PluginToc, MarkersOfCodeStrongAndEmphasisStay) {
 }
 
 TEST(PluginToc, UnlistedDepthsStillAdvanceTheSluggerAndNestedHeadingsAreIgnored) {
-  Tree t;
+  TreeBuilder t;
   Node* quoted = t.node(NodeType::Blockquote, {t.heading(2, {t.text("Deep")})});
   TocOutput out = plugin_toc(*t.root({t.heading(5, {t.text("Deep")}), quoted, t.heading(2, {t.text("Deep")})}));
   expect_toc(out, {{"Deep", "deep-1", 2}});
 }
 
 TEST(PluginToc, TheLastTextChildDecidesTheCustomId) {
-  Tree t;
+  TreeBuilder t;
   TocOutput out = plugin_toc(*t.root({t.heading(3, {t.text("A {#one}"), t.node(NodeType::Break), t.text("B")})}));
   // The second text has no marker, so its empty id replaces the first.
   expect_toc(out, {{"AB", "ab", 3}});
 }
 
 TEST(PluginToc, AnMdxMarkerExpressionGivesTheCustomId) {
-  Tree t;
+  TreeBuilder t;
   // "## Install {#get-started}" in MDX: the braces are an expression, which
   // adds nothing to the text but gives the id, as for the header anchor.
-  Node* marker = t.heading(2, {t.text("Install "), t.node(NodeType::MdxTextExpression, {}, "#get-started")});
-  Node* other = t.heading(2, {t.text("Sum "), t.node(NodeType::MdxTextExpression, {}, "1 + 1")});
+  Node* marker = t.heading(2, {t.text("Install "), t.valued(NodeType::MdxTextExpression, "#get-started")});
+  Node* other = t.heading(2, {t.text("Sum "), t.valued(NodeType::MdxTextExpression, "1 + 1")});
   TocOutput out = plugin_toc(*t.root({marker, t.heading(2, {t.text("Get Started")}), other}));
   expect_toc(out, {{"Install", "get-started", 2}, {"Get Started", "get-started", 2}, {"Sum", "sum", 2}});
 }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "run_on_stack.h"
+#include "utils/testing/run_on_stack.h"
 
 namespace vellum {
 namespace {

@@ -1,5 +1,6 @@
-// Small constructors for hand-built trees in the printer tests: trees the
-// parser would never produce (no raw text, operands that need parentheses).
+// Small constructors for hand-built ECMAScript trees in tests: trees the parser
+// would never produce (no raw text, operands that need parentheses, depths no
+// parse reaches). Nodes have empty spans.
 #pragma once
 
 #include <cmath>
@@ -147,6 +148,11 @@ class TreeBuilder {
     auto* n = make<CallExpression>(arena, NodeKind::NewExpression);
     n->callee = callee;
     n->arguments = list(args);
+    return n;
+  }
+  Node* paren(Node* expression) {
+    auto* n = make<ParenthesizedExpression>(arena);
+    n->expression = expression;
     return n;
   }
   Node* chain(Node* expression) {
