@@ -21,6 +21,7 @@ void* Arena::allocate_slow(std::size_t size, std::size_t align) {
   std::size_t needed = sizeof(Block) + size + align;
   std::size_t block_size = std::max(next_block_size_, needed);
   next_block_size_ = std::min<std::size_t>(next_block_size_ * 2, std::size_t(8) << 20);
+  if (block_size > budget_ - std::min(reserved_, budget_)) throw std::bad_alloc();
   void* memory = std::malloc(block_size);
   if (memory == nullptr) throw std::bad_alloc();
   Block* block = static_cast<Block*>(memory);

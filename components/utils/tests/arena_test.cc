@@ -48,5 +48,25 @@ TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {
   EXPECT_EQ(v.size(), 1001u);
 }
 
+TEST(Arena, ALimitEndsGrowthWithBadAlloc) {
+  Arena arena(4096);
+  arena.set_limit(std::size_t(1) << 20);
+  std::size_t allocated = 0;
+  bool threw = false;
+  try {
+    for (int i = 0; i < 1000; ++i) {
+      arena.allocate(16 * 1024, 8);
+      allocated += 16 * 1024;
+    }
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_LE(arena.bytes_reserved(), std::size_t(1) << 20);
+  EXPECT_GE(allocated, std::size_t(1) << 18);  // the limit, not the first blocks, stopped it
+  // What was allocated before stays usable, and small requests still fit the current block.
+  EXPECT_EQ(arena.copy("abc"), "abc");
+}
+
 }  // namespace
 }  // namespace vellum

@@ -1,6 +1,7 @@
 // The compiler's one entry point: one document in, one complete result out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,21 @@ struct CompileResult {
   std::string frontmatter = "{}";
 };
 
+// The memory one compilation may take for its trees. Memory grows linearly
+// with the document, but by several hundred bytes per byte of a document made
+// of tiny blocks; this bound keeps a hostile document from exhausting the host.
+inline constexpr std::size_t kMaxCompilationMemory = std::size_t(2) << 30;
+
+// The failure of a compilation that would exceed kMaxCompilationMemory or
+// finds the system out of memory.
+inline constexpr char kOutOfMemoryMessage[] =
+    "Out of memory: the document needs more memory to compile than a compilation may use (2 GiB)";
+
 // Compiles one document. Problems in the document are written to standard
-// error and the result is still complete; the one exception is frontmatter that
-// is not valid YAML, which fails the call with "Failed to parse yaml: ...".
-// Safe to call from any number of threads at once.
+// error and the result is still complete; the exceptions are frontmatter that
+// is not valid YAML, which fails the call with "Failed to parse yaml: ...",
+// and running out of memory (kOutOfMemoryMessage). Never throws. Safe to call
+// from any number of threads at once.
 Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                const std::string& root);
 

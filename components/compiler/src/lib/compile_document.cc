@@ -21,6 +21,9 @@
 #include "plugin_html/plugin_html.h"
 #include "plugin_normalize_link/plugin_normalize_link.h"
 #include "plugin_toc/plugin_toc.h"
+#include <new>
+#include <stdexcept>
+
 #include "utils/arena.h"
 #include "utils/stack_guard.h"
 
@@ -47,6 +50,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
                                  const std::string& root, DiagnosticSink& sink, CompileReport* facts) {
   // Every node and string of this call lives in this arena and goes with it.
   Arena arena;
+  arena.set_limit(kMaxCompilationMemory);
   // The recursive stages stop at the stack this thread has left, not only at
   // their nesting counts.
   StackGuard stack;
@@ -154,19 +158,39 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
 
 }  // namespace
 
+// Runs the passes; memory running out anywhere in them (the arena's bound, or
+// the system's) ends the call with an error instead of an exception, which
+// would take the host process down.
+template <class Passes>
+Result<CompileResult> without_exceptions(Passes&& passes) {
+  try {
+    return passes();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return Error{kOutOfMemoryMessage};
+}
+
 Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                        const std::string& root) {
   PrintingSink sink(filepath);
-  return run_passes(value, filepath, development, root, sink, nullptr);
+  return without_exceptions([&] { return run_passes(value, filepath, development, root, sink, nullptr); });
 }
 
 CompileReport compile_report(const std::string& value, const std::string& filepath, bool development,
                              const std::string& root) {
   CompileReport report;
   CollectingSink sink;
-  Result<CompileResult> result = run_passes(value, filepath, development, root, sink, &report);
-  // Invalid frontmatter stops the passes before any fact of the page is known.
-  if (result.ok()) report.result = std::move(result.value());
+  Result<CompileResult> result =
+      without_exceptions([&] { return run_passes(value, filepath, development, root, sink, &report); });
+  // Invalid frontmatter stops the passes before any fact of the page is known;
+  // running out of memory drops what was found.
+  if (result.ok()) {
+    report.result = std::move(result.value());
+  } else if (result.error().message == kOutOfMemoryMessage) {
+    report = CompileReport{};
+    sink.report(ProblemSource::Parse, Diagnostic{kOutOfMemoryMessage}, markdown::LineIndex(""), {});
+  }
   report.problems = sink.take();
   return report;
 }

@@ -62,6 +62,11 @@ class Arena {
   // Total bytes reserved from the system, for memory reports.
   std::size_t bytes_reserved() const { return reserved_; }
 
+  // At most this many bytes are reserved; an allocation beyond it throws
+  // std::bad_alloc, as a failing system allocation does, so that whoever owns
+  // the arena can end its work with an error before the machine runs out.
+  void set_limit(std::size_t bytes) { budget_ = bytes; }
+
  private:
   struct Block {
     Block* previous;
@@ -74,6 +79,7 @@ class Arena {
   Block* head_ = nullptr;
   std::size_t next_block_size_;
   std::size_t reserved_ = 0;
+  std::size_t budget_ = ~std::size_t(0);
 };
 
 // A growable array whose storage lives in an arena. Growing abandons the old

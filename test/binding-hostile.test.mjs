@@ -1,0 +1,153 @@
+// The binding under hostile use. Each case runs in a child process, so that a
+// crash shows as a failed test: the process must end normally or with a clean
+// JavaScript error, never by a signal.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import test from 'node:test';
+
+import { repoRoot } from './support/module.mjs';
+
+function run(script, { args = [], timeout = 180_000 } = {}) {
+  const source = `const { compile, compileSync } = require(${JSON.stringify(repoRoot)});\n${script}`;
+  const child = spawnSync(process.execPath, [...args, '-e', source], { encoding: 'utf8', timeout, maxBuffer: 1 << 26 });
+  assert.equal(child.signal, null, `killed by ${child.signal}: ${(child.stderr || '').slice(0, 1000)}`);
+  return child;
+}
+
+test('ten thousand concurrent compile calls each resolve with their own page', () => {
+  const child = run(`
+    const n = 10000;
+    const calls = Array.from({ length: n }, (_, i) =>
+      compile({ value: '# Page ' + i + '\\n\\n[next](./p' + (i + 1) + '.md)\\n', filepath: 'p' + i + (i % 2 ? '.mdx' : '.md'), development: i % 3 === 0, root: '' }));
+    Promise.all(calls).then((results) => {
+      // links: the heading's anchor, then the page's own link.
+      const wrong = results.filter((r, i) => r.title !== 'Page ' + i || r.links[1] !== '/p' + (i + 1));
+      process.stdout.write(JSON.stringify({ count: results.length, wrong: wrong.length }));
+    });
+  `);
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), { count: 10000, wrong: 0 });
+});
+
+test('a compile whose Promise is dropped, then collected, leaves the process well', () => {
+  const child = run(`
+    for (let i = 0; i < 1000; i++) compile({ value: '# Dropped ' + i + '\\n\\n' + 'text '.repeat(i), filepath: 'd.mdx', development: false, root: '' });
+    global.gc();
+    setTimeout(() => {
+      global.gc();
+      compile({ value: '# Kept', filepath: 'k.md', development: false, root: '' }).then((r) => process.stdout.write(r.title));
+    }, 50);
+  `, { args: ['--expose-gc'] });
+  assert.equal(child.status, 0, child.stderr);
+  assert.equal(child.stdout, 'Kept');
+});
+
+test('a dropped Promise that rejects is an ordinary unhandled rejection', () => {
+  // Invalid frontmatter rejects; nobody listens, so Node.js reports it and
+  // exits with 1, as for any other Promise.
+  const child = run(`compile({ value: '---\\na: [\\n---\\n', filepath: 'bad.md', development: false, root: '' });`);
+  assert.equal(child.status, 1);
+  assert.match(child.stderr, /Failed to parse yaml/);
+});
+
+test('getters that throw or change what they return give a clean error or a result of what was read', () => {
+  const child = run(`
+    const outcomes = [];
+    const attempt = (name, fn) => {
+      try {
+        const r = fn();
+        outcomes.push([name, 'result', r.title]);
+      } catch (e) {
+        outcomes.push(e instanceof Error ? [name, 'error', e.code] : [name, 'thrown', String(e)]);
+      }
+    };
+    // Each field is read once: a getter that changes its answer is taken at its first.
+    let reads = 0;
+    const changing = { get value() { return ++reads === 1 ? '# First' : 42; }, filepath: 'a.md', development: false, root: '' };
+    attempt('changing value', () => compileSync(changing));
+    attempt('changing value, again', () => compileSync(changing));
+    // A getter that changes the other fields while the options are read.
+    const meddling = { filepath: 'a.md', development: false, root: '',
+      get value() { this.filepath = 7; delete this.root; return '# M'; } };
+    attempt('a getter that breaks later fields', () => compileSync(meddling));
+    // A getter that runs a compilation of its own while the options are read.
+    const nested = { get value() { return '# ' + compileSync({ value: '# Inner', filepath: 'i.md', development: false, root: '' }).title; },
+      filepath: 'a.md', development: false, root: '' };
+    attempt('a getter that compiles', () => compileSync(nested));
+    // A getter that collects garbage, and one that throws something not an Error.
+    const collecting = { get value() { global.gc(); return '# G'; }, filepath: 'a.md', development: false, root: '' };
+    attempt('a getter that collects garbage', () => compileSync(collecting));
+    const throwing = { get root() { throw 'a string'; }, value: '', filepath: 'a.md', development: false };
+    attempt('a getter that throws a string', () => compileSync(throwing));
+    attempt('compile, with a getter that throws', () => compile(throwing));
+    // A Proxy whose answers differ each time.
+    let n = 0;
+    const proxy = new Proxy({}, { get: (_, key) => (key === 'development' ? n++ % 2 === 0 : String(key) + n++) });
+    attempt('a proxy', () => compileSync(proxy));
+    process.stdout.write(JSON.stringify(outcomes));
+  `, { args: ['--expose-gc'] });
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), [
+    ['changing value', 'result', 'First'],
+    ['changing value, again', 'error', 'StringExpected'],
+    ['a getter that breaks later fields', 'error', 'StringExpected'],
+    ['a getter that compiles', 'result', 'Inner'],
+    ['a getter that collects garbage', 'result', 'G'],
+    ['a getter that throws a string', 'thrown', 'a string'],
+    ['compile, with a getter that throws', 'thrown', 'a string'],
+    ['a proxy', 'result', ''],
+  ]);
+});
+
+test('a 100 MB document compiles, or fails with a clean error when it needs too much memory', () => {
+  const child = run(`
+    const outcome = (fn) => {
+      try {
+        const r = fn();
+        return ['result', r.code.length > 100e6];
+      } catch (e) {
+        return ['error', e.code, e.message];
+      }
+    };
+    const prose = 'word '.repeat(20_000_000);  // one paragraph: little memory per byte
+    const blocks = 'A paragraph with *emphasis* and a [link](./x.md).\\n\\n'.repeat(2_000_000);  // many small blocks
+    const out = [outcome(() => compileSync({ value: prose, filepath: 'big.md', development: false, root: '' })),
+      outcome(() => compileSync({ value: blocks, filepath: 'big.md', development: false, root: '' }))];
+    compile({ value: blocks, filepath: 'big.mdx', development: false, root: '' }).then(
+      () => out.push(['result']), (e) => out.push(['error', e.code, e.message])).then(() => process.stdout.write(JSON.stringify(out)));
+  `, { timeout: 300_000 });
+  assert.equal(child.status, 0, child.stderr.slice(0, 1000));
+  const memory = ['error', 'GenericFailure', 'Out of memory: the document needs more memory to compile than a compilation may use (2 GiB)'];
+  assert.deepEqual(JSON.parse(child.stdout), [['result', true], memory, memory]);
+});
+
+test('a process that exits with compilations in flight ends normally', () => {
+  for (const exit of ['process.exit(0)', 'setImmediate(() => process.exit(0))', 'setTimeout(() => process.exit(0), 5)']) {
+    const child = run(`
+      const big = '- item *a* [b](c)\\n'.repeat(20000);
+      for (let i = 0; i < 64; i++) compile({ value: big, filepath: 'f' + i + '.mdx', development: true, root: '' });
+      ${exit};
+    `);
+    assert.equal(child.status, 0, `${exit}: ${child.stderr}`);
+  }
+});
+
+test('a worker that is terminated with compilations in flight leaves the process well', () => {
+  const child = run(`
+    const { Worker } = require('node:worker_threads');
+    const source = 'const { compile } = require(' + JSON.stringify(${JSON.stringify(repoRoot)}) + ');' +
+      'const big = "- item *a* [b](c)\\\\n".repeat(20000);' +
+      'for (let i = 0; i < 64; i++) compile({ value: big, filepath: "w.mdx", development: false, root: "" });' +
+      'require("node:worker_threads").parentPort.postMessage("started");';
+    let ended = 0;
+    for (let i = 0; i < 4; i++) {
+      const worker = new Worker(source, { eval: true });
+      worker.on('message', () => worker.terminate());
+      worker.on('exit', () => {
+        if (++ended === 4) compile({ value: '# After', filepath: 'a.md', development: false, root: '' }).then((r) => process.stdout.write(r.title));
+      });
+    }
+  `);
+  assert.equal(child.status, 0, child.stderr);
+  assert.equal(child.stdout, 'After');
+});
