@@ -1,7 +1,7 @@
 #!/usr/bin/env node
-// Every test: the C++ units through CTest, then the JavaScript tests (API and
-// conformance suites) with node --test. Rebuilds first, so it always tests the
-// current sources.
+// Every test: the layering check, the C++ units through CTest, then the
+// JavaScript tests (API and conformance suites) with node --test. Rebuilds
+// first, so it always tests the current sources.
 import { spawnSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import os from 'node:os';
@@ -21,6 +21,7 @@ function step(name, command, args, env = process.env) {
   }
 }
 
+step('layers', process.execPath, [path.join(root, 'scripts', 'check-layers.mjs')]);
 step('build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);
 step('C++ units', 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--no-tests=error', '--parallel', jobs]);
 // The *.test.mjs files only: helpers beside them under test/ are not tests.
