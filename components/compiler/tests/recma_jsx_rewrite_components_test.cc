@@ -11,8 +11,8 @@
 namespace vellum {
 namespace {
 
-using testing_support::MdxTree;
-using testing_support::pipeline_rewrite;
+using testing::MdxTree;
+using testing::pipeline_rewrite;
 
 const char* const kProviderImport = "import { useMDXComponents as _provideComponents } from \"@mdx-js/react\";\n";
 const char* const kMdxContentWithoutLayout =

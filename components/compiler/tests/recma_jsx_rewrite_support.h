@@ -12,7 +12,7 @@
 #include "mdx_plugin_recma_document/mdx_plugin_recma_document.h"
 #include "mdx_plugin_recma_jsx_rewrite/mdx_plugin_recma_jsx_rewrite.h"
 
-namespace vellum::testing_support {
+namespace vellum::testing {
 
 class MdxTree {
  public:
@@ -82,4 +82,4 @@ inline RewriteOptions pipeline_rewrite(bool development = false) {
   return options;
 }
 
-}  // namespace vellum::testing_support
+}  // namespace vellum::testing
