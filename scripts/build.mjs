@@ -5,7 +5,7 @@
 // dependency of another project, it builds the Node modules alone and
 // installs nothing (see buildAsDependency).
 import { spawnSync } from 'node:child_process';
-import { existsSync, lstatSync, mkdirSync, symlinkSync, unlinkSync } from 'node:fs';
+import { existsSync, lstatSync, mkdirSync, readdirSync, symlinkSync, unlinkSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,6 +17,8 @@ const wantTests = process.argv.includes('--tests');
 // --bench: also the speed anchors of `npm run bench` (cmark-gfm and md4c),
 // installed when missing and permitted; the bench reports null without them.
 const wantBench = process.argv.includes('--bench');
+// --fuzz: also clang and its runtime (libFuzzer, the sanitizers) for `npm run fuzz`.
+const wantFuzz = process.argv.includes('--fuzz');
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { stdio: 'inherit', cwd: root, ...options });
@@ -40,12 +42,28 @@ const requirements = [
   { pkg: 'libcmark-gfm-extensions-dev', present: () => existsSync('/usr/include/cmark-gfm-core-extensions.h'), forBench: true },
   { pkg: 'libmd4c-dev', present: () => existsSync('/usr/include/md4c.h'), forBench: true },
   { pkg: 'libmd4c-html0-dev', present: () => existsSync('/usr/include/md4c-html.h'), forBench: true },
+  { pkg: 'clang', present: () => has('clang++'), forFuzz: true },
+  { pkg: 'libclang-rt-14-dev', present: hasLibFuzzer, forFuzz: true },
 ];
+
+// libFuzzer's runtime, in the directory of any installed clang version.
+function hasLibFuzzer() {
+  const llvm = '/usr/lib';
+  try {
+    return readdirSync(llvm).some((dir) => {
+      if (!dir.startsWith('llvm-')) return false;
+      const base = path.join(llvm, dir, 'lib', 'clang');
+      return existsSync(base) && readdirSync(base).some((v) => existsSync(path.join(base, v, 'lib', 'linux', `libclang_rt.fuzzer-${os.arch() === 'arm64' ? 'aarch64' : 'x86_64'}.a`)));
+    });
+  } catch {
+    return false;
+  }
+}
 
 // Installs what is missing; returns whether anything was installed. Missing
 // anchors only warn: the benchmark runs without them.
 function ensurePackages() {
-  const wanted = (r) => (r.forBench ? wantBench : wantTests || !r.forTests || process.env.CI);
+  const wanted = (r) => (r.forBench ? wantBench : r.forFuzz ? wantFuzz : wantTests || !r.forTests || process.env.CI);
   const missing = requirements.filter((r) => wanted(r) && !r.present());
   if (missing.length === 0) return false;
   const names = missing.map((r) => r.pkg);
@@ -113,7 +131,7 @@ function buildAsDependency() {
       }
     } catch {}
   }
-  const missing = requirements.filter((r) => !r.forTests && !r.forBench && !r.present()).map((r) => r.pkg);
+  const missing = requirements.filter((r) => !r.forTests && !r.forBench && !r.forFuzz && !r.present()).map((r) => r.pkg);
   if (missing.length > 0) {
     console.error(`vellum-mdx: cannot build the native module: ${missing.join(', ')} missing. Install them (Debian or Ubuntu: sudo apt-get install ${missing.join(' ')}), then run npm rebuild vellum-mdx.`);
     process.exit(1);
