@@ -2,35 +2,135 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLUM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLUM_ASAN 1
+#endif
+#endif
+#if defined(VELLUM_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace vellum {
+namespace {
 
-Arena::Arena(std::size_t first_block_size) : next_block_size_(std::max<std::size_t>(first_block_size, 256)) {}
+using Block = ArenaBlocks::Block;
 
-Arena::~Arena() {
-  while (head_ != nullptr) {
-    Block* previous = head_->previous;
-    std::free(head_);
-    head_ = previous;
+// A block given back is out of bounds until it is taken again, so that under
+// the address sanitizer a view left into a released arena is an error where
+// it is read, not a silent read of the next stage's data.
+void poison(Block* block) {
+#if defined(VELLUM_ASAN)
+  ASAN_POISON_MEMORY_REGION(block + 1, block->size - sizeof(Block));
+#else
+  (void)block;
+#endif
+}
+void unpoison(Block* block) {
+#if defined(VELLUM_ASAN)
+  ASAN_UNPOISON_MEMORY_REGION(block + 1, block->size - sizeof(Block));
+#else
+  (void)block;
+#endif
+}
+
+Block* new_block(std::size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) throw std::bad_alloc();
+  Block* block = static_cast<Block*>(memory);
+  block->previous = nullptr;
+  block->size = size;
+  return block;
+}
+
+void free_chain(Block* block) {
+  while (block != nullptr) {
+    Block* previous = block->previous;
+    unpoison(block);
+    std::free(block);
+    block = previous;
   }
+}
+
+}  // namespace
+
+ArenaBlocks::~ArenaBlocks() { free_chain(free_); }
+
+Block* ArenaBlocks::take(std::size_t size) {
+  Block** best = nullptr;
+  for (Block** link = &free_; *link != nullptr; link = &(*link)->previous) {
+    if ((*link)->size >= size && (best == nullptr || (*link)->size > (*best)->size)) best = link;
+  }
+  if (best == nullptr) {
+    if (size > budget_ - std::min(taken_, budget_)) throw std::bad_alloc();
+    Block* block = new_block(size);
+    taken_ += size;
+    return block;
+  }
+  Block* block = *best;
+  *best = block->previous;
+  block->previous = nullptr;
+  unpoison(block);
+  return block;
+}
+
+void ArenaBlocks::give(Block* blocks) {
+  while (blocks != nullptr) {
+    Block* previous = blocks->previous;
+    poison(blocks);
+    blocks->previous = free_;
+    free_ = blocks;
+    blocks = previous;
+  }
+}
+
+Arena::Arena(std::size_t first_block_size)
+    : first_block_size_(std::max<std::size_t>(first_block_size, 256)), next_block_size_(first_block_size_) {}
+
+Arena::Arena(ArenaBlocks& blocks, std::size_t first_block_size) : Arena(first_block_size) { blocks_ = &blocks; }
+
+Arena::~Arena() { release(); }
+
+void Arena::release() {
+  if (blocks_ != nullptr) blocks_->give(head_);
+  else free_chain(head_);
+  head_ = nullptr;
+  ranges_.clear();
+  cursor_ = limit_ = nullptr;
+  next_block_size_ = first_block_size_;
+  reserved_ = 0;
+}
+
+bool Arena::contains(const void* byte) const {
+  auto p = reinterpret_cast<std::uintptr_t>(byte);
+  // The last range that starts at or before the byte.
+  auto after = std::upper_bound(ranges_.begin(), ranges_.end(), p,
+                                [](std::uintptr_t value, const Range& range) { return value < range.start; });
+  return after != ranges_.begin() && p < std::prev(after)->end;
 }
 
 void* Arena::allocate_slow(std::size_t size, std::size_t align) {
   // Blocks double up to 8 MiB so that large documents need few system calls;
-  // an oversized request gets a block of its own size.
+  // an oversized request gets a block of its own size. A shared block may be
+  // larger than asked for: the arena uses all of it.
   std::size_t needed = sizeof(Block) + size + align;
   std::size_t block_size = std::max(next_block_size_, needed);
   next_block_size_ = std::min<std::size_t>(next_block_size_ * 2, std::size_t(8) << 20);
   if (block_size > budget_ - std::min(reserved_, budget_)) throw std::bad_alloc();
-  void* memory = std::malloc(block_size);
-  if (memory == nullptr) throw std::bad_alloc();
-  Block* block = static_cast<Block*>(memory);
+  Block* block = blocks_ != nullptr ? blocks_->take(block_size) : new_block(block_size);
   block->previous = head_;
-  block->size = block_size;
   head_ = block;
-  reserved_ += block_size;
+  reserved_ += block->size;
+  Range range{reinterpret_cast<std::uintptr_t>(block + 1), reinterpret_cast<std::uintptr_t>(block) + block->size};
+  ranges_.insert(std::upper_bound(ranges_.begin(), ranges_.end(), range.start,
+                                  [](std::uintptr_t value, const Range& r) { return value < r.start; }),
+                 range);
   cursor_ = reinterpret_cast<char*>(block + 1);
-  limit_ = reinterpret_cast<char*>(block) + block_size;
+  limit_ = reinterpret_cast<char*>(block) + block->size;
   return allocate(size, align);
 }
 

@@ -32,6 +32,52 @@ TEST(Arena, LargeRequestsGetTheirOwnBlockAndCopiesSurvive) {
   EXPECT_TRUE(arena.copy("").empty());
 }
 
+TEST(Arena, KnowsItsOwnMemoryAndCanBeReleasedAndUsedAgain) {
+  Arena arena(256);
+  std::string_view copy = arena.copy(std::string(1000, 'a'));
+  const char outside[] = "outside";
+  EXPECT_TRUE(arena.contains(copy.data()));
+  EXPECT_TRUE(arena.contains(copy.data() + copy.size() - 1));
+  EXPECT_FALSE(arena.contains(outside));
+  arena.release();
+  EXPECT_EQ(arena.bytes_reserved(), 0u);
+  EXPECT_FALSE(arena.contains(copy.data()));
+  EXPECT_EQ(arena.copy("again"), "again");
+}
+
+TEST(ArenaBlocks, AReleasedArenaLendsItsMemoryToTheNext) {
+  ArenaBlocks blocks;
+  Arena first(blocks, 256);
+  std::string_view last;
+  for (int i = 0; i < 100; ++i) last = first.copy(std::string(1000, 'x'));  // several blocks, the largest last
+  std::size_t reserved = first.bytes_reserved();
+  first.release();
+  Arena second(blocks, 256);
+  // The next arena starts in the largest block the first one had: no new memory.
+  EXPECT_EQ(second.copy("reused"), "reused");
+  EXPECT_TRUE(second.contains(last.data()));
+  EXPECT_LT(second.bytes_reserved(), reserved);
+  // A request larger than any free block gets memory of its own.
+  std::string_view big = second.copy(std::string(reserved * 2, 'y'));
+  EXPECT_EQ(big.size(), reserved * 2);
+  EXPECT_TRUE(second.contains(big.data()));
+}
+
+TEST(ArenaBlocks, TheLimitCountsTheMemoryOfAllArenasOnce) {
+  ArenaBlocks blocks;
+  blocks.set_limit(1 << 20);
+  {
+    Arena first(blocks, 256);
+    first.copy(std::string(600 * 1024, 'a'));
+    first.release();
+    Arena second(blocks, 256);
+    // Reused memory is not taken again: this fits in the block the first arena gave back.
+    EXPECT_EQ(second.copy(std::string(500 * 1024, 'b')).size(), 500u * 1024);
+    Arena third(blocks, 256);
+    EXPECT_THROW(third.copy(std::string(600 * 1024, 'c')), std::bad_alloc);
+  }
+}
+
 TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {
   Arena arena;
   ArenaVector<int> v;

@@ -21,7 +21,7 @@ es::Span span_of(const std::optional<hast::Position>& position, std::uint32_t co
 }
 
 es::Literal* string_literal(Arena& arena, std::string_view value, es::Span span = {}) {
-  // Tree texts live as long as the program: no copy is needed.
+  // The value is one the program may hold (a document view, or kept).
   auto* literal = es::make<es::Literal>(arena, span);
   literal->literal_kind = es::LiteralKind::String;
   literal->string_value = value;
@@ -67,7 +67,8 @@ es::NodeList trim_root_children(Arena& arena, const es::NodeList& children) {
 
 class Converter {
  public:
-  Converter(Arena& arena, const StackGuard& stack) : arena_(arena), stack_(stack) {}
+  Converter(Arena& arena, const StackGuard& stack, const Arena* source)
+      : arena_(arena), stack_(stack), source_(source) {}
 
   std::vector<es::Node*> esm_items;
   std::vector<es::Comment> comments;
@@ -97,24 +98,24 @@ class Converter {
       case hast::NodeKind::Text: {
         if (node.value.empty()) return static_cast<es::Node*>(nullptr);
         es::Span span = span_of(node.position);
-        return container(string_literal(arena_, node.value, span), span);
+        return container(string_literal(arena_, keep(node.value), span), span);
       }
       case hast::NodeKind::Comment: {
         es::Span span = span_of(node.position);
-        comments.push_back(es::Comment{es::Comment::Kind::Block, node.value, span});
+        comments.push_back(es::Comment{es::Comment::Kind::Block, keep(node.value), span});
         return container(es::make<es::JSXEmptyExpression>(arena_, span), span);
       }
       case hast::NodeKind::Doctype: return static_cast<es::Node*>(nullptr);
       case hast::NodeKind::MdxjsEsm: {
         Result<std::vector<es::Node*>> items =
-            esforge::parse_esm_block(arena_, node.value, std::span(node.stops.data(), node.stops.size()), stack_);
+            esforge::parse_esm_block(arena_, keep(node.value), std::span(node.stops.data(), node.stops.size()), stack_);
         if (!items.ok()) return items.take_error();
         esm_items.insert(esm_items.end(), items->begin(), items->end());
         return static_cast<es::Node*>(nullptr);
       }
       case hast::NodeKind::MdxExpression: {
         Result<es::Node*> expression =
-            esforge::parse_expression_fragment(arena_, node.value, esforge::FragmentKind::ContentExpression,
+            esforge::parse_expression_fragment(arena_, keep(node.value), esforge::FragmentKind::ContentExpression,
                                                std::span(node.stops.data(), node.stops.size()), stack_);
         if (!expression.ok()) return expression.take_error();
         es::Span span = span_of(node.position);
@@ -143,7 +144,7 @@ class Converter {
     return children;
   }
 
-  // Tree texts outlive the program, so a plain name is used without a copy.
+  // The program's nodes view the tree's texts: they are kept (see keep()) first.
   es::Node* element_name(std::string_view name) {
     if (name.find_first_of(".:") != std::string_view::npos) return esforge_utils::jsx_element_name_from_text(arena_, name);
     auto* id = es::make<es::JSXIdentifier>(arena_);
@@ -165,13 +166,27 @@ class Converter {
     return element;
   }
 
+  // The name is one the program may hold (see keep()), so a plain name is
+  // used without a copy.
   Result<es::Node*> attribute(std::string_view name, es::Node* value) {
-    Result<es::Node*> jsx_name = esforge_utils::jsx_attribute_name_from_text(arena_, name);
-    if (!jsx_name.ok()) return jsx_name.take_error();
     auto* node = es::make<es::JSXAttribute>(arena_);
-    node->name = jsx_name.value();
+    if (name.find_first_of(".:") == std::string_view::npos) {
+      auto* id = es::make<es::JSXIdentifier>(arena_);
+      id->name = name;
+      node->name = id;
+    } else {
+      Result<es::Node*> jsx_name = esforge_utils::jsx_attribute_name_from_text(arena_, name);
+      if (!jsx_name.ok()) return jsx_name.take_error();
+      node->name = jsx_name.value();
+    }
     node->value = value;
     return static_cast<es::Node*>(node);
+  }
+
+  // A list property's value as one text; one item is its own text.
+  std::string_view list_text(const hast::PropertyValue& value) {
+    if (value.list.size() == 1) return keep(value.list[0]);
+    return arena_.copy(value.text());
   }
 
   Result<es::Node*> convert_element(const hast::Node& node, std::uint32_t depth) {
@@ -182,19 +197,20 @@ class Converter {
         case hast::PropertyValue::Kind::Boolean:
           if (!property.value.boolean) continue;
           break;
-        case hast::PropertyValue::Kind::String: value = string_literal(arena_, property.value.string); break;
+        case hast::PropertyValue::Kind::String: value = string_literal(arena_, keep(property.value.string)); break;
         case hast::PropertyValue::Kind::CommaSeparated:
         case hast::PropertyValue::Kind::SpaceSeparated:
-          value = string_literal(arena_, arena_.copy(property.value.text()));
+          value = string_literal(arena_, list_text(property.value));
           break;
       }
-      Result<es::Node*> attr = attribute(esforge_utils::attribute_name_for_property(arena_, property.name), value);
+      Result<es::Node*> attr =
+          attribute(esforge_utils::attribute_name_for_property(arena_, keep(property.name)), value);
       if (!attr.ok()) return attr.take_error();
       attributes.push_back(arena_, attr.value());
     }
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    return build_element(node.tag_name, attributes, children.value(), span_of(node.position));
+    return build_element(keep(node.tag_name), attributes, children.value(), span_of(node.position));
   }
 
   Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
@@ -203,7 +219,7 @@ class Converter {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
         Result<es::Node*> argument = esforge::parse_expression_fragment(
-            arena_, jsx->value, esforge::FragmentKind::SpreadAttribute, stops, stack_);
+            arena_, keep(jsx->value), esforge::FragmentKind::SpreadAttribute, stops, stack_);
         if (!argument.ok()) return argument.take_error();
         auto* spread = es::make<es::JSXSpreadAttribute>(arena_);
         spread->argument = argument.value();
@@ -213,33 +229,40 @@ class Converter {
       es::Node* value = nullptr;
       switch (jsx->value_kind) {
         case hast::JsxAttribute::ValueKind::None: break;
-        case hast::JsxAttribute::ValueKind::Literal: value = string_literal(arena_, jsx->value); break;
+        case hast::JsxAttribute::ValueKind::Literal: value = string_literal(arena_, keep(jsx->value)); break;
         case hast::JsxAttribute::ValueKind::Expression: {
           Result<es::Node*> expression = esforge::parse_expression_fragment(
-              arena_, jsx->value, esforge::FragmentKind::AttributeValue, stops, stack_);
+              arena_, keep(jsx->value), esforge::FragmentKind::AttributeValue, stops, stack_);
           if (!expression.ok()) return expression.take_error();
           value = container(expression.value(), es::Span{});
           break;
         }
       }
-      Result<es::Node*> attr = attribute(jsx->name, value);
+      Result<es::Node*> attr = attribute(keep(jsx->name), value);
       if (!attr.ok()) return attr.take_error();
       attributes.push_back(arena_, attr.value());
     }
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    return build_element(*node.name, attributes, children.value(), span_of(node.position, kExplicitJsxContext));
+    return build_element(keep(*node.name), attributes, children.value(), span_of(node.position, kExplicitJsxContext));
   }
 
   Arena& arena_;
   const StackGuard& stack_;
+  const Arena* source_;  // the tree's arena when it is released after the conversion
+
+  // A text of the tree as the program may hold it: copied when it lies in the
+  // tree's arena, a view otherwise.
+  std::string_view keep(std::string_view text) const {
+    return source_ != nullptr && !text.empty() && source_->contains(text.data()) ? arena_.copy(text) : text;
+  }
 };
 
 }  // namespace
 
 Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
-                                       const StackGuard& stack) {
-  Converter converter(arena, stack);
+                                       const StackGuard& stack, const Arena* tree_arena) {
+  Converter converter(arena, stack, tree_arena);
   Result<es::Node*> converted = converter.convert(tree, 0);
   if (!converted.ok()) return converted.take_error();
 

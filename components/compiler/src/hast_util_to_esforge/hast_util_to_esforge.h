@@ -28,8 +28,11 @@ inline constexpr std::uint32_t kExplicitJsxContext = 1337;
 
 // Reads the tree (it is not changed). Fails with the first error of an
 // embedded import/export block or expression, placed at its document offset,
-// or when the tree nests deeper than the conversion follows.
+// or when the tree nests deeper than the conversion follows. With tree_arena,
+// the arena the hast tree lives in, every text the program takes from that
+// arena is copied, so that it can be released once the program exists; texts
+// in the document stay views.
 Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
-                                       const StackGuard& stack = StackGuard());
+                                       const StackGuard& stack = StackGuard(), const Arena* tree_arena = nullptr);
 
 }  // namespace vellum

@@ -48,9 +48,16 @@ Result<std::string> serialize_with_places(const EsProgram& program, std::vector<
 // also receives what our tools want to know about the page besides the result.
 Result<CompileResult> run_passes(const std::string& value, const std::string& filepath, bool development,
                                  const std::string& root, DiagnosticSink& sink, CompileReport* facts) {
-  // Every node and string of this call lives in this arena and goes with it.
-  Arena arena;
-  arena.set_limit(kMaxCompilationMemory);
+  // One arena per tree, each released once the next stage no longer reads it,
+  // its memory going to the next through the shared blocks: the peak follows
+  // the two trees alive at once, not all three. A later tree copies the texts
+  // it takes from an earlier tree's arena and views the document's. Together
+  // they take at most kMaxCompilationMemory.
+  ArenaBlocks blocks;
+  blocks.set_limit(kMaxCompilationMemory);
+  Arena markdown_arena(blocks);
+  Arena html_arena(blocks);
+  Arena program_arena(blocks);
   // The recursive stages stop at the stack this thread has left, not only at
   // their nesting counts.
   StackGuard stack;
@@ -74,10 +81,10 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   markdown::LineIndex line_index(value);
 
   // Step 4: parse; a failure is reported and the empty document takes its place.
-  Result<markdown::Node*> parsed = markdown::parse(value, settings, arena);
+  Result<markdown::Node*> parsed = markdown::parse(value, settings, markdown_arena);
   if (!parsed.ok()) {
     sink.report(ProblemSource::Parse, parsed.error(), line_index);
-    parsed = markdown::parse("", settings, arena);
+    parsed = markdown::parse("", settings, markdown_arena);
     if (!parsed.ok()) return CompileResult{};  // the empty text always parses; guard against a parser fault
   }
   markdown::Node& tree = *parsed.value();
@@ -104,17 +111,18 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 8: the HTML tree. The conversion cannot fail for trees the parser
   // makes; should it report an internal error, it is shown like a parse
   // failure and the empty root stands in, so the call still completes.
-  Result<hast::Node*> converted = mdast_util_to_hast(tree, arena, stack);
+  Result<hast::Node*> converted = mdast_util_to_hast(tree, html_arena, stack, &markdown_arena);
   if (!converted.ok()) sink.report(ProblemSource::Parse, converted.error(), line_index);
-  hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(arena);
+  hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(html_arena);
+  markdown_arena.release();
 
   // Steps 9 to 12, each changing the tree in place.
-  plugin_header_anchor(hast_tree, arena);
-  plugin_container(hast_tree, arena);
-  plugin_external_link(hast_tree, arena);
+  plugin_header_anchor(hast_tree, html_arena);
+  plugin_container(hast_tree, html_arena);
+  plugin_external_link(hast_tree, html_arena);
   LinkFindings links;
   links.places = facts != nullptr;
-  result.links = plugin_normalize_link(hast_tree, root, filepath, arena, &links);
+  result.links = plugin_normalize_link(hast_tree, root, filepath, html_arena, &links);
   for (const LinkWarning& warning : links.warnings) {
     sink.report(ProblemSource::Link, warning.diagnostic, line_index, warning.url);
   }
@@ -130,23 +138,25 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 14: the program. An invalid embedded expression is reported and the
   // program of an empty root takes its place; the other fields keep what the
   // full tree gave.
-  Result<EsProgram> converted_program = hast_util_to_esforge(arena, hast_tree, filepath, stack);
+  Result<EsProgram> converted_program = hast_util_to_esforge(program_arena, hast_tree, filepath, stack, &html_arena);
   if (!converted_program.ok()) {
     sink.report(ProblemSource::Expression, converted_program.error(), line_index);
-    converted_program = hast_util_to_esforge(arena, *hast::make_root(arena), filepath, stack);
+    converted_program = hast_util_to_esforge(program_arena, *hast::make_root(program_arena), filepath, stack);
     if (!converted_program.ok()) return result;  // an empty root always converts; guard against a fault
   }
+  html_arena.release();
   EsProgram& program = converted_program.value();
   // Before wrapping, the module holds the document's own import/export blocks.
   if (facts != nullptr) facts->exported_names = esforge_utils::exported_names(*program.module);
 
   // Step 15: document wrapping; its own message is not shown.
-  if (Status wrapped = mdx_plugin_recma_document(arena, program, document_options, &line_index); !wrapped.ok()) {
+  if (Status wrapped = mdx_plugin_recma_document(program_arena, program, document_options, &line_index);
+      !wrapped.ok()) {
     sink.report(ProblemSource::Document, wrapped.error(), line_index);
   }
 
   // Step 16: the JSX rewrite.
-  mdx_plugin_recma_jsx_rewrite(arena, program, rewrite_options, &line_index);
+  mdx_plugin_recma_jsx_rewrite(program_arena, program, rewrite_options, &line_index);
 
   // Step 17: the code, JSX kept (with its places in the document for our tools).
   Result<std::string> code = facts != nullptr ? serialize_with_places(program, facts->code_places, stack)

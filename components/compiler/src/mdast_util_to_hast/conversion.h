@@ -35,9 +35,21 @@ struct FootnoteCall {
 };
 
 struct ConversionState {
-  ConversionState(Arena& a, const StackGuard& s) : arena(a), stack(s) {}
+  ConversionState(Arena& a, const StackGuard& s, const Arena* source_arena = nullptr)
+      : arena(a), stack(s), source(source_arena) {}
   Arena& arena;
   const StackGuard& stack;
+  // The mdast tree's arena when it is released after the conversion: a text
+  // the hast tree takes from the mdast tree goes through keep().
+  const Arena* source;
+
+  std::string_view keep(std::string_view text) const {
+    return source != nullptr && !text.empty() && source->contains(text.data()) ? arena.copy(text) : text;
+  }
+  std::optional<std::string_view> keep(std::optional<std::string_view> text) const {
+    if (text) return keep(*text);
+    return text;
+  }
 
   // Looked up by identifier; the first definition in document order wins.
   std::unordered_map<std::string_view, Definition> definitions;

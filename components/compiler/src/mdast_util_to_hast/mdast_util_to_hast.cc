@@ -40,8 +40,8 @@ hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::s
                       std::optional<std::string_view> title) {
   hast::Node* a = element(state, "a", node);
   hast::append_property(state.arena, *a, "href",
-                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, url)));
-  if (title) hast::append_property(state.arena, *a, "title", hast::PropertyValue::of_string(*title));
+                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, state.keep(url))));
+  if (title) hast::append_property(state.arena, *a, "title", hast::PropertyValue::of_string(state.keep(*title)));
   a->children = convert_children(state, node);
   return a;
 }
@@ -50,9 +50,9 @@ hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::s
                        std::optional<std::string_view> title) {
   hast::Node* img = element(state, "img", node);
   hast::append_property(state.arena, *img, "src",
-                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, url)));
-  hast::append_property(state.arena, *img, "alt", hast::PropertyValue::of_string(node.alt));
-  if (title) hast::append_property(state.arena, *img, "title", hast::PropertyValue::of_string(*title));
+                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, state.keep(url))));
+  hast::append_property(state.arena, *img, "alt", hast::PropertyValue::of_string(state.keep(node.alt)));
+  if (title) hast::append_property(state.arena, *img, "title", hast::PropertyValue::of_string(state.keep(*title)));
   return img;
 }
 
@@ -71,7 +71,8 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
   hast::Node* code = element(state, "code", node);
   if (class_name) hast::append_property(state.arena, *code, "className", *class_name);
   if (node.type == NodeType::Code && node.meta && !node.meta->empty()) {
-    hast::append_property(state.arena, *code, "meta", hast::PropertyValue::of_space_separated(state.arena, {*node.meta}));
+    hast::append_property(state.arena, *code, "meta",
+                          hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.meta)}));
   }
   code->children.push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
   pre->children.push_back(state.arena, code);
@@ -117,7 +118,7 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
     hast::append_property(state.arena, *code, "className",
                           hast::PropertyValue::of_space_separated(state.arena, {"language-math", "math-inline"}));
   }
-  code->children.push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, node.value)));
+  code->children.push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value))));
   return code;
 }
 
@@ -152,7 +153,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = kind;
   n->position = position_of(node);
-  n->value = node.value;
+  n->value = state.keep(node.value);
   n->stops = copy_stops(state.arena, node.stops);
   return n;
 }
@@ -161,11 +162,13 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = hast::NodeKind::MdxJsxElement;
   n->position = position_of(node);
-  n->name = node.name;
+  n->name = state.keep(node.name);
   // Copied, so that passes changing the HTML tree never reach into the mdast.
   n->attributes.reserve(state.arena, node.attributes.size());
   for (const markdown::JsxAttribute* attribute : node.attributes) {
     markdown::JsxAttribute* copy = state.arena.make<markdown::JsxAttribute>(*attribute);
+    copy->name = state.keep(attribute->name);
+    copy->value = state.keep(attribute->value);
     copy->stops = copy_stops(state.arena, attribute->stops);
     n->attributes.push_back(state.arena, copy);
   }
@@ -181,7 +184,9 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
 }
 
 [[gnu::noinline]] hast::Node* convert_heading(ConversionState& state, const markdown::Node& node) {
-  std::string_view tag = state.arena.concat("h", decimal(state.arena, node.depth));
+  static constexpr std::string_view kTags[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
+  std::string_view tag = node.depth >= 1 && node.depth <= 6 ? kTags[node.depth - 1]
+                                                           : state.arena.concat("h", decimal(state.arena, node.depth));
   return element_with_children(state, tag, node);
 }
 
@@ -207,7 +212,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::Math: return ConversionResult::of(convert_code(state, node));
     case NodeType::InlineCode:
     case NodeType::InlineMath: return ConversionResult::of(make_inline_code(state, node));
-    case NodeType::Text: return ConversionResult::of(hast::make_text(arena, node.value, position_of(node)));
+    case NodeType::Text: return ConversionResult::of(hast::make_text(arena, state.keep(node.value), position_of(node)));
     case NodeType::Emphasis: return ConversionResult::of(element_with_children(state, "em", node));
     case NodeType::Strong: return ConversionResult::of(element_with_children(state, "strong", node));
     case NodeType::Delete: return ConversionResult::of(element_with_children(state, "del", node));
@@ -274,9 +279,10 @@ ConversionResult convert_node(ConversionState& state, const markdown::Node& node
 
 }  // namespace mdast_util_to_hast_detail
 
-Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena, const StackGuard& stack) {
+Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena, const StackGuard& stack,
+                                       const Arena* tree_arena) {
   using mdast_util_to_hast_detail::ConversionResult;
-  mdast_util_to_hast_detail::ConversionState state(arena, stack);
+  mdast_util_to_hast_detail::ConversionState state(arena, stack, tree_arena);
   mdast_util_to_hast_detail::collect_definitions(state, root);
   ConversionResult converted = mdast_util_to_hast_detail::convert_node(state, root, nullptr);
   if (state.failed()) return *state.error;

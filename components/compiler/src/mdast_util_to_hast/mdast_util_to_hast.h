@@ -15,8 +15,10 @@ namespace vellum {
 // trees the Markdown parser never produces (a reference without definition, a
 // table without rows, a non-cell in a row, a tree nested more deeply than the
 // count or the stack left allows): the message names the situation and the
-// place of the offending node.
+// place of the offending node. With tree_arena, the arena the mdast tree lives
+// in, every text the hast tree takes from that arena is copied, so that it can
+// be released once the hast tree exists; texts in the document stay views.
 Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena,
-                                       const StackGuard& stack = StackGuard());
+                                       const StackGuard& stack = StackGuard(), const Arena* tree_arena = nullptr);
 
 }  // namespace vellum

@@ -1,6 +1,9 @@
-// One arena per compilation: every tree node and string of a call lives here and
-// is released at once when the arena goes. Only trivially destructible objects may
-// be placed in it, since nothing is ever destroyed piece by piece.
+// Arenas: every tree node and string of a compilation lives in one, and is
+// released at once when the arena is. A compilation keeps an arena per stage
+// (the Markdown tree, the HTML tree, the program), each released once the next
+// stage no longer reads it, with ArenaBlocks handing the memory of a released
+// arena to the next. Only trivially destructible objects may be placed in an
+// arena, since nothing is ever destroyed piece by piece.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +13,50 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace vellum {
+
+class Arena;
+
+// The memory blocks that the arenas of one compilation share: a released arena
+// gives its blocks back here and the next arena takes them, so a later stage
+// reuses memory an earlier one has already touched, and the peak follows the
+// stages alive at once rather than all of them. Owned by the compilation and
+// used on its thread; it frees what it holds when it goes, after its arenas.
+class ArenaBlocks {
+ public:
+  ArenaBlocks() = default;
+  ~ArenaBlocks();
+  ArenaBlocks(const ArenaBlocks&) = delete;
+  ArenaBlocks& operator=(const ArenaBlocks&) = delete;
+
+  // The header of each block, before its memory.
+  struct Block {
+    Block* previous;
+    std::size_t size;
+  };
+
+  // At most this many bytes are taken from the system for all the arenas; a
+  // block beyond it throws std::bad_alloc, as Arena::set_limit does for one.
+  void set_limit(std::size_t bytes) { budget_ = bytes; }
+
+ private:
+  friend class Arena;
+  // A free block of at least `size` bytes (the largest), or a new one.
+  Block* take(std::size_t size);
+  void give(Block* blocks);  // a chain linked through previous
+
+  Block* free_ = nullptr;
+  std::size_t taken_ = 0;
+  std::size_t budget_ = ~std::size_t(0);
+};
 
 class Arena {
  public:
   explicit Arena(std::size_t first_block_size = 64 * 1024);
+  // An arena whose blocks come from, and go back to, the shared blocks.
+  explicit Arena(ArenaBlocks& blocks, std::size_t first_block_size = 64 * 1024);
   ~Arena();
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
@@ -59,7 +100,15 @@ class Arena {
     return {p, a.size() + b.size()};
   }
 
-  // Total bytes reserved from the system, for memory reports.
+  // Whether the byte lies in this arena's memory: a pass that copies what an
+  // earlier stage's arena holds (before that arena is released) asks this.
+  bool contains(const void* byte) const;
+
+  // Gives all memory back (to the shared blocks, or to the system); everything
+  // allocated is gone, and the arena can be used again.
+  void release();
+
+  // Total bytes of the blocks this arena holds, for memory reports.
   std::size_t bytes_reserved() const { return reserved_; }
 
   // At most this many bytes are reserved; an allocation beyond it throws
@@ -68,15 +117,21 @@ class Arena {
   void set_limit(std::size_t bytes) { budget_ = bytes; }
 
  private:
-  struct Block {
-    Block* previous;
-    std::size_t size;
-  };
+  using Block = ArenaBlocks::Block;
   void* allocate_slow(std::size_t size, std::size_t align);
 
+  // The blocks' memory, sorted by address, so contains() is a binary search
+  // (a large document's arena has dozens of blocks).
+  struct Range {
+    std::uintptr_t start;
+    std::uintptr_t end;
+  };
+  std::vector<Range> ranges_;
   char* cursor_ = nullptr;
   char* limit_ = nullptr;
   Block* head_ = nullptr;
+  ArenaBlocks* blocks_ = nullptr;
+  std::size_t first_block_size_;
   std::size_t next_block_size_;
   std::size_t reserved_ = 0;
   std::size_t budget_ = ~std::size_t(0);
