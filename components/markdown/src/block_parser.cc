@@ -62,12 +62,6 @@ struct OpenBlock {
   int html_kind = 0;
 };
 
-struct InlineJob {
-  Node* node;
-  InlineSource source;
-  std::uint32_t depth;
-};
-
 struct Cursor {
   std::uint32_t pos;
   std::uint32_t column;
@@ -934,10 +928,7 @@ Node* BlockParser::run() {
   while (open_.size() > 1) close_block();
   root->position.end = *context_.lines.point(size);
 
-  for (const InlineJob& job : jobs_) {
-    parse_inlines(context_, job.node, job.source, job.depth);
-    if (context_.error) break;
-  }
+  parse_inlines(context_, jobs_);
   return root;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,16 @@ struct ParseContext {
 // Parses the inline content of a leaf and appends the inline nodes to parent's
 // children. depth is the depth of parent in the tree, for kMaxTreeDepth.
 void parse_inlines(ParseContext& context, Node* parent, InlineSource source, std::uint32_t depth);
+
+// One leaf for parse_inlines.
+struct InlineJob {
+  Node* node;
+  InlineSource source;
+  std::uint32_t depth;
+};
+// Every leaf in order, stopping at an error; the parser's working memory goes
+// from one leaf to the next.
+void parse_inlines(ParseContext& context, std::span<const InlineJob> jobs);
 
 // Link reference definitions at the start of a paragraph's content (CommonMark
 // 4.7). Returns the number of content bytes they take (0 when none), appends a

@@ -47,17 +47,18 @@ struct Bracket {
   std::uint32_t inner_height = 0;
 };
 
-class InlineParser {
- public:
-  InlineParser(ParseContext& context, InlineSource source, std::uint32_t depth)
-      : context_(context),
-        arena_(context.arena),
-        constructs_(context.settings.constructs),
-        source_(source),
-        text_(source.text) {
-    max_height_ = depth + 1 >= kMaxTreeDepth ? 0 : kMaxTreeDepth - depth - 1;
-    const Constructs& c = constructs_;
-    auto mark = [&](char ch) { special_[static_cast<unsigned char>(ch)] = true; };
+struct BacktickRun {
+  std::uint32_t length;
+  std::uint32_t start;
+  bool operator<(const BacktickRun& o) const { return length != o.length ? length < o.length : start < o.start; }
+};
+
+// What the parser of one leaf needs that the next leaf can reuse: the table of
+// bytes that may start a construct, and the memory of the item chunks and the
+// lists, so that a document of many short leaves does not allocate per leaf.
+struct InlineWorkspace {
+  explicit InlineWorkspace(const Constructs& c) {
+    auto mark = [&](char ch) { special[static_cast<unsigned char>(ch)] = true; };
     mark('\n');
     if (c.character_escape || c.hard_break_escape) mark('\\');
     if (c.code_text) mark('`');
@@ -79,6 +80,32 @@ class InlineParser {
     }
   }
 
+  bool special[256] = {};
+  std::vector<std::unique_ptr<InlineItem[]>> chunks;  // sizes 64, 128, ... 4096
+  std::vector<Delimiter> delimiters;
+  std::vector<Bracket> brackets;
+  std::vector<BacktickRun> runs;
+};
+
+class InlineParser {
+ public:
+  InlineParser(ParseContext& context, InlineWorkspace& workspace, InlineSource source, std::uint32_t depth)
+      : context_(context),
+        arena_(context.arena),
+        constructs_(context.settings.constructs),
+        source_(source),
+        text_(source.text),
+        special_(workspace.special),
+        chunks_(workspace.chunks),
+        delimiters_(workspace.delimiters),
+        brackets_(workspace.brackets),
+        runs_(workspace.runs) {
+    max_height_ = depth + 1 >= kMaxTreeDepth ? 0 : kMaxTreeDepth - depth - 1;
+    delimiters_.clear();
+    brackets_.clear();
+    runs_.clear();
+  }
+
   void run(Node* parent) {
     scan();
     process_emphasis(kNone);
@@ -93,11 +120,14 @@ class InlineParser {
   // that holds the tree.
   InlineItem* new_item() {
     if (chunk_used_ == chunk_size_) {
-      chunk_size_ = chunks_.empty() ? 64 : std::min<std::size_t>(chunk_size_ * 2, 4096);
-      chunks_.push_back(std::make_unique<InlineItem[]>(chunk_size_));
+      ++chunk_;
+      chunk_size_ = std::size_t(64) << std::min<std::size_t>(chunk_, 6);
+      if (chunk_ == chunks_.size()) chunks_.push_back(std::make_unique<InlineItem[]>(chunk_size_));
       chunk_used_ = 0;
     }
-    return &chunks_.back()[chunk_used_++];
+    InlineItem* item = &chunks_[chunk_][chunk_used_++];
+    *item = InlineItem{};  // a chunk an earlier leaf used holds its items
+    return item;
   }
 
   InlineItem* add_text(std::size_t start, std::size_t end, std::string_view value) {
@@ -248,12 +278,6 @@ class InlineParser {
   }
 
   // ---- code spans ---------------------------------------------------------
-
-  struct BacktickRun {
-    std::uint32_t length;
-    std::uint32_t start;
-    bool operator<(const BacktickRun& o) const { return length != o.length ? length < o.length : start < o.start; }
-  };
 
   // Every maximal backtick run of the content, sorted by length then position,
   // built once so that finding a closer never rescans the text.
@@ -960,17 +984,18 @@ class InlineParser {
   InlineSource source_;
   std::string_view text_;
   std::uint32_t max_height_ = 0;
-  bool special_[256] = {};
+  const bool (&special_)[256];
 
-  std::vector<std::unique_ptr<InlineItem[]>> chunks_;
+  std::vector<std::unique_ptr<InlineItem[]>>& chunks_;
+  std::size_t chunk_ = static_cast<std::size_t>(-1);  // the chunk in use
   std::size_t chunk_size_ = 0;
   std::size_t chunk_used_ = 0;
   InlineList list_;
   std::size_t text_start_ = 0;
   std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
-  std::vector<Delimiter> delimiters_;
+  std::vector<Delimiter>& delimiters_;
   int top_delimiter_ = kNone;
-  std::vector<Bracket> brackets_;
+  std::vector<Bracket>& brackets_;
   std::size_t link_barrier_ = 0;  // link brackets below this stack index are inactive
   std::uint64_t bracket_events_ = 0;
   struct LineSlot {
@@ -982,16 +1007,25 @@ class InlineParser {
   int line_slot_turn_ = 0;
   std::size_t stop_cursor_ = 0;
   bool runs_indexed_ = false;
-  std::vector<BacktickRun> runs_;
+  std::vector<BacktickRun>& runs_;
   ScanMemo memo_;
 };
 
 }  // namespace
 
+void parse_inlines(ParseContext& context, std::span<const InlineJob> jobs) {
+  InlineWorkspace workspace(context.settings.constructs);
+  for (const InlineJob& job : jobs) {
+    if (job.source.text.empty()) continue;
+    InlineParser parser(context, workspace, job.source, job.depth);
+    parser.run(job.node);
+    if (context.error) return;
+  }
+}
+
 void parse_inlines(ParseContext& context, Node* parent, InlineSource source, std::uint32_t depth) {
-  if (source.text.empty()) return;
-  InlineParser parser(context, source, depth);
-  parser.run(parent);
+  InlineJob job{parent, source, depth};
+  parse_inlines(context, std::span<const InlineJob>(&job, 1));
 }
 
 }  // namespace vellum::markdown

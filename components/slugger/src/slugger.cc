@@ -64,14 +64,23 @@ std::string clean_slug(std::string_view text) {
 
 std::string Slugger::slug(std::string_view text) {
   std::string base = unicode::to_lower(text);
-  std::string candidate = base;
-  while (occurrences_.count(candidate) != 0) {
-    std::uint32_t& counter = occurrences_[base];
-    ++counter;
-    candidate = base + "-" + std::to_string(counter);
+  auto found = occurrences_.find(std::string_view(base));
+  if (found == occurrences_.end()) {
+    std::string slug = clean_slug(base);
+    occurrences_.emplace(std::move(base), 0);
+    return slug;
   }
-  occurrences_.emplace(candidate, 0);
-  return clean_slug(candidate);
+  // A repeat: the next free "base-n", counting on from the last n given for
+  // this base. (The map's nodes stay put, so the counter's reference holds.)
+  std::uint32_t& counter = found->second;
+  std::string candidate;
+  do {
+    ++counter;
+    candidate.assign(base).append("-").append(std::to_string(counter));
+  } while (occurrences_.find(std::string_view(candidate)) != occurrences_.end());
+  std::string slug = clean_slug(candidate);
+  occurrences_.emplace(std::move(candidate), 0);
+  return slug;
 }
 
 }  // namespace vellum

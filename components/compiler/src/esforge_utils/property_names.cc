@@ -70,10 +70,13 @@ std::string_view attribute_name_for_property(Arena& arena, std::string_view name
     }
     return out == name ? name : arena.copy(out);
   }
-  for (const auto& [from, to] : kRenamed) {
-    if (name == from) return to;
+  // Every renamed name starts with one of these letters, every ARIA name with "aria".
+  if (!name.empty() && std::string_view("cistx").find(name[0]) != std::string_view::npos) {
+    for (const auto& [from, to] : kRenamed) {
+      if (name == from) return to;
+    }
   }
-  if (std::find(std::begin(kAria), std::end(kAria), name) != std::end(kAria)) {
+  if (name.starts_with("aria") && std::find(std::begin(kAria), std::end(kAria), name) != std::end(kAria)) {
     std::string out = "aria-";
     for (char c : name.substr(4)) out += lower(c);
     return arena.copy(out);

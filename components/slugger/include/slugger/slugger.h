@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,9 +16,14 @@ class Slugger {
   std::string slug(std::string_view text);
 
  private:
+  // Looked up by views, so that a lookup builds no string.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   // Keys are lowercased texts and the suffixed candidates made from them, so
   // de-duplication works on the text before characters are removed.
-  std::unordered_map<std::string, std::uint32_t> occurrences_;
+  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> occurrences_;
 };
 
 // The cleaning step alone: a space or "-" becomes "-", other punctuation,
