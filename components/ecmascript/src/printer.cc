@@ -1,5 +1,6 @@
 #include "ecmascript/printer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "printer_impl.h"
@@ -12,9 +13,9 @@ using printer_detail::Printer;
 namespace {
 
 std::string print_into_buffer(const Node& node, const StackGuard& stack, bool* too_deep,
-                              std::vector<PrintedPlace>* places = nullptr) {
+                              std::vector<PrintedPlace>* places = nullptr, std::size_t size_hint = 0) {
   std::string out;
-  out.reserve(16 * 1024);
+  out.reserve(std::max<std::size_t>(size_hint, 16 * 1024));
   Printer printer(out, stack, places);
   printer.any(&node);
   *too_deep = printer.too_deep();
@@ -28,9 +29,9 @@ std::string print(const Node& node, const StackGuard& stack) {
   return print_into_buffer(node, stack, &too_deep);
 }
 
-Result<std::string> print_checked(const Node& node, const StackGuard& stack) {
+Result<std::string> print_checked(const Node& node, const StackGuard& stack, std::size_t size_hint) {
   bool too_deep = false;
-  std::string out = print_into_buffer(node, stack, &too_deep);
+  std::string out = print_into_buffer(node, stack, &too_deep, nullptr, size_hint);
   if (too_deep) return Error{"Nesting too deep to print"};
   return out;
 }

@@ -1,6 +1,7 @@
 #include "plugin_html/plugin_html.h"
 
 #include "hast/walk.h"
+#include "utils/byte_scan.h"
 
 namespace vellum {
 namespace {
@@ -10,7 +11,12 @@ namespace {
 // become HTML.
 void append_escaped(std::string& out, std::string_view value, bool in_attribute) {
   std::size_t run = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
+  const char* text = value.data();
+  const std::size_t size = value.size();
+  auto next = [&](std::size_t from) {
+    return in_attribute ? find_any_of<'&', '<', '>', '"'>(text, from, size) : find_any_of<'&', '<', '>'>(text, from, size);
+  };
+  for (std::size_t i = next(0); i < size; i = next(i + 1)) {
     std::string_view escape;
     switch (value[i]) {
       case '&': escape = "&amp;"; break;
@@ -59,6 +65,9 @@ bool dropped_element(const hast::Node& node) {
 
 std::string plugin_html(const hast::Node& node) {
   std::string out;
+  // About as long as the document: room for that at once spares the copies
+  // of growing step by step (pages never written cost nothing).
+  if (node.position) out.reserve(node.position->end.offset + 256);
   hast::walk(
       node,
       [&out](const hast::Node& n) {

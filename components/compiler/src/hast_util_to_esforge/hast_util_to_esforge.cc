@@ -160,8 +160,9 @@ class Converter {
     element->opening->self_closing = children.empty();
     element->children = children;
     if (!children.empty()) {
+      // Both tags hold the one name: no pass changes a name in place.
       element->closing = es::make<es::JSXClosingElement>(arena_);
-      element->closing->name = element_name(name);
+      element->closing->name = element->opening->name;
     }
     return element;
   }

@@ -330,10 +330,14 @@ class JsxRewriter {
     }
 
     if (prefixed && name->kind == es::NodeKind::JSXIdentifier) {
-      // The common case, a Markdown tag: _components.tag around the names it had.
-      element->opening->name = components_member(es::as<es::JSXIdentifier>(name));
+      // The common case, a Markdown tag: _components.tag around the name it
+      // had, one name for both tags (nothing changes a name after this pass).
+      auto* tag = es::as<es::JSXIdentifier>(name);
+      es::Node* member = components_member(tag);
+      element->opening->name = member;
       if (element->closing && element->closing->name->kind == es::NodeKind::JSXIdentifier) {
-        element->closing->name = components_member(es::as<es::JSXIdentifier>(element->closing->name));
+        auto* closing = es::as<es::JSXIdentifier>(element->closing->name);
+        element->closing->name = closing->name == tag->name ? member : components_member(closing);
       }
     } else if (prefixed || alias_name) {
       std::string text = prefixed ? "_components" : std::string(*alias_name);
@@ -346,11 +350,14 @@ class JsxRewriter {
     }
   }
 
+  // _components.tag; the object is one node for the whole program.
   es::Node* components_member(es::JSXIdentifier* tag) {
-    auto* object = es::make<es::JSXIdentifier>(arena_);
-    object->name = "_components";
+    if (components_object_ == nullptr) {
+      components_object_ = es::make<es::JSXIdentifier>(arena_);
+      components_object_->name = "_components";
+    }
     auto* member = es::make<es::JSXMemberExpression>(arena_);
-    member->object = object;
+    member->object = components_object_;
     member->property = tag;
     return member;
   }
@@ -490,6 +497,7 @@ class JsxRewriter {
   std::vector<Scope> scopes_;
   std::unordered_set<const es::Node*> methods_;  // function values of methods, getters and setters
   std::vector<std::string_view> items_;          // reused by rewrite_element
+  es::JSXIdentifier* components_object_ = nullptr;
 
  public:
   es::Node* missing_reference_function() {

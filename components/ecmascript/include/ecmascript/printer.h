@@ -28,8 +28,10 @@ namespace vellum::ecmascript {
 std::string print(const Node& node, const StackGuard& stack = StackGuard());
 
 // Like print, but fails with "Nesting too deep to print" instead of leaving
-// parts out.
-Result<std::string> print_checked(const Node& node, const StackGuard& stack = StackGuard());
+// parts out. size_hint, when given, is room reserved for the text at once
+// (a close guess spares the copies of growing the buffer step by step).
+Result<std::string> print_checked(const Node& node, const StackGuard& stack = StackGuard(),
+                                  std::size_t size_hint = 0);
 
 // Where a node's text begins in the output, and the node's span start there
 // (0 for a node without one): the stuff of a source map. One place is noted
