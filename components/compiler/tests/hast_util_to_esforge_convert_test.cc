@@ -69,12 +69,12 @@ TEST(HastToEsforge, ConvertsMarkdownShapes) {
 TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {
   TreeBuilder t;
   hast::Node* element = t.jsx("Foo.Bar");
-  element->attributes.push_back(t.arena, t.literal("x", "a\"b"));
-  element->attributes.push_back(t.arena, t.spread("...y"));
-  element->attributes.push_back(t.arena, t.expression("z", "2"));
-  element->attributes.push_back(t.arena, t.bare("w"));
-  element->attributes.push_back(t.arena, t.bare("xlink:href"));
-  element->attributes.push_back(t.arena, t.bare("dataFoo"));  // no mapping for JSX
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.literal("x", "a\"b"));
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.spread("...y"));
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.expression("z", "2"));
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.bare("w"));
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.bare("xlink:href"));
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.bare("dataFoo"));  // no mapping for JSX
   element->position = hast::Position{{1, 1, 0}, {1, 40, 39}};
   hast::Node* tree = t.root({element, t.jsx("svg:rect", {}, {t.text("t")})});
 
@@ -158,7 +158,7 @@ TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
   hast::Node* element = t.jsx("X");
   hast::JsxAttribute* attr = t.expression("a", "1 2");
   attr->stops.push_back(t.arena, markdown::Stop{0, 6});
-  element->attributes.push_back(t.arena, attr);
+  hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, attr);
 
   struct Case {
     const char* what;
@@ -173,7 +173,7 @@ TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
       {"content expression", t.root({t.el("p", {t.expr("a b")})}),
        "0:0: Could not parse expression with esforge: Unexpected content after expression"},
   };
-  cases[1].tree->children[0]->attributes.push_back(t.arena, t.spread("a"));
+  hast::mdx_parts(t.arena, *cases[1].tree->children[0]).attributes.push_back(t.arena, t.spread("a"));
   cases[1].message = "0:0: Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -66,7 +66,7 @@ class MdxTree {
   // An import/export block or expression at its text in the document.
   hast::Node* embedded(hast::Node* node) {
     node->position = place(node->value);
-    node->stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
+    hast::mdx_parts(arena, *node).stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
     return node;
   }
 

@@ -91,26 +91,34 @@ const Property* find_property(const Node& element, std::string_view name) {
   return nullptr;
 }
 
+MdxParts& mdx_parts(Arena& arena, Node& node) {
+  if (node.mdx == &kNoMdxParts) node.mdx = arena.make<MdxParts>();
+  return const_cast<MdxParts&>(*node.mdx);  // made here, in the arena: never the shared empty set
+}
+
 namespace {
 
 Node* shallow_copy(Arena& arena, const Node& node) {
   Node* copy = arena.make<Node>(node);
   copy->children = {};
   copy->properties = {};
-  copy->stops = {};
-  copy->attributes = {};
+  copy->mdx = &kNoMdxParts;
   for (const Property& p : node.properties) {
     Property q = p;
     q.value.list = {};
     for (std::string_view item : p.value.list) q.value.list.push_back(arena, item);
     copy->properties.push_back(arena, q);
   }
-  for (const Stop& s : node.stops) copy->stops.push_back(arena, s);
-  for (const JsxAttribute* a : node.attributes) {
-    JsxAttribute* b = arena.make<JsxAttribute>(*a);
-    b->stops = {};
-    for (const Stop& s : a->stops) b->stops.push_back(arena, s);
-    copy->attributes.push_back(arena, b);
+  if (node.mdx != &kNoMdxParts) {
+    MdxParts& parts = mdx_parts(arena, *copy);
+    parts.name = node.mdx->name;
+    for (const Stop& s : node.mdx->stops) parts.stops.push_back(arena, s);
+    for (const JsxAttribute* a : node.mdx->attributes) {
+      JsxAttribute* b = arena.make<JsxAttribute>(*a);
+      b->stops = {};
+      for (const Stop& s : a->stops) b->stops.push_back(arena, s);
+      parts.attributes.push_back(arena, b);
+    }
   }
   return copy;
 }

@@ -63,7 +63,7 @@ class LinkWalk {
         return true;
       case NodeKind::MdxJsxElement:
         // Other JSX components are left as written, links inside included.
-        if (node.name && *node.name == "img") jsx_image(node);
+        if (node.mdx->name && *node.mdx->name == "img") jsx_image(node);
         return false;
       default: return false;
     }
@@ -127,7 +127,8 @@ class LinkWalk {
 
     Node* jsx = arena_.make<Node>();
     jsx->kind = NodeKind::MdxJsxElement;
-    jsx->name = std::string_view("img");
+    hast::MdxParts& parts = hast::mdx_parts(arena_, *jsx);
+    parts.name = std::string_view("img");
     // The element is dropped, so its children move over.
     jsx->children = element.children;
 
@@ -135,7 +136,7 @@ class LinkWalk {
     src_attribute->name = "src";
     src_attribute->value_kind = JsxAttribute::ValueKind::Expression;
     src_attribute->value = name;
-    jsx->attributes.push_back(arena_, src_attribute);
+    parts.attributes.push_back(arena_, src_attribute);
 
     JsxAttribute* alt_attribute = arena_.make<JsxAttribute>();
     alt_attribute->name = "alt";
@@ -143,20 +144,21 @@ class LinkWalk {
       alt_attribute->value_kind = JsxAttribute::ValueKind::Literal;
       if (alt->value.kind == PropertyValue::Kind::String) alt_attribute->value = alt->value.string;
     }
-    jsx->attributes.push_back(arena_, alt_attribute);
+    parts.attributes.push_back(arena_, alt_attribute);
 
     slot = jsx;
     return true;
   }
 
   void jsx_image(Node& element) {
+    const ArenaVector<JsxAttribute*>& old = element.mdx->attributes;
     std::size_t index = 0;
-    for (; index < element.attributes.size(); ++index) {
-      const JsxAttribute* a = element.attributes[index];
+    for (; index < old.size(); ++index) {
+      const JsxAttribute* a = old[index];
       if (a->kind == JsxAttribute::Kind::Attribute && a->name == "src") break;
     }
-    if (index == element.attributes.size()) return;
-    const JsxAttribute& src = *element.attributes[index];
+    if (index == old.size()) return;
+    const JsxAttribute& src = *old[index];
     if (src.value_kind != JsxAttribute::ValueKind::Literal || !is_local_source(src.value)) return;
     std::string_view name = add_import(src.value, element);
 
@@ -167,10 +169,9 @@ class LinkWalk {
     replaced->value = name;
     replaced->stops = {};
     ArenaVector<JsxAttribute*> attributes;
-    attributes.reserve(arena_, element.attributes.size());
-    for (std::size_t i = 0; i < element.attributes.size(); ++i)
-      attributes.push_back(arena_, i == index ? replaced : element.attributes[i]);
-    element.attributes = attributes;
+    attributes.reserve(arena_, old.size());
+    for (std::size_t i = 0; i < old.size(); ++i) attributes.push_back(arena_, i == index ? replaced : old[i]);
+    hast::mdx_parts(arena_, element).attributes = attributes;
   }
 
   std::string_view root_;

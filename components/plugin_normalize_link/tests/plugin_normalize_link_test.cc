@@ -68,11 +68,11 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
   // Made nodes have no position and no stops.
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_FALSE(root->children[i]->position.has_value());
-    EXPECT_TRUE(root->children[i]->stops.empty());
+    EXPECT_TRUE(root->children[i]->mdx->stops.empty());
   }
   Node* jsx = root->children[5]->children[0];
   EXPECT_FALSE(jsx->position.has_value());
-  EXPECT_TRUE(jsx->attributes[0]->stops.empty());
+  EXPECT_TRUE(jsx->mdx->attributes[0]->stops.empty());
 }
 
 TEST(NormalizeLink, ImagesThatStayAndWhichImageChildrenAreVisited) {

@@ -86,7 +86,7 @@ class Converter {
       }
       case hast::NodeKind::Element: return convert_element(node, depth);
       case hast::NodeKind::MdxJsxElement: {
-        if (!node.name) {
+        if (!node.mdx->name) {
           auto* fragment = make_fragment(arena_, span_of(node.position));
           Result<es::NodeList> children = convert_children(node, depth);
           if (!children.ok()) return children.take_error();
@@ -108,7 +108,7 @@ class Converter {
       case hast::NodeKind::Doctype: return static_cast<es::Node*>(nullptr);
       case hast::NodeKind::MdxjsEsm: {
         Result<std::vector<es::Node*>> items =
-            esforge::parse_esm_block(arena_, keep(node.value), std::span(node.stops.data(), node.stops.size()), stack_);
+            esforge::parse_esm_block(arena_, keep(node.value), std::span(node.mdx->stops.data(), node.mdx->stops.size()), stack_);
         if (!items.ok()) return items.take_error();
         esm_items.insert(esm_items.end(), items->begin(), items->end());
         return static_cast<es::Node*>(nullptr);
@@ -116,7 +116,7 @@ class Converter {
       case hast::NodeKind::MdxExpression: {
         Result<es::Node*> expression =
             esforge::parse_expression_fragment(arena_, keep(node.value), esforge::FragmentKind::ContentExpression,
-                                               std::span(node.stops.data(), node.stops.size()), stack_);
+                                               std::span(node.mdx->stops.data(), node.mdx->stops.size()), stack_);
         if (!expression.ok()) return expression.take_error();
         es::Span span = span_of(node.position);
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
@@ -216,7 +216,7 @@ class Converter {
 
   Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
     es::NodeList attributes;
-    for (const hast::JsxAttribute* jsx : node.attributes) {
+    for (const hast::JsxAttribute* jsx : node.mdx->attributes) {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
         Result<es::Node*> argument = esforge::parse_expression_fragment(
@@ -245,7 +245,7 @@ class Converter {
     }
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    return build_element(keep(*node.name), attributes, children.value(), span_of(node.position, kExplicitJsxContext));
+    return build_element(keep(*node.mdx->name), attributes, children.value(), span_of(node.position, kExplicitJsxContext));
   }
 
   Arena& arena_;

@@ -22,7 +22,7 @@ void collect_page_ids(const hast::Node& tree, std::vector<std::string>& headings
         if (is_heading(node.tag_name)) headings.emplace_back(id->value.string);
       }
     } else if (node.kind == hast::NodeKind::MdxJsxElement) {
-      for (const hast::JsxAttribute* attribute : node.attributes) {
+      for (const hast::JsxAttribute* attribute : node.mdx->attributes) {
         if (attribute->kind == hast::JsxAttribute::Kind::Attribute && attribute->name == "id" &&
             attribute->value_kind == hast::JsxAttribute::ValueKind::Literal) {
           all.emplace_back(attribute->value);

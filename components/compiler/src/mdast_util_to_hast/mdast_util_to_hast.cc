@@ -154,7 +154,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
   n->kind = kind;
   n->position = position_of(node);
   n->value = state.keep(node.value);
-  n->stops = copy_stops(state.arena, node.stops);
+  if (!node.stops.empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.stops);
   return n;
 }
 
@@ -162,15 +162,16 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = hast::NodeKind::MdxJsxElement;
   n->position = position_of(node);
-  n->name = state.keep(node.name);
+  hast::MdxParts& parts = hast::mdx_parts(state.arena, *n);
+  parts.name = state.keep(node.name);
   // Copied, so that passes changing the HTML tree never reach into the mdast.
-  n->attributes.reserve(state.arena, node.attributes.size());
+  parts.attributes.reserve(state.arena, node.attributes.size());
   for (const markdown::JsxAttribute* attribute : node.attributes) {
     markdown::JsxAttribute* copy = state.arena.make<markdown::JsxAttribute>(*attribute);
     copy->name = state.keep(attribute->name);
     copy->value = state.keep(attribute->value);
     copy->stops = copy_stops(state.arena, attribute->stops);
-    n->attributes.push_back(state.arena, copy);
+    parts.attributes.push_back(state.arena, copy);
   }
   n->children = convert_children(state, node);
   return n;

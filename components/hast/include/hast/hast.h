@@ -54,6 +54,15 @@ struct Property {
   PropertyValue value;
 };
 
+// What only the MDX kinds hold, kept out of the node record: most nodes of a
+// page are elements and texts.
+struct MdxParts {
+  ArenaVector<Stop> stops;               // mdxjsEsm, mdxExpression
+  std::optional<std::string_view> name;  // mdxJsxElement: absent for a fragment
+  ArenaVector<JsxAttribute*> attributes; // mdxJsxElement
+};
+inline constexpr MdxParts kNoMdxParts{};
+
 struct Node {
   NodeKind kind = NodeKind::Root;
   std::optional<Position> position;
@@ -61,16 +70,19 @@ struct Node {
   std::string_view tag_name;            // element, lower case as written
   ArenaVector<Property> properties;     // element, in insertion order
   std::string_view value;               // comment, text, mdxjsEsm, mdxExpression
-  ArenaVector<Stop> stops;              // mdxjsEsm, mdxExpression
-  std::optional<std::string_view> name; // mdxJsxElement: absent for a fragment
-  ArenaVector<JsxAttribute*> attributes;// mdxJsxElement
+  // mdxjsEsm, mdxExpression and mdxJsxElement: read through this, changed
+  // through mdx_parts(); the other kinds share one empty set.
+  const MdxParts* mdx = &kNoMdxParts;
 };
+
+// The node's MDX parts to change: its own, made the first time.
+MdxParts& mdx_parts(Arena& arena, Node& node);
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
 static_assert(sizeof(PropertyValue) == 40);
 static_assert(sizeof(Property) == 56);
-static_assert(sizeof(Node) == 152);
+static_assert(sizeof(Node) == 104);
 #endif
 
 constexpr bool has_children(NodeKind kind) {

@@ -49,8 +49,9 @@ class TreeBuilder {
   Node* jsx(std::optional<std::string_view> name, std::initializer_list<JsxAttribute*> attributes = {},
             std::initializer_list<Node*> children = {}) {
     Node* node = of_kind(NodeKind::MdxJsxElement, {});
-    if (name) node->name = arena.copy(*name);
-    for (JsxAttribute* a : attributes) node->attributes.push_back(arena, a);
+    MdxParts& parts = mdx_parts(arena, *node);
+    if (name) parts.name = arena.copy(*name);
+    for (JsxAttribute* a : attributes) parts.attributes.push_back(arena, a);
     return with_children(node, children);
   }
 
@@ -162,8 +163,8 @@ inline std::string dump(const Node& node) {
       break;
     case NodeKind::Text: append_quoted(out, node.value); break;
     case NodeKind::MdxJsxElement:
-      out.append("<").append(node.name.value_or(""));
-      for (const JsxAttribute* a : node.attributes) {
+      out.append("<").append(node.mdx->name.value_or(""));
+      for (const JsxAttribute* a : node.mdx->attributes) {
         out.push_back(' ');
         if (a->kind == JsxAttribute::Kind::ExpressionAttribute) {
           out.append("{").append(a->value).append("}");
