@@ -4,20 +4,26 @@
 // both under build/package/. The package names the platform package as an
 // optional dependency, so npm installs it where it fits and the package loads
 // without building anything at install time.
+//
+// The prebuilt modules are compiled against the C library of a Debian 11 root
+// (scripts/debian-root.mjs) into build/portable/, so that they load on every
+// glibc system from glibcTarget on, and the script fails when they would need
+// more.
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { ensureDebianRoot, suite } from './debian-root.mjs';
+import { glibcTarget, loadRequirements, newer } from './linkage.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, process.env.VELLUM_BUILD_DIR) : path.join(root, 'build');
 const outDir = path.join(buildDir, 'package');
+const portableDir = path.join(buildDir, 'portable');
 const { moduleNames, platformPackage } = createRequire(import.meta.url)('../lib/native.js');
 const manifest = JSON.parse(readFileSync(path.join(root, 'package.json'), 'utf8'));
-
-// Shared libraries every glibc system has; anything else must be linked in.
-const systemLibraries = new Set(['libc.so.6', 'libm.so.6', 'ld-linux-x86-64.so.2', 'libpthread.so.0', 'libdl.so.2']);
 
 function fail(message) {
   console.error(`package: ${message}`);
@@ -30,14 +36,6 @@ function run(command, args, options = {}) {
   return result.stdout;
 }
 
-// The shared libraries a module needs at load time, and the newest glibc symbol version it uses.
-function linkage(file) {
-  const needed = [...run('readelf', ['-d', file]).matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
-  const versions = [...run('objdump', ['-T', file]).matchAll(/GLIBC_([0-9.]+)/g)].map((m) => m[1]);
-  const newest = versions.sort((a, b) => a.localeCompare(b, 'en', { numeric: true })).at(-1);
-  return { needed, glibc: newest };
-}
-
 // npm pack of a staged directory; returns the tarball's path.
 function pack(dir) {
   const [info] = JSON.parse(run('npm', ['pack', '--json', '--pack-destination', outDir], { cwd: dir }));
@@ -45,7 +43,33 @@ function pack(dir) {
 }
 
 if (process.platform !== 'linux' || process.arch !== 'x64' || platformPackage() === null) fail('the prebuilt package is made on Linux x64 with glibc only');
-run(process.execPath, [path.join(root, 'scripts', 'build.mjs')], { cwd: root, stdio: ['ignore', 'ignore', 'inherit'] });
+const debian = ensureDebianRoot();
+if (!debian.root) fail(`the prebuilt modules are compiled against a Debian ${suite} root, and there is none: ${debian.reason}`);
+// The Node modules alone, with this machine's compiler and the root's C library.
+const configured = (() => {
+  try {
+    return /^VELLUM_SYSROOT:\w+=(.*)$/m.exec(readFileSync(path.join(portableDir, 'CMakeCache.txt'), 'utf8'))?.[1] === debian.root;
+  } catch {
+    return false;
+  }
+})();
+if (!configured || !existsSync(path.join(portableDir, 'build.ninja'))) {
+  rmSync(portableDir, { recursive: true, force: true });
+  // libyaml as this machine has it, the version the tests run against: its
+  // static library, and its header copied aside (its folder holds this
+  // machine's C headers, which must stay off the include path).
+  const yaml = (variable) => run('pkg-config', [`--variable=${variable}`, 'yaml-0.1']).trim();
+  const yamlInclude = path.join(portableDir, 'yaml-include');
+  mkdirSync(yamlInclude, { recursive: true });
+  copyFileSync(path.join(yaml('includedir'), 'yaml.h'), path.join(yamlInclude, 'yaml.h'));
+  run('cmake', ['-S', root, '-B', portableDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release', '-DVELLUM_TESTS=OFF',
+    `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', 'glibc-sysroot.cmake')}`, `-DVELLUM_SYSROOT=${debian.root}`,
+    `-DYAML_INCLUDE_DIR=${yamlInclude}`, `-DYAML_STATIC_LIBRARY=${path.join(yaml('libdir'), 'libyaml.a')}`]);
+}
+// Every module the build defines (ninja knows its target).
+const built = moduleNames.filter((name) => spawnSync('ninja', ['-C', portableDir, '-t', 'query', name], { stdio: 'ignore' }).status === 0);
+console.error(`package: building ${built.join(', ')} against Debian ${suite}'s glibc in ${path.relative(process.cwd(), portableDir) || '.'}`);
+run('cmake', ['--build', portableDir, '--target', ...built]);
 
 rmSync(outDir, { recursive: true, force: true });
 mkdirSync(outDir, { recursive: true });
@@ -56,19 +80,17 @@ const prebuiltDir = path.join(outDir, prebuilt);
 mkdirSync(prebuiltDir);
 let glibc = '0';
 const files = [];
-// Every module the build defines (ninja knows its target).
-const built = moduleNames.filter((name) => spawnSync('ninja', ['-C', buildDir, '-t', 'query', name], { stdio: 'ignore' }).status === 0);
 for (const name of built) {
-  const file = path.join(buildDir, `${name}.node`);
+  const file = path.join(portableDir, `${name}.node`);
   try {
     copyFileSync(file, path.join(prebuiltDir, `${name}.node`));
   } catch {
     fail(`${file} is missing: the build did not make it`);
   }
-  const { needed, glibc: version } = linkage(file);
-  const foreign = needed.filter((library) => !systemLibraries.has(library));
-  if (foreign.length > 0) fail(`${name}.node links ${foreign.join(', ')} dynamically; configure the build with VELLUM_STATIC_RUNTIME=ON`);
-  if (version.localeCompare(glibc, 'en', { numeric: true }) > 0) glibc = version;
+  const { problems, newest } = loadRequirements(file);
+  if (problems.length > 0) fail(`${name}.node would not load on every system with glibc ${glibcTarget} or newer:\n  ${problems.join('\n  ')}`);
+  if (!newest.GLIBC) fail(`${name}.node names no glibc version: readelf found no version needs`);
+  if (newer(newest.GLIBC, glibc)) glibc = newest.GLIBC;
   files.push(`${name}.node`);
 }
 writeFileSync(
@@ -88,7 +110,10 @@ writeFileSync(
     2,
   )}\n`,
 );
-writeFileSync(path.join(prebuiltDir, 'README.md'), `# ${prebuilt}\n\nThe native modules of \`${manifest.name}\` built for Linux x64 (glibc ${glibc} or newer, libyaml and the C++ runtime linked in). Install \`${manifest.name}\`; npm adds this package where it fits.\n`);
+writeFileSync(
+  path.join(prebuiltDir, 'README.md'),
+  `# ${prebuilt}\n\nThe native modules of \`${manifest.name}\` for Linux x64. They need glibc ${glibc} or newer and libgcc_s, which every glibc system has (npm's \`libc\` field names no version); libyaml and the C++ runtime are linked in. Install \`${manifest.name}\`; npm adds this package where it fits.\n`,
+);
 
 // The package itself: its files as published, with the platform package as an optional dependency.
 const packageDir = path.join(outDir, manifest.name);

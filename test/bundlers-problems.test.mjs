@@ -1,7 +1,7 @@
 // Each kind of problem in a page reaches the bundler as its own error or
 // warning, with the page's file, line and column: esbuild's errors and
-// warnings, Vite's (Rollup's) this.error and this.warn, webpack's emitError
-// and emitWarning.
+// warnings, Vite's (Rollup's) this.error and this.warn, webpack's (and
+// rspack's) emitError and emitWarning.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';

@@ -1,8 +1,9 @@
-// The three bundler integrations on one fixture tree: an MDX page with
-// frontmatter, a local component, a provided component and a layout, and a
-// Markdown page with a local image. Each bundle is rendered with React and
-// must give the same HTML, each page module exports its facts, and the
-// bundle's source map leads back into the pages.
+// The bundler integrations (esbuild, Vite, webpack, and rspack running the
+// webpack loader) on one fixture tree: an MDX page with frontmatter, a local
+// component, a provided component and a layout, and a Markdown page with a
+// local image. Each bundle is rendered with React and must give the same HTML,
+// each page module exports its facts, and the bundle's source map leads back
+// into the pages.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';

@@ -1,14 +1,18 @@
 // The package as a user's project gets it: `npm run package` makes the package
 // tarball and the platform package with the prebuilt modules; both install
 // into a fresh project with npm, nothing is built at install time, and each
-// bundler's plugin bundles the fixture site there.
+// bundler's plugin bundles the fixture site there. The prebuilt modules also
+// load under an older glibc than this machine's (a Debian 11 root, entered
+// with chroot) and compile pages there exactly as the tested build does.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { chmodSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
+import { ensureDebianRoot, suite } from '../scripts/debian-root.mjs';
+import { newer } from '../scripts/linkage.mjs';
 import { buildDir, repoRoot } from './support/module.mjs';
 import { assertRendered, expectedPages, siteDir } from './support/site.mjs';
 
@@ -21,10 +25,22 @@ const sanitized = (() => {
     return false;
   }
 })();
-const skip = !supported ? 'the prebuilt platform package is made on Linux x64 with glibc only' : sanitized ? 'a sanitizer build is not packaged' : false;
+// The prebuilt modules are compiled against the Debian root's C library (made
+// once, then cached: about a minute, or a notice where it cannot be made).
+const debian = supported && !sanitized ? ensureDebianRoot({ log: (line) => console.log(`# ${line}`) }) : {};
+const skip = !supported
+  ? 'the prebuilt platform package is made on Linux x64 with glibc only'
+  : sanitized
+    ? 'a sanitizer build is not packaged'
+    : !debian.root
+      ? `no Debian ${suite} root to compile the prebuilt modules against: ${debian.reason}`
+      : false;
 if (skip) console.log(`# package test skipped: ${skip}`);
+const chrootSkip = skip || (process.getuid() !== 0 ? 'entering the Debian root with chroot needs root' : false);
+if (!skip && chrootSkip) console.log(`# older-glibc test skipped: ${chrootSkip}`);
 
 let project;
+let tarballs;
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: 'utf8', ...options });
@@ -37,7 +53,7 @@ const installed = (name) => `${name}@${JSON.parse(readFileSync(path.join(repoRoo
 
 before(() => {
   if (skip) return;
-  const tarballs = run(process.execPath, [path.join(repoRoot, 'scripts', 'package.mjs')], { cwd: repoRoot })
+  tarballs = run(process.execPath, [path.join(repoRoot, 'scripts', 'package.mjs')], { cwd: repoRoot })
     .stdout.split('\n')
     .filter((line) => line.endsWith('.tgz'))
     .map((line) => path.resolve(repoRoot, line));
@@ -47,7 +63,7 @@ before(() => {
   // --ignore-scripts: what npm does with a dependency whose install script the user has not approved.
   const env = { ...process.env };
   delete env.VELLUM_BUILD_DIR;
-  run('npm', ['install', '--ignore-scripts', '--prefer-offline', '--no-audit', '--no-fund', ...tarballs, ...['react', 'react-dom', 'esbuild', 'vite', 'webpack'].map(installed)], { cwd: project, env });
+  run('npm', ['install', '--ignore-scripts', '--prefer-offline', '--no-audit', '--no-fund', ...tarballs, ...['react', 'react-dom', 'esbuild', 'vite', 'webpack', '@rspack/core'].map(installed)], { cwd: project, env });
   cpSync(siteDir, path.join(project, 'site'), { recursive: true });
   for (const file of ['bundle.mjs', 'jsx-loader.cjs']) cpSync(path.join(repoRoot, 'test', 'support', file), path.join(project, file));
 });
@@ -108,7 +124,7 @@ test('where no prebuilt module fits, the install script prints the command for m
   }
 });
 
-for (const bundler of ['esbuild', 'vite', 'webpack']) {
+for (const bundler of ['esbuild', 'vite', 'webpack', 'rspack']) {
   test(`${bundler} bundles the fixture site in the project`, { skip }, () => {
     const outDir = path.join(project, 'out', bundler);
     const result = JSON.parse(node(['bundle.mjs', bundler, 'site/app.jsx', outDir, 'site/docs']).stdout);
@@ -117,3 +133,85 @@ for (const bundler of ['esbuild', 'vite', 'webpack']) {
     assert.deepEqual(result.pages, expectedPages);
   });
 }
+
+// Pages that take the paths where the C library and the C++ runtime matter:
+// numbers printed and parsed, YAML, Unicode, and parse errors, which unwind
+// through the system's libgcc_s.
+function pagesToCompile() {
+  const docs = path.join(siteDir, 'docs');
+  const page = (file, value) => ({ value, filepath: path.join('/site/docs', file), development: file.startsWith('dev'), root: '/site/docs' });
+  return [
+    ...readdirSync(docs).filter((file) => /\.mdx?$/.test(file)).map((file) => page(file, readFileSync(path.join(docs, file), 'utf8'))),
+    page('numbers.mdx', '---\nratio: 0.1\nbig: 1e21\nwhen: 2024-01-02\nname: Ünïcödé ✓\n---\n# Numbers {0.1 + 0.2}\n\nexport const n = [1e21, 5e-324, 0x1F, 1_000.5]\n\n:::tip[Note]\nSee [up](../../outside.md).\n:::\n'),
+    page('dev-broken.mdx', '# Broken\n\n{1 +}\n\nexport const x = (;\n\n<Missing />\n'),
+    page('bad-yaml.md', '---\nkey: [unclosed\n---\n# Bad\n'),
+  ];
+}
+
+// Compiles the pages with the installed package as a user's program does and
+// prints what came back, with the glibc it ran on and the modules it loaded.
+const checkScript = `
+const { compile, compileSync } = require('vellum-mdx');
+const { compileReportSync } = require('vellum-mdx/tooling');
+const pages = require('./pages.json');
+const attempt = (f) => { try { return f(); } catch (error) { return { threw: error.message }; } };
+(async () => {
+  const output = {
+    glibc: process.report.getReport().header.glibcVersionRuntime,
+    loaded: Object.keys(require.cache).filter((file) => file.endsWith('.node')),
+    sync: pages.map((page) => attempt(() => compileSync(page))),
+    async: await Promise.all(pages.map((page) => compile(page).catch((error) => ({ threw: error.message })))),
+    reports: pages.map((page) => compileReportSync(page)),
+  };
+  require('fs').writeFileSync(require('path').join(__dirname, 'output.json'), JSON.stringify(output));
+})();
+`;
+
+// Runs the check script in dir with this machine's node, or inside the Debian
+// root; returns what it wrote and its output (where the main module reports
+// problems).
+function check(dir, { chrootTo, env = {} } = {}) {
+  writeFileSync(path.join(dir, 'check.js'), checkScript);
+  writeFileSync(path.join(dir, 'pages.json'), JSON.stringify(pagesToCompile()));
+  const options = { env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', HOME: '/tmp', ...env }, maxBuffer: 64 << 20 };
+  let result;
+  if (chrootTo) {
+    // This machine's node: Debian 11's own is too old for the package's JavaScript.
+    copyFileSync(process.execPath, path.join(dir, 'node'));
+    chmodSync(path.join(dir, 'node'), 0o755);
+    const inside = `/${path.relative(chrootTo, dir)}`;
+    result = run('chroot', [chrootTo, `${inside}/node`, `${inside}/check.js`], options);
+  } else {
+    result = run(process.execPath, [path.join(dir, 'check.js')], options);
+  }
+  return { ...JSON.parse(readFileSync(path.join(dir, 'output.json'), 'utf8')), stdout: result.stdout, stderr: result.stderr };
+}
+
+test(`the prebuilt modules load under Debian ${suite}'s older glibc and compile pages as the tested build does`, { skip: chrootSkip }, () => {
+  // The expected results: the modules this test run built, on this machine.
+  const host = mkdtempSync(path.join(os.tmpdir(), 'vellum-check-'));
+  const dir = mkdtempSync(path.join(debian.root, 'tmp', 'vellum-'));
+  try {
+    mkdirSync(path.join(host, 'node_modules'));
+    symlinkSync(repoRoot, path.join(host, 'node_modules', 'vellum-mdx'));
+    const wanted = check(host, { env: { VELLUM_BUILD_DIR: buildDir } });
+    assert.equal(wanted.loaded.length, 2);
+    assert.ok(wanted.reports.some((report) => report.problems.some((problem) => problem.severity === 'error')), 'a page fails to parse');
+    assert.ok(wanted.sync.some((result) => result.threw), 'a page fails');
+
+    for (const tarball of tarballs) {
+      const name = path.basename(tarball).replace(/-\d+\.\d+\.\d+\.tgz$/, '');
+      mkdirSync(path.join(dir, 'node_modules', name), { recursive: true });
+      run('tar', ['-xzf', tarball, '-C', path.join(dir, 'node_modules', name), '--strip-components=1']);
+    }
+    const got = check(dir, { chrootTo: debian.root });
+
+    assert.ok(newer(wanted.glibc, got.glibc), `ran on glibc ${got.glibc}, not older than this machine's ${wanted.glibc}`);
+    const prebuilt = `/${path.relative(debian.root, dir)}/node_modules/vellum-mdx-linux-x64-gnu`;
+    assert.deepEqual(got.loaded, [`${prebuilt}/vellum_mdx.node`, `${prebuilt}/vellum_mdx_tooling.node`]);
+    for (const key of ['sync', 'async', 'reports', 'stdout', 'stderr']) assert.deepEqual(got[key], wanted[key], key);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(host, { recursive: true, force: true });
+  }
+});

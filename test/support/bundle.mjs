@@ -1,8 +1,8 @@
-// Bundles an entry with esbuild, Vite or webpack through the package's
+// Bundles an entry with esbuild, Vite, webpack or rspack through the package's
 // plugins, the way a project that depends on vellum-mdx does, and reports the
 // build's problems in one shape. Imports resolve from this file's directory,
 // so a copy of it inside another project uses that project's packages.
-//   node bundle.mjs <esbuild|vite|webpack> <entry> <outDir> <root>  (prints the result as JSON)
+//   node bundle.mjs <esbuild|vite|webpack|rspack> <entry> <outDir> <root>  (prints the result as JSON)
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -81,9 +81,9 @@ async function withVite({ entry, outDir, root, development }) {
   }
 }
 
-async function withWebpack({ entry, outDir, root, development }) {
-  const { default: webpack } = await import('webpack');
-  const compiler = webpack({
+// One configuration for webpack and rspack, which takes webpack's.
+function webpackConfig({ entry, outDir, root, development }) {
+  return {
     mode: development ? 'development' : 'production',
     context: path.dirname(entry),
     entry: `./${path.basename(entry)}`,
@@ -101,13 +101,17 @@ async function withWebpack({ entry, outDir, root, development }) {
         { test: /\.png$/, type: 'asset/resource' },
       ],
     },
-  });
+  };
+}
+
+// Runs a webpack-style compiler; its problems come as messages that the
+// loader begins with the place.
+async function runWebpackStyle(compiler, { entry, outDir }, messageOf) {
   const stats = await new Promise((resolve, reject) => compiler.run((error, result) => (error ? reject(error) : resolve(result))));
   await new Promise((resolve) => compiler.close(resolve));
-  // webpack prints a loader's message as it is; the plugin puts the place first.
   const messages = (list) =>
     list.map((e) => {
-      const text = (e.error ?? e.warning)?.message ?? e.message;
+      const text = messageOf(e);
       const m = /^(.*?):(\d+):(\d+): ([^]*)$/.exec(text) || /^(\/[^:]*): ([^]*)$/.exec(text);
       if (!m) return problem(text);
       return m.length === 5 ? problem(m[4], m[1], Number(m[2]), Number(m[3])) : problem(m[2], m[1]);
@@ -116,7 +120,20 @@ async function withWebpack({ entry, outDir, root, development }) {
   return { output: errors.length ? null : path.join(outDir, `${path.parse(entry).name}.mjs`), errors: messages(errors), warnings: messages(warnings) };
 }
 
-export const bundlers = { esbuild: withEsbuild, vite: withVite, webpack: withWebpack };
+async function withWebpack(options) {
+  const { default: webpack } = await import('webpack');
+  // webpack prints a loader's message as it is, wrapped in its ModuleError.
+  return runWebpackStyle(webpack(webpackConfig(options)), options, (e) => (e.error ?? e.warning)?.message ?? e.message);
+}
+
+async function withRspack(options) {
+  const { rspack } = await import('@rspack/core');
+  // rspack frames the loader's message: a heading line, then each of its lines after "│ ".
+  const unframe = (message) => message.split('\n').slice(1).map((line) => line.replace(/^\s*│ ?/, '')).join('\n').trimEnd();
+  return runWebpackStyle(rspack(webpackConfig(options)), options, (e) => unframe(e.message));
+}
+
+export const bundlers = { esbuild: withEsbuild, vite: withVite, webpack: withWebpack, rspack: withRspack };
 
 // Renders the bundle's App export to static markup with the React next to this file.
 export async function renderApp(output) {

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/auxv.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vellum {
@@ -11,7 +12,8 @@ namespace {
 // The lowest address of the calling thread's stack, 0 when unknown.
 std::uintptr_t stack_low_end() {
 #if defined(__linux__) && defined(__GLIBC__)
-  if (gettid() == getpid()) {
+  // The system call rather than gettid(), which glibc has only since 2.30.
+  if (syscall(SYS_gettid) == getpid()) {
     // The main thread. Asking pthread_getattr_np here reads /proc/self/maps,
     // which costs more than many a compilation; the same answer comes from
     // the top of the initial stack (the program's file name is stored right

@@ -1,0 +1,125 @@
+// A Debian 11 (bullseye, glibc 2.31) root, made once with debootstrap and kept
+// in a cache folder. The prebuilt modules are compiled against its C library
+// (cmake/glibc-sysroot.cmake), and the package test runs them inside it.
+//   node scripts/debian-root.mjs   (makes the root when missing, prints its path)
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, renameSync, rmSync, symlinkSync, unlinkSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const suite = 'bullseye';
+// The C library's headers and link files; the base system has its runtime
+// libraries (and libgcc_s and libstdc++ for the package test's node).
+const packages = ['libc6-dev'];
+const mirror = process.env.VELLUM_DEBIAN_MIRROR || 'http://deb.debian.org/debian';
+// debootstrap checks the suite's Release file against this keyring, so nothing unsigned is unpacked.
+const keyring = '/usr/share/keyrings/debian-archive-keyring.gpg';
+
+export function cacheDir() {
+  if (process.env.VELLUM_CACHE_DIR) return path.resolve(process.env.VELLUM_CACHE_DIR);
+  return path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'), 'vellum-mdx');
+}
+
+export const rootDir = () => path.join(cacheDir(), `debian-${suite}-amd64`);
+
+// What the finished root says about itself; a root without it (an interrupted
+// run) or made for other packages is made again.
+const stamp = { suite, packages };
+const stampFile = (root) => path.join(root, '.vellum-root.json');
+
+function ready(root) {
+  try {
+    return JSON.stringify(JSON.parse(readFileSync(stampFile(root), 'utf8'))) === JSON.stringify(stamp);
+  } catch {
+    return false;
+  }
+}
+
+// Why the root cannot be made here, or null when it can.
+function obstacle() {
+  if (process.platform !== 'linux' || process.arch !== 'x64') return 'the root is made on Linux x64 only';
+  if (typeof process.getuid !== 'function' || process.getuid() !== 0) return 'debootstrap and chroot need root';
+  if (!existsSync(keyring)) return `${keyring} is missing (Debian: apt-get install debian-archive-keyring)`;
+  return null;
+}
+
+const has = (command) => spawnSync('sh', ['-c', `command -v ${command}`], { stdio: 'ignore' }).status === 0;
+
+function ensureDebootstrap() {
+  if (has('debootstrap')) return null;
+  if (!has('apt-get')) return 'debootstrap is missing and there is no apt-get to install it';
+  const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
+  for (const args of [['update', '-qq'], ['install', '-y', '-qq', 'debootstrap']]) {
+    const result = spawnSync('apt-get', args, { env, encoding: 'utf8' });
+    if (result.status !== 0) return `apt-get ${args.join(' ')} failed: ${(result.stderr || result.error?.message || '').trim()}`;
+  }
+  return has('debootstrap') ? null : 'debootstrap is missing after installing it';
+}
+
+// Absolute links inside the root (libc.so.6, ld-linux's path in /lib64) point
+// at this machine's files when the compiler reads the root from outside: each
+// becomes a link relative to its own place in the root.
+function relativizeLinks(root, dir) {
+  let entries;
+  try {
+    entries = readdirSync(path.join(root, dir), { withFileTypes: true });
+  } catch {
+    return;
+  }
+  for (const entry of entries) {
+    const rel = path.join(dir, entry.name);
+    const full = path.join(root, rel);
+    if (entry.isSymbolicLink()) {
+      const target = readlinkSync(full);
+      if (!path.isAbsolute(target)) continue;
+      unlinkSync(full);
+      symlinkSync(path.relative(path.dirname(path.join('/', rel)), target) || '.', full);
+    } else if (entry.isDirectory()) {
+      relativizeLinks(root, rel);
+    }
+  }
+}
+
+// Returns { root } with the root's path, or { reason } saying why there is none.
+export function ensureDebianRoot({ log = (line) => console.error(line) } = {}) {
+  const root = rootDir();
+  if (ready(root)) return { root };
+  const blocked = obstacle() || ensureDebootstrap();
+  if (blocked) return { reason: blocked };
+
+  mkdirSync(cacheDir(), { recursive: true });
+  const partial = `${root}.partial-${process.pid}`;
+  rmSync(partial, { recursive: true, force: true });
+  log(`vellum-mdx: making a Debian ${suite} root in ${root} (once; later runs reuse it)`);
+  const result = spawnSync('debootstrap', ['--variant=minbase', `--keyring=${keyring}`, `--include=${packages.join(',')}`, suite, partial, mirror], {
+    encoding: 'utf8',
+    maxBuffer: 64 << 20,
+  });
+  if (result.status !== 0) {
+    const tail = `${result.stdout || ''}${result.stderr || ''}`.trim().split('\n').slice(-5).join('\n');
+    rmSync(partial, { recursive: true, force: true });
+    return { reason: `debootstrap ${suite} from ${mirror} failed (${result.error?.message || `exit ${result.status}`}):\n${tail}` };
+  }
+  // Downloaded packages are not needed once unpacked.
+  rmSync(path.join(partial, 'var', 'cache', 'apt', 'archives'), { recursive: true, force: true });
+  for (const dir of ['usr/lib', 'usr/lib64', 'usr/include']) relativizeLinks(partial, dir);
+  writeFileSync(stampFile(partial), `${JSON.stringify(stamp)}\n`);
+  // Another run may have finished first; either root serves.
+  if (ready(root)) {
+    rmSync(partial, { recursive: true, force: true });
+    return { root };
+  }
+  rmSync(root, { recursive: true, force: true });
+  renameSync(partial, root);
+  return { root };
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const { root, reason } = ensureDebianRoot();
+  if (!root) {
+    console.error(`vellum-mdx: no Debian ${suite} root: ${reason}`);
+    process.exit(1);
+  }
+  console.log(root);
+}
