@@ -55,6 +55,8 @@ before(async () => {
   context = await driver.launchPersistentContext(userDataDir, {
     executablePath: chromium.path,
     headless: true,
+    // Scrollbars as a reader sees them, in the screenshot too.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
 });
@@ -65,7 +67,7 @@ after(async () => {
   if (userDataDir) rmSync(userDataDir, { recursive: true, force: true });
 });
 
-test('the built example site: index, sidebar, an internal link, heading anchors, a provided component and an image', { skip }, async () => {
+test('the built example site: index, sidebar, an internal link, heading anchors, a provided component, an image, a wide code block that scrolls and a tip box', { skip }, async () => {
   const page = context.pages()[0] ?? (await context.newPage());
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -104,6 +106,28 @@ test('the built example site: index, sidebar, an internal link, heading anchors,
 
   await page.goto(`${site.url}guide/getting-started`);
   await page.locator('main img').evaluate((img) => img.decode());
+  // A code line wider than the column scrolls inside its block; the page keeps the window's width.
+  const layout = await page.evaluate(() => {
+    const pre = [...document.querySelectorAll('main pre')].find((block) => block.textContent.includes('compileSync({'));
+    const before = pre.scrollLeft;
+    pre.scrollLeft = 100;
+    return {
+      pageWidth: document.documentElement.scrollWidth,
+      window: window.innerWidth,
+      wider: pre.scrollWidth > pre.clientWidth,
+      scrolled: pre.scrollLeft - before,
+      inColumn: pre.getBoundingClientRect().right <= document.querySelector('main').getBoundingClientRect().right,
+    };
+  });
+  assert.deepEqual(layout, { pageWidth: layout.window, window: layout.window, wider: true, scrolled: 100, inColumn: true });
+  await page.locator('main pre', { hasText: 'compileSync({' }).evaluate((pre) => (pre.scrollLeft = 0));
+  // The :::tip container is a box of its own, its title set apart.
+  const tip = await page.locator('main .vellum-directive.tip').evaluate((box) => {
+    const style = getComputedStyle(box);
+    const title = getComputedStyle(box.querySelector('.vellum-directive-title'));
+    return { tinted: style.backgroundColor !== getComputedStyle(document.body).backgroundColor, edge: style.borderLeftWidth, titleColoured: title.color === style.borderLeftColor, bold: Number(title.fontWeight) >= 600 };
+  });
+  assert.deepEqual(tip, { tinted: true, edge: '4px', titleColoured: true, bold: true });
   mkdirSync(path.dirname(screenshot), { recursive: true });
   await page.screenshot({ path: screenshot, fullPage: true });
   assert.deepEqual(problems, []);
