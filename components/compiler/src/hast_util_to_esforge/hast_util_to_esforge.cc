@@ -73,28 +73,39 @@ class Converter {
   std::vector<es::Node*> esm_items;
   std::vector<es::Comment> comments;
 
-  // One JSX child, or null when the node yields nothing.
+  // One JSX child, or null when the node yields nothing. Only the nodes with
+  // children recurse; their frames hold no more than the recursion needs (the
+  // rest is out of line), so that deep trees use little stack in every build.
   Result<es::Node*> convert(const hast::Node& node, std::uint32_t depth) {
     if (depth > kMaxDepth || !stack_.has_room()) return Error{"Cannot convert the document: it nests too deeply"};
     switch (node.kind) {
-      case hast::NodeKind::Root: {
-        auto* fragment = make_fragment(arena_, span_of(node.position));
-        Result<es::NodeList> children = convert_children(node, depth);
-        if (!children.ok()) return children.take_error();
-        fragment->children = trim_root_children(arena_, children.value());
-        return static_cast<es::Node*>(fragment);
-      }
+      case hast::NodeKind::Root: return convert_fragment(node, depth, true);
       case hast::NodeKind::Element: return convert_element(node, depth);
-      case hast::NodeKind::MdxJsxElement: {
-        if (!node.mdx->name) {
-          auto* fragment = make_fragment(arena_, span_of(node.position));
-          Result<es::NodeList> children = convert_children(node, depth);
-          if (!children.ok()) return children.take_error();
-          fragment->children = children.value();
-          return static_cast<es::Node*>(fragment);
-        }
-        return convert_jsx_element(node, depth);
-      }
+      case hast::NodeKind::MdxJsxElement:
+        return node.mdx->name ? convert_jsx_element(node, depth) : convert_fragment(node, depth, false);
+      default: return convert_leaf(node);
+    }
+  }
+
+ private:
+  es::Node* container(es::Node* expression, es::Span span) {
+    auto* node = es::make<es::JSXExpressionContainer>(arena_, span);
+    node->expression = expression;
+    return node;
+  }
+
+  // A root (its blank line breaks trimmed) or a nameless JSX element.
+  Result<es::Node*> convert_fragment(const hast::Node& node, std::uint32_t depth, bool trim) {
+    Result<es::NodeList> children = convert_children(node, depth);
+    if (!children.ok()) return children.take_error();
+    auto* fragment = make_fragment(arena_, span_of(node.position));
+    fragment->children = trim ? trim_root_children(arena_, children.value()) : children.value();
+    return static_cast<es::Node*>(fragment);
+  }
+
+  // Texts, comments, doctypes and the embedded ECMAScript.
+  [[gnu::noinline]] Result<es::Node*> convert_leaf(const hast::Node& node) {
+    switch (node.kind) {
       case hast::NodeKind::Text: {
         if (node.value.empty()) return static_cast<es::Node*>(nullptr);
         es::Span span = span_of(node.position);
@@ -105,10 +116,9 @@ class Converter {
         comments.push_back(es::Comment{es::Comment::Kind::Block, keep(node.value), span});
         return container(es::make<es::JSXEmptyExpression>(arena_, span), span);
       }
-      case hast::NodeKind::Doctype: return static_cast<es::Node*>(nullptr);
       case hast::NodeKind::MdxjsEsm: {
-        Result<std::vector<es::Node*>> items =
-            esforge::parse_esm_block(arena_, keep(node.value), std::span(node.mdx->stops.data(), node.mdx->stops.size()), stack_);
+        Result<std::vector<es::Node*>> items = esforge::parse_esm_block(
+            arena_, keep(node.value), std::span(node.mdx->stops.data(), node.mdx->stops.size()), stack_);
         if (!items.ok()) return items.take_error();
         esm_items.insert(esm_items.end(), items->begin(), items->end());
         return static_cast<es::Node*>(nullptr);
@@ -122,15 +132,8 @@ class Converter {
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
         return container(inner, span);
       }
+      default: return static_cast<es::Node*>(nullptr);  // a doctype
     }
-    return static_cast<es::Node*>(nullptr);
-  }
-
- private:
-  es::Node* container(es::Node* expression, es::Span span) {
-    auto* node = es::make<es::JSXExpressionContainer>(arena_, span);
-    node->expression = expression;
-    return node;
   }
 
   Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
@@ -191,6 +194,23 @@ class Converter {
   }
 
   Result<es::Node*> convert_element(const hast::Node& node, std::uint32_t depth) {
+    Result<es::NodeList> attributes = element_attributes(node);
+    if (!attributes.ok()) return attributes.take_error();
+    Result<es::NodeList> children = convert_children(node, depth);
+    if (!children.ok()) return children.take_error();
+    return build_element(keep(node.tag_name), attributes.value(), children.value(), span_of(node.position));
+  }
+
+  Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
+    Result<es::NodeList> attributes = jsx_attributes(node);
+    if (!attributes.ok()) return attributes.take_error();
+    Result<es::NodeList> children = convert_children(node, depth);
+    if (!children.ok()) return children.take_error();
+    return build_element(keep(*node.mdx->name), attributes.value(), children.value(),
+                         span_of(node.position, kExplicitJsxContext));
+  }
+
+  [[gnu::noinline]] Result<es::NodeList> element_attributes(const hast::Node& node) {
     es::NodeList attributes;
     for (const hast::Property& property : node.properties) {
       es::Node* value = nullptr;
@@ -209,12 +229,10 @@ class Converter {
       if (!attr.ok()) return attr.take_error();
       attributes.push_back(arena_, attr.value());
     }
-    Result<es::NodeList> children = convert_children(node, depth);
-    if (!children.ok()) return children.take_error();
-    return build_element(keep(node.tag_name), attributes, children.value(), span_of(node.position));
+    return attributes;
   }
 
-  Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
+  [[gnu::noinline]] Result<es::NodeList> jsx_attributes(const hast::Node& node) {
     es::NodeList attributes;
     for (const hast::JsxAttribute* jsx : node.mdx->attributes) {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
@@ -243,9 +261,7 @@ class Converter {
       if (!attr.ok()) return attr.take_error();
       attributes.push_back(arena_, attr.value());
     }
-    Result<es::NodeList> children = convert_children(node, depth);
-    if (!children.ok()) return children.take_error();
-    return build_element(keep(*node.mdx->name), attributes, children.value(), span_of(node.position, kExplicitJsxContext));
+    return attributes;
   }
 
   Arena& arena_;
