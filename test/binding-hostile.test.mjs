@@ -132,6 +132,36 @@ test('a process that exits with compilations in flight ends normally', () => {
   }
 });
 
+// Long results are strings over the module's own memory, which V8 releases
+// when a worker's isolate goes, after Node.js has let go of the module (when
+// only workers loaded it, as here: the main thread does not).
+test('workers that end holding long results, or are terminated holding them, leave the process well', () => {
+  const script = `
+    const { Worker } = require('node:worker_threads');
+    const source = 'const { compile, compileSync } = require(' + JSON.stringify(${JSON.stringify(repoRoot)}) + ');' +
+      'const big = "Text *a* \\\\u201cb\\\\u201d [c](d)\\\\n\\\\n".repeat(5000);' +
+      'globalThis.kept = [compileSync({ value: big, filepath: "w.md", development: false, root: "" })];' +
+      'compile({ value: big, filepath: "w.md", development: false, root: "" }).then((r) => { kept.push(r);' +
+      '  require("node:worker_threads").parentPort.postMessage(r.code.length > 100000 ? "long" : "short"); });';
+    const said = [];
+    let ended = 0;
+    for (let i = 0; i < 4; i++) {
+      const worker = new Worker(source, { eval: true });
+      worker.on('message', (m) => {
+        said.push(m);
+        if (i % 2) worker.terminate();  // the others end on their own
+      });
+      worker.on('exit', () => {
+        if (++ended === 4) process.stdout.write(said.join(','));
+      });
+    }
+  `;
+  const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', timeout: 180_000 });
+  assert.equal(child.signal, null, child.stderr);
+  assert.equal(child.status, 0, child.stderr);
+  assert.equal(child.stdout, 'long,long,long,long');
+});
+
 test('a worker that is terminated with compilations in flight leaves the process well', () => {
   const child = run(`
     const { Worker } = require('node:worker_threads');

@@ -36,6 +36,7 @@ napi_value call_sync(napi_env env, napi_callback_info info) {
   std::optional<CompileOptions> options = read_argument(env, info);
   if (!options) return nullptr;
   finish_reading(*options);
+  release_copies(*options);
   BindingError error;
   napi_value value = Job::write(env, Job::run(*options), &error);
   if (value == nullptr) throw_error(env, error);
@@ -56,8 +57,11 @@ struct WorkContext {
 template <class Job>
 void execute(napi_env, void* data) {
   auto* context = static_cast<WorkContext<Job>*>(data);
+  // The copies go with the context, on the JavaScript thread that made them;
+  // the UTF-8 texts made here go here.
   finish_reading(context->options);
   context->outcome.emplace(Job::run(context->options));
+  release_texts(context->options);
 }
 
 template <class Job>

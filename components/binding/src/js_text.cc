@@ -134,58 +134,60 @@ char32_t decode(const unsigned char* s, std::size_t n, std::size_t* i) {
 
 }  // namespace
 
-JsText::JsText(std::string&& utf8) : latin1_(std::move(utf8)) {
-  const std::size_t n = latin1_.size();
-  auto* s = reinterpret_cast<unsigned char*>(latin1_.data());
-  std::size_t i = ascii_prefix(s, n);
-  if (i == n) return;
-
-  // Latin-1 in place: never longer than its UTF-8, so writing trails reading.
-  std::size_t written = i;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      std::size_t run = ascii_prefix(s + i, n - i);
-      std::memmove(s + written, s + i, run);
-      written += run;
-      i += run;
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n && continuation(s[i + 1])) {
-      s[written++] = static_cast<unsigned char>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-      i += 2;
-    } else {
-      break;
-    }
-  }
-  if (i == n) {
-    latin1_.resize(written);
-    return;
-  }
-
-  // A character past U+00FF: UTF-16, from the Latin-1 written so far and the
-  // UTF-8 still unread. Every unread byte gives at most one unit.
-  two_byte_ = true;
-  utf16_.resize(written + (n - i));
-  char16_t* out = utf16_.data();
-  for (std::size_t k = 0; k < written; ++k) out[k] = s[k];
-  std::size_t units = written;
+JsForm js_form(std::string_view utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  JsForm form;
+  std::size_t i = 0;
   while (i < n) {
     if (s[i] < 0x80) {
-      std::size_t run = widen_ascii(s + i, n - i, out + units);
+      std::size_t run = ascii_prefix(s + i, n - i);
+      form.length += run;
+      i += run;
+      continue;
+    }
+    char32_t cp = decode(s, n, &i);
+    if (cp > 0xFF) form.two_byte = true;
+    form.length += cp >= 0x10000 ? 2 : 1;
+  }
+  return form;
+}
+
+void write_js_form(std::string_view utf8, const JsForm& form, void* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  if (!form.two_byte) {
+    auto* bytes = static_cast<unsigned char*>(out);
+    while (i < n) {
+      if (s[i] < 0x80) {
+        std::size_t run = ascii_prefix(s + i, n - i);
+        std::memcpy(bytes, s + i, run);
+        bytes += run;
+        i += run;
+        continue;
+      }
+      *bytes++ = static_cast<unsigned char>(decode(s, n, &i));  // at most U+00FF here
+    }
+    return;
+  }
+  auto* units = static_cast<char16_t*>(out);
+  while (i < n) {
+    if (s[i] < 0x80) {
+      std::size_t run = widen_ascii(s + i, n - i, units);
       units += run;
       i += run;
-      if (i < n && s[i] < 0x80) out[units++] = s[i++];
+      if (i < n && s[i] < 0x80) *units++ = s[i++];
       continue;
     }
     char32_t cp = decode(s, n, &i);
     if (cp >= 0x10000) {
-      out[units++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out[units++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      *units++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *units++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      out[units++] = static_cast<char16_t>(cp);
+      *units++ = static_cast<char16_t>(cp);
     }
   }
-  utf16_.resize(units);
-  std::string().swap(latin1_);
 }
 
 std::string utf8_from_utf16(const char16_t* units, std::size_t length) {

@@ -6,27 +6,27 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vellum::binding {
 
-// A result text ready to become a JavaScript string. It holds one byte per
-// character when every character is at most U+00FF (ASCII text keeps its
-// buffer unchanged), UTF-16 otherwise. Invalid UTF-8 becomes U+FFFD, one per
-// maximal ill-formed subsequence, as V8 decodes UTF-8.
-class JsText {
- public:
-  JsText() = default;
-  explicit JsText(std::string&& utf8);
+// How a UTF-8 text is held as a JavaScript string: one byte per character
+// (Latin-1, of which ASCII is a part) when every character is at most U+00FF,
+// UTF-16 otherwise, as V8 keeps strings. Ill-formed UTF-8 becomes U+FFFD, one
+// per maximal ill-formed subsequence, as V8 decodes UTF-8.
+struct JsForm {
+  std::size_t length = 0;  // characters: bytes, or UTF-16 units
+  bool two_byte = false;
+};
+JsForm js_form(std::string_view utf8);
 
-  bool one_byte() const { return !two_byte_; }
-  std::string& latin1() { return latin1_; }
-  std::u16string& utf16() { return utf16_; }
-  std::size_t length() const { return two_byte_ ? utf16_.size() : latin1_.size(); }
+// Writes the text in its form to out: form.length bytes, or UTF-16 units.
+void write_js_form(std::string_view utf8, const JsForm& form, void* out);
 
- private:
-  std::string latin1_;
-  std::u16string utf16_;
-  bool two_byte_ = false;
+// Characters written in a form, somewhere that outlives the string's creation.
+struct JsString {
+  const void* data = nullptr;
+  JsForm form;
 };
 
 // A string read from JavaScript as UTF-16, as UTF-8: a lone surrogate becomes

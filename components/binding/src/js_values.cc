@@ -1,5 +1,9 @@
 #include "js_values.h"
 
+#include <dlfcn.h>
+
+#include <cstdint>
+
 namespace vellum::binding {
 namespace {
 
@@ -12,21 +16,108 @@ napi_value created(napi_status status, napi_value value, const char* failure, Bi
 
 }  // namespace
 
-napi_value make_string(napi_env env, JsText&& text, BindingError* error) {
+napi_value make_string(napi_env env, const JsString& text, BindingError* error) {
   napi_value value = nullptr;
-  napi_status status = text.one_byte()
-                           ? napi_create_string_latin1(env, text.latin1().data(), text.latin1().size(), &value)
-                           : napi_create_string_utf16(env, text.utf16().data(), text.utf16().size(), &value);
+  napi_status status =
+      text.form.two_byte
+          ? napi_create_string_utf16(env, static_cast<const char16_t*>(text.data), text.form.length, &value)
+          : napi_create_string_latin1(env, static_cast<const char*>(text.data), text.form.length, &value);
   if (status != napi_ok) {
-    *error = {status, "Failed to create a JavaScript string of " + std::to_string(text.length()) + " characters"};
+    *error = {status, "Failed to create a JavaScript string of " + std::to_string(text.form.length) + " characters"};
     return nullptr;
   }
-  text = JsText();
+  return value;
+}
+
+namespace {
+
+// External strings are newer Node-API functions, looked up in the running
+// Node.js so that the module still loads where they are missing.
+using ExternalLatin1 = napi_status (*)(napi_env, char*, std::size_t, napi_finalize, void*, napi_value*, bool*);
+using ExternalUtf16 = napi_status (*)(napi_env, char16_t*, std::size_t, napi_finalize, void*, napi_value*, bool*);
+
+struct ExternalStrings {
+  ExternalLatin1 latin1 = nullptr;
+  ExternalUtf16 utf16 = nullptr;
+};
+
+void release_external(napi_env env, void*, void* hint);
+
+// V8 may release an external string after Node.js has unloaded the module
+// (a worker thread's isolate is torn down last), calling a finalizer that is
+// gone. So the module is first kept loaded for the life of the process; where
+// that cannot be done, no external string is made.
+bool keep_module_loaded() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&release_external), &info) == 0 || info.dli_fname == nullptr) return false;
+  return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;  // never closed
+}
+
+const ExternalStrings& external_strings() {
+  static const ExternalStrings found = [] {
+    ExternalStrings api;
+    if (!keep_module_loaded()) return api;
+    api.latin1 = reinterpret_cast<ExternalLatin1>(dlsym(RTLD_DEFAULT, "node_api_create_external_string_latin1"));
+    api.utf16 = reinterpret_cast<ExternalUtf16>(dlsym(RTLD_DEFAULT, "node_api_create_external_string_utf16"));
+    return api;
+  }();
+  return found;
+}
+
+// Below this many characters a copy costs less than an external string's
+// bookkeeping (a record, a finalizer, an entry in V8's table of them).
+constexpr std::size_t kExternalMinimum = 16 * 1024;
+
+// What an external string keeps alive: the block, and the bytes V8 was told of.
+struct ExternalHold {
+  std::shared_ptr<char16_t[]> block;
+  std::int64_t reported = 0;
+};
+
+void release_external(napi_env env, void*, void* hint) {
+  auto* hold = static_cast<ExternalHold*>(hint);
+  std::int64_t ignored = 0;
+  // No environment: Node.js is tearing it down and there is nothing to tell.
+  if (env != nullptr && hold->reported != 0) napi_adjust_external_memory(env, -hold->reported, &ignored);
+  delete hold;
+}
+
+}  // namespace
+
+napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
+                       BindingError* error) {
+  const ExternalStrings& external = external_strings();
+  bool available = text.form.two_byte ? external.utf16 != nullptr : external.latin1 != nullptr;
+  if (!available || text.form.length < kExternalMinimum) return make_string(env, text, error);
+  auto* hold = new ExternalHold{block};
+  napi_value value = nullptr;
+  bool copied = false;
+  // V8 only reads the characters; the functions take them as non-const.
+  napi_status status =
+      text.form.two_byte
+          ? external.utf16(env, static_cast<char16_t*>(const_cast<void*>(text.data)), text.form.length,
+                           release_external, hold, &value, &copied)
+          : external.latin1(env, static_cast<char*>(const_cast<void*>(text.data)), text.form.length,
+                            release_external, hold, &value, &copied);
+  if (status != napi_ok) {
+    delete hold;
+    return make_string(env, text, error);
+  }
+  // A copy (a V8 built with its sandbox) is V8's own: nothing to report.
+  if (!copied) {
+    std::int64_t bytes = static_cast<std::int64_t>(text.form.length * (text.form.two_byte ? 2 : 1));
+    std::int64_t ignored = 0;
+    if (napi_adjust_external_memory(env, bytes, &ignored) == napi_ok) hold->reported = bytes;
+  }
   return value;
 }
 
 napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
-  return make_string(env, JsText(std::move(text)), error);
+  JsForm form = js_form(text);
+  std::u16string characters(form.two_byte ? form.length : (form.length + 1) / 2, u'\0');
+  write_js_form(text, form, characters.data());
+  std::string().swap(text);
+  return make_string(env, JsString{characters.data(), form}, error);
 }
 
 napi_value make_key(napi_env env, const char* name, BindingError* error) {

@@ -5,6 +5,7 @@
 #include <node_api.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,14 @@ namespace vellum::binding {
 // prepared characters, which are then released. (External strings would save
 // the copy, but V8 does not count their memory, so a loop of calls that keeps
 // nothing would still pile up texts until a collection it never triggers.)
-napi_value make_string(napi_env env, JsText&& text, BindingError* error);
+napi_value make_string(napi_env env, const JsString& text, BindingError* error);
+// The same for a text that lies in a shared block: a long one becomes an
+// external string over the block where Node-API offers them, so the
+// JavaScript thread copies nothing and V8 allocates no large string; V8 is
+// told of the memory it holds (napi_adjust_external_memory), so that a loop
+// of calls that keeps nothing still prompts the collections that free it.
+napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
+                       BindingError* error);
 napi_value make_string(napi_env env, std::string&& text, BindingError* error);  // UTF-8
 // A property name made once for many napi_set_property calls.
 napi_value make_key(napi_env env, const char* name, BindingError* error);

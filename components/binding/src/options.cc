@@ -92,14 +92,24 @@ std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argu
 }
 
 void finish_reading(CompileOptions& options) {
-  auto convert = [](CompileOptions::Copy& copy, std::string& out) {
-    if (!copy.units) return;
-    out = utf8_from_utf16(copy.units.get(), copy.length);
-    copy = {};
+  auto convert = [](const CompileOptions::Copy& copy, std::string& out) {
+    if (copy.units) out = utf8_from_utf16(copy.units.get(), copy.length);
   };
   convert(options.copied_value, options.value);
   convert(options.copied_filepath, options.filepath);
   convert(options.copied_root, options.root);
+}
+
+void release_copies(CompileOptions& options) {
+  options.copied_value = {};
+  options.copied_filepath = {};
+  options.copied_root = {};
+}
+
+void release_texts(CompileOptions& options) {
+  std::string().swap(options.value);
+  std::string().swap(options.filepath);
+  std::string().swap(options.root);
 }
 
 }  // namespace vellum::binding

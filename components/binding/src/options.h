@@ -36,4 +36,10 @@ std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argu
 // Converts the copied strings into value, filepath and root (no Node-API: any thread).
 void finish_reading(CompileOptions& options);
 
+// Frees the UTF-16 copies, and the UTF-8 texts. Each is best freed by the
+// thread that made it: freeing what another thread allocated takes that
+// thread's allocator lock, which busy pool threads then contend for.
+void release_copies(CompileOptions& options);
+void release_texts(CompileOptions& options);
+
 }  // namespace vellum::binding

@@ -9,13 +9,37 @@
 namespace vellum::binding {
 namespace {
 
-std::vector<JsText> prepare_texts(std::vector<std::string>&& texts) {
-  std::vector<JsText> out;
-  out.reserve(texts.size());
-  for (std::string& text : texts) out.emplace_back(std::move(text));
-  std::vector<std::string>().swap(texts);
-  return out;
-}
+// Lays every text of the result out in one block: the forms first (a cheap
+// scan), then one allocation, then the characters.
+class BlockWriter {
+ public:
+  // Notes a text; its JsString is filled by write().
+  void add(const std::string& text, JsString* target) {
+    JsForm form = js_form(text);
+    units_ += form.two_byte ? form.length : (form.length + 1) / 2;  // one-byte texts take half a unit each
+    pending_.push_back({&text, target, form});
+  }
+
+  std::shared_ptr<char16_t[]> write() {
+    std::shared_ptr<char16_t[]> block(new char16_t[units_ == 0 ? 1 : units_]);
+    char16_t* at = block.get();
+    for (const Pending& p : pending_) {
+      write_js_form(*p.text, p.form, at);
+      *p.target = JsString{at, p.form};
+      at += p.form.two_byte ? p.form.length : (p.form.length + 1) / 2;
+    }
+    return block;
+  }
+
+ private:
+  struct Pending {
+    const std::string* text;
+    JsString* target;
+    JsForm form;
+  };
+  std::vector<Pending> pending_;
+  std::size_t units_ = 0;
+};
 
 // The three property names of every TOC item, made once per result.
 struct TocKeys {
@@ -24,35 +48,56 @@ struct TocKeys {
   napi_value depth = nullptr;
 };
 
-napi_value make_toc_item(napi_env env, const TocKeys& keys, JsCompileResult::TocEntry&& item, BindingError* error) {
+napi_value make_toc_item(napi_env env, const TocKeys& keys, const JsCompileResult::TocEntry& item,
+                         BindingError* error) {
   napi_value object = make_object(env, error);
   if (object == nullptr) return nullptr;
-  if (!set_property(env, object, keys.text, "text", make_string(env, std::move(item.text), error), error)) return nullptr;
-  if (!set_property(env, object, keys.id, "id", make_string(env, std::move(item.id), error), error)) return nullptr;
+  if (!set_property(env, object, keys.text, "text", make_string(env, item.text, error), error)) return nullptr;
+  if (!set_property(env, object, keys.id, "id", make_string(env, item.id, error), error)) return nullptr;
   if (!set_property(env, object, keys.depth, "depth", make_uint32(env, item.depth, error), error)) return nullptr;
   return object;
+}
+
+template <class T, class WriteItem>
+napi_value make_list(napi_env env, const std::vector<T>& items, WriteItem write_item, BindingError* error) {
+  napi_value array = make_array_with_length(env, items.size(), error);
+  if (array == nullptr) return nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    napi_value item = write_item(items[i]);
+    if (item == nullptr) return nullptr;
+    if (!set_element(env, array, i, item, error)) return nullptr;
+  }
+  return array;
 }
 
 }  // namespace
 
 JsCompileResult prepare_compile_result(CompileResult&& result) {
   JsCompileResult out;
-  out.code = JsText(std::move(result.code));
-  out.links = prepare_texts(std::move(result.links));
-  out.html = JsText(std::move(result.html));
-  out.title = JsText(std::move(result.title));
-  out.toc.reserve(result.toc.size());
-  for (TocItem& item : result.toc) out.toc.push_back({JsText(std::move(item.text)), JsText(std::move(item.id)), item.depth});
-  std::vector<TocItem>().swap(result.toc);
-  out.languages = prepare_texts(std::move(result.languages));
-  out.frontmatter = JsText(std::move(result.frontmatter));
+  out.links.resize(result.links.size());
+  out.toc.resize(result.toc.size());
+  out.languages.resize(result.languages.size());
+  BlockWriter writer;
+  writer.add(result.code, &out.code);
+  for (std::size_t i = 0; i < result.links.size(); ++i) writer.add(result.links[i], &out.links[i]);
+  writer.add(result.html, &out.html);
+  writer.add(result.title, &out.title);
+  for (std::size_t i = 0; i < result.toc.size(); ++i) {
+    writer.add(result.toc[i].text, &out.toc[i].text);
+    writer.add(result.toc[i].id, &out.toc[i].id);
+    out.toc[i].depth = result.toc[i].depth;
+  }
+  for (std::size_t i = 0; i < result.languages.size(); ++i) writer.add(result.languages[i], &out.languages[i]);
+  writer.add(result.frontmatter, &out.frontmatter);
+  out.block = writer.write();
+  result = CompileResult{};  // released here, by the thread that made it
   return out;
 }
 
-napi_value write_compile_result(napi_env env, JsCompileResult&& result, BindingError* error) {
+napi_value write_compile_result(napi_env env, const JsCompileResult& result, BindingError* error) {
   napi_value object = make_object(env, error);
   if (object == nullptr) return nullptr;
-  auto string_item = [&](JsText&& s) { return make_string(env, std::move(s), error); };
+  auto string_item = [&](const JsString& s) { return make_string(env, s, error); };
   TocKeys keys;
   if (!result.toc.empty()) {
     keys.text = make_key(env, "text", error);
@@ -60,20 +105,16 @@ napi_value write_compile_result(napi_env env, JsCompileResult&& result, BindingE
     keys.depth = keys.id ? make_key(env, "depth", error) : nullptr;
     if (keys.depth == nullptr) return nullptr;
   }
-  auto toc_item = [&](JsCompileResult::TocEntry&& item) { return make_toc_item(env, keys, std::move(item), error); };
+  auto toc_item = [&](const JsCompileResult::TocEntry& item) { return make_toc_item(env, keys, item, error); };
 
-  if (!set_property(env, object, "code", make_string(env, std::move(result.code), error), error)) return nullptr;
-  if (!set_property(env, object, "links", make_array(env, std::move(result.links), string_item, error), error))
+  if (!set_property(env, object, "code", make_string(env, result.code, result.block, error), error)) return nullptr;
+  if (!set_property(env, object, "links", make_list(env, result.links, string_item, error), error)) return nullptr;
+  if (!set_property(env, object, "html", make_string(env, result.html, result.block, error), error)) return nullptr;
+  if (!set_property(env, object, "title", make_string(env, result.title, error), error)) return nullptr;
+  if (!set_property(env, object, "toc", make_list(env, result.toc, toc_item, error), error)) return nullptr;
+  if (!set_property(env, object, "languages", make_list(env, result.languages, string_item, error), error))
     return nullptr;
-  if (!set_property(env, object, "html", make_string(env, std::move(result.html), error), error)) return nullptr;
-  if (!set_property(env, object, "title", make_string(env, std::move(result.title), error), error)) return nullptr;
-  if (!set_property(env, object, "toc", make_array(env, std::move(result.toc), toc_item, error), error))
-    return nullptr;
-  if (!set_property(env, object, "languages", make_array(env, std::move(result.languages), string_item, error),
-                    error))
-    return nullptr;
-  if (!set_property(env, object, "frontmatter", make_string(env, std::move(result.frontmatter), error), error))
-    return nullptr;
+  if (!set_property(env, object, "frontmatter", make_string(env, result.frontmatter, error), error)) return nullptr;
   return object;
 }
 

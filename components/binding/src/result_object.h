@@ -4,6 +4,7 @@
 #include <node_api.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "compiler/compile.h"
@@ -12,28 +13,32 @@
 
 namespace vellum::binding {
 
-// A CompileResult whose texts are ready for JavaScript; made where the
+// A CompileResult whose texts are ready for JavaScript, made where the
 // compilation ran, so that writing it on the JavaScript thread only copies.
+// Every text lies in one block: the JavaScript thread frees it once, for
+// freeing what another thread allocated takes that thread's allocator lock,
+// and a result has many small texts (links, table of contents).
 struct JsCompileResult {
   struct TocEntry {
-    JsText text;
-    JsText id;
+    JsString text;
+    JsString id;
     std::uint8_t depth = 0;
   };
-  JsText code;
-  std::vector<JsText> links;
-  JsText html;
-  JsText title;
+  JsString code;
+  std::vector<JsString> links;
+  JsString html;
+  JsString title;
   std::vector<TocEntry> toc;
-  std::vector<JsText> languages;
-  JsText frontmatter;
+  std::vector<JsString> languages;
+  JsString frontmatter;
+  // Shared with the external strings made over it (see make_string).
+  std::shared_ptr<char16_t[]> block;
 };
 
-// Consumes the result, converting each text as it goes.
+// Consumes the result; its own texts are released as they are converted.
 JsCompileResult prepare_compile_result(CompileResult&& result);
 
-// Consumes the result: its strings and lists are released as they are written.
-// Returns nullptr with *error set when Node-API fails.
-napi_value write_compile_result(napi_env env, JsCompileResult&& result, BindingError* error);
+// Writes the result's object. Returns nullptr with *error set when Node-API fails.
+napi_value write_compile_result(napi_env env, const JsCompileResult& result, BindingError* error);
 
 }  // namespace vellum::binding

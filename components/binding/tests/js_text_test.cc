@@ -20,7 +20,7 @@ struct Utf8Case {
   std::u16string expected;
 };
 
-TEST(JsText, ConvertsToOneByteOrUtf16AsV8WouldDecode) {
+TEST(JsForm, OneByteOrUtf16AsV8WouldDecode) {
   const Utf8Case cases[] = {
       {"empty", "", true, u""},
       {"ASCII keeps its bytes", kRun + "end", true, u"An ASCII run that is longer than sixteen bytes. end"},
@@ -42,16 +42,19 @@ TEST(JsText, ConvertsToOneByteOrUtf16AsV8WouldDecode) {
   };
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.name);
-    JsText text{std::string(c.utf8)};
-    ASSERT_EQ(text.one_byte(), c.one_byte);
+    JsForm form = js_form(c.utf8);
+    ASSERT_EQ(form.two_byte, !c.one_byte);
+    ASSERT_EQ(form.length, c.expected.size());
     std::u16string got;
-    if (text.one_byte()) {
-      for (char byte : text.latin1()) got.push_back(static_cast<unsigned char>(byte));
+    if (form.two_byte) {
+      got.resize(form.length);
+      write_js_form(c.utf8, form, got.data());
     } else {
-      got = text.utf16();
+      std::string bytes(form.length, '\0');
+      write_js_form(c.utf8, form, bytes.data());
+      for (char byte : bytes) got.push_back(static_cast<unsigned char>(byte));
     }
     EXPECT_EQ(got, c.expected);
-    EXPECT_EQ(text.length(), c.expected.size());
   }
 }
 
