@@ -44,12 +44,13 @@ function obstacle() {
   return null;
 }
 
-const has = (command) => spawnSync('sh', ['-c', `command -v ${command}`], { stdio: 'ignore' }).status === 0;
+// debootstrap and the chroot it runs live in sbin, which a user's PATH may lack.
+const env = { ...process.env, PATH: `${process.env.PATH || '/usr/bin:/bin'}:/usr/sbin:/sbin`, DEBIAN_FRONTEND: 'noninteractive' };
+const has = (command) => spawnSync('sh', ['-c', `command -v ${command}`], { stdio: 'ignore', env }).status === 0;
 
 function ensureDebootstrap() {
   if (has('debootstrap')) return null;
   if (!has('apt-get')) return 'debootstrap is missing and there is no apt-get to install it';
-  const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
   for (const args of [['update', '-qq'], ['install', '-y', '-qq', 'debootstrap']]) {
     const result = spawnSync('apt-get', args, { env, encoding: 'utf8' });
     if (result.status !== 0) return `apt-get ${args.join(' ')} failed: ${(result.stderr || result.error?.message || '').trim()}`;
@@ -81,6 +82,21 @@ function relativizeLinks(root, dir) {
   }
 }
 
+// Removes a root that debootstrap may have left with /proc or /sys mounted in
+// it (when it was stopped): those are unmounted first, deepest first, so that
+// removing the folder never reaches into them.
+function removeRoot(dir) {
+  let mounts = [];
+  try {
+    mounts = readFileSync('/proc/self/mounts', 'utf8')
+      .split('\n')
+      .map((line) => line.split(' ')[1]?.replace(/\\040/g, ' '))
+      .filter((point) => point && (point === dir || point.startsWith(`${dir}/`)));
+  } catch {}
+  for (const point of mounts.sort().reverse()) spawnSync('umount', ['-l', point], { env, stdio: 'ignore' });
+  rmSync(dir, { recursive: true, force: true });
+}
+
 // Returns { root } with the root's path, or { reason } saying why there is none.
 export function ensureDebianRoot({ log = (line) => console.error(line) } = {}) {
   const root = rootDir();
@@ -90,15 +106,18 @@ export function ensureDebianRoot({ log = (line) => console.error(line) } = {}) {
 
   mkdirSync(cacheDir(), { recursive: true });
   const partial = `${root}.partial-${process.pid}`;
-  rmSync(partial, { recursive: true, force: true });
+  removeRoot(partial);
   log(`vellum-mdx: making a Debian ${suite} root in ${root} (once; later runs reuse it)`);
+  // A stalled download ends the attempt rather than the test run.
   const result = spawnSync('debootstrap', ['--variant=minbase', `--keyring=${keyring}`, `--include=${packages.join(',')}`, suite, partial, mirror], {
+    env,
     encoding: 'utf8',
     maxBuffer: 64 << 20,
+    timeout: 10 * 60 * 1000,
   });
   if (result.status !== 0) {
     const tail = `${result.stdout || ''}${result.stderr || ''}`.trim().split('\n').slice(-5).join('\n');
-    rmSync(partial, { recursive: true, force: true });
+    removeRoot(partial);
     return { reason: `debootstrap ${suite} from ${mirror} failed (${result.error?.message || `exit ${result.status}`}):\n${tail}` };
   }
   // Downloaded packages are not needed once unpacked.
@@ -107,10 +126,10 @@ export function ensureDebianRoot({ log = (line) => console.error(line) } = {}) {
   writeFileSync(stampFile(partial), `${JSON.stringify(stamp)}\n`);
   // Another run may have finished first; either root serves.
   if (ready(root)) {
-    rmSync(partial, { recursive: true, force: true });
+    removeRoot(partial);
     return { root };
   }
-  rmSync(root, { recursive: true, force: true });
+  removeRoot(root);
   renameSync(partial, root);
   return { root };
 }
