@@ -42,11 +42,15 @@ ParseSettings gfm_settings(Constructs base) {
 }
 
 Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena) {
+  if (document.size() >= std::numeric_limits<std::uint32_t>::max()) return parse(document, settings, arena, LineIndex(""));
+  return parse(document, settings, arena, LineIndex(document));
+}
+
+Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena, const LineIndex& lines) {
   // Points hold 32-bit offsets.
   if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return Error{"Document too large: a document must be smaller than 4 GiB", 0, 0};
   }
-  LineIndex lines(document);
   ParseContext context{settings, arena, document, lines, {}, {}, {}};
   Node* root = parse_blocks(context);
   if (!context.error && (settings.constructs.mdx_jsx_flow || settings.constructs.mdx_jsx_text)) {

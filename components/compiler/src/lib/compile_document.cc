@@ -81,7 +81,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   markdown::LineIndex line_index(value);
 
   // Step 4: parse; a failure is reported and the empty document takes its place.
-  Result<markdown::Node*> parsed = markdown::parse(value, settings, markdown_arena);
+  Result<markdown::Node*> parsed = markdown::parse(value, settings, markdown_arena, line_index);
   if (!parsed.ok()) {
     sink.report(ProblemSource::Parse, parsed.error(), line_index);
     parsed = markdown::parse("", settings, markdown_arena);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "markdown/line_index.h"
 #include "markdown/mdast.h"
 #include "utils/arena.h"
 #include "utils/result.h"
@@ -83,5 +84,7 @@ ParseSettings gfm_settings(Constructs base);
 // outlive the tree. A failure (only MDX constructs can fail) is one diagnostic
 // placed at the problem's document offset.
 Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena);
+// The same with the document's line index, which the caller already built.
+Result<Node*> parse(std::string_view document, const ParseSettings& settings, Arena& arena, const LineIndex& lines);
 
 }  // namespace vellum::markdown
