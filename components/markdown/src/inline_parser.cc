@@ -664,13 +664,13 @@ class InlineParser {
     bool image = b.kind == Bracket::Kind::Image;
     if (target.reference) {
       node->type = image ? NodeType::ImageReference : NodeType::LinkReference;
-      node->identifier = target.identifier;
-      node->label = target.label;
+      node_data(arena_, *node).identifier = target.identifier;
+      node_data(arena_, *node).label = target.label;
       node->reference_type = target.reference_type;
     } else {
       node->type = image ? NodeType::Image : NodeType::Link;
-      node->url = target.url;
-      node->title = target.title;
+      node_data(arena_, *node).url = target.url;
+      node_data(arena_, *node).title = target.title;
     }
     container->node = node;
     container->start = b.start;
@@ -688,8 +688,8 @@ class InlineParser {
     while (list_.last != opener) list_.unlink(list_.last);
     list_.unlink(opener);
     InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::FootnoteReference, b.start, close + 1);
-    item->node->identifier = id;
-    item->node->label = label;
+    node_data(arena_, *item->node).identifier = id;
+    node_data(arena_, *item->node).label = label;
   }
 
   // ---- autolinks, raw HTML, literals --------------------------------------
@@ -744,7 +744,7 @@ class InlineParser {
   void add_link_with_text(std::size_t start, std::size_t end, std::size_t text_begin, std::size_t text_end,
                           std::string_view url, bool literal) {
     InlineItem* link = add_node(InlineItem::Kind::Container, NodeType::Link, start, end);
-    link->node->url = url;
+    node_data(arena_, *link->node).url = url;
     link->height = 1;
     link->literal_link = literal;
     note_height(1);
@@ -928,7 +928,7 @@ class InlineParser {
           // An image is a leaf in mdast: its description survives as plain text.
           std::string alt;
           append_plain_text(done, alt);
-          done->alt = arena_.copy(alt);
+          node_data(arena_, *done).alt = arena_.copy(alt);
           done->children.clear();
         }
         continue;
@@ -970,7 +970,7 @@ class InlineParser {
           break;
         case NodeType::Image:
         case NodeType::ImageReference:
-          out.append(child->alt);
+          out.append(child->data->alt);
           break;
         default:
           push_children(child);
