@@ -60,6 +60,7 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
   hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
 
   Node* anchor = hast::make_element(arena, "a");
+  anchor->properties.reserve(arena, 3);
   hast::append_property(arena, *anchor, "className", PropertyValue::of_space_separated(arena, {"header-anchor"}));
   hast::append_property(arena, *anchor, "aria-hidden", PropertyValue::of_string("true"));
   hast::append_property(arena, *anchor, "href", PropertyValue::of_string(arena.concat("#", id_text)));

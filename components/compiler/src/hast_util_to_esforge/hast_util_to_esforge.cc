@@ -150,9 +150,18 @@ class Converter {
   // The program's nodes view the tree's texts: they are kept (see keep()) first.
   es::Node* element_name(std::string_view name) {
     if (name.find_first_of(".:") != std::string_view::npos) return esforge_utils::jsx_element_name_from_text(arena_, name);
-    auto* id = es::make<es::JSXIdentifier>(arena_);
-    id->name = name;
-    return id;
+    return identifier(name);
+  }
+
+  // The names that most elements and attributes share ("p", "href") are the
+  // same texts, so a name met again is the node made for it: nothing changes
+  // a name node in place. A small cache by the text's address is enough.
+  es::JSXIdentifier* identifier(std::string_view name) {
+    es::JSXIdentifier*& slot = names_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % kNames];
+    if (slot != nullptr && slot->name.data() == name.data() && slot->name.size() == name.size()) return slot;
+    slot = es::make<es::JSXIdentifier>(arena_);
+    slot->name = name;
+    return slot;
   }
 
   es::Node* build_element(std::string_view name, es::NodeList attributes, es::NodeList children, es::Span span) {
@@ -175,9 +184,7 @@ class Converter {
   Result<es::Node*> attribute(std::string_view name, es::Node* value) {
     auto* node = es::make<es::JSXAttribute>(arena_);
     if (name.find_first_of(".:") == std::string_view::npos) {
-      auto* id = es::make<es::JSXIdentifier>(arena_);
-      id->name = name;
-      node->name = id;
+      node->name = identifier(name);
     } else {
       Result<es::Node*> jsx_name = esforge_utils::jsx_attribute_name_from_text(arena_, name);
       if (!jsx_name.ok()) return jsx_name.take_error();
@@ -267,6 +274,8 @@ class Converter {
   Arena& arena_;
   const StackGuard& stack_;
   const Arena* source_;  // the tree's arena when it is released after the conversion
+  static constexpr std::size_t kNames = 64;
+  es::JSXIdentifier* names_[kNames] = {};
 
   // A text of the tree as the program may hold it: copied when it lies in the
   // tree's arena, a view otherwise.

@@ -163,7 +163,7 @@ class ArenaVector {
   const T& back() const { return data_[size_ - 1]; }
 
   void push_back(Arena& arena, const T& value) {
-    if (size_ == capacity_) grow(arena, capacity_ == 0 ? 4 : capacity_ * 2);
+    if (size_ == capacity_) grow(arena, capacity_ == 0 ? kFirstCapacity : capacity_ * 2);
     data_[size_++] = value;
   }
 
@@ -172,7 +172,7 @@ class ArenaVector {
   }
 
   void insert(Arena& arena, std::size_t index, const T& value) {
-    if (size_ == capacity_) grow(arena, capacity_ == 0 ? 4 : capacity_ * 2);
+    if (size_ == capacity_) grow(arena, capacity_ == 0 ? kFirstCapacity : capacity_ * 2);
     std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
                  (size_ - index) * sizeof(T));
     data_[index] = value;
@@ -190,6 +190,10 @@ class ArenaVector {
   void resize_down(std::size_t size) { if (size < size_) size_ = static_cast<std::uint32_t>(size); }
 
  private:
+  // A first allocation of about 32 bytes: four pointers, but one property
+  // record, not four, for the many lists that never grow past their first.
+  static constexpr std::size_t kFirstCapacity = sizeof(T) >= 32 ? 1 : 32 / sizeof(T);
+
   void grow(Arena& arena, std::size_t capacity) {
     T* fresh = arena.allocate_array<T>(capacity);
     if (size_) std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(data_), size_ * sizeof(T));
