@@ -64,9 +64,12 @@ const ExternalStrings& external_strings() {
   return found;
 }
 
-// Below this many characters a copy costs less than an external string's
-// bookkeeping (a record, a finalizer, an entry in V8's table of them).
-constexpr std::size_t kExternalMinimum = 16 * 1024;
+// Below this many characters a copy costs less: V8 places the copy in its
+// young generation, whose memory it reuses, while an external string keeps
+// the result's block (memory the system must fault in afresh for every call)
+// until a collection. Past it (128 KB of UTF-16), V8 would map a large object
+// of its own anyway.
+constexpr std::size_t kExternalMinimum = 64 * 1024;
 
 // What an external string keeps alive: the block, and the bytes V8 was told of.
 struct ExternalHold {
