@@ -7,8 +7,9 @@
 //     static constexpr char kResourceName[] = "...";  // names the async work
 //     // Any thread, no Node-API; the options' document is converted by then.
 //     static Outcome run(const CompileOptions& options);
-//     // On the JavaScript thread; nullptr with *error set on failure.
-//     static napi_value write(napi_env env, Outcome&& outcome, BindingError* error);
+//     // On the JavaScript thread; nullptr with *error set on failure. on_pool
+//     // says the outcome was made on a pool thread (see write_compile_result).
+//     static napi_value write(napi_env env, Outcome&& outcome, bool on_pool, BindingError* error);
 //   };
 #pragma once
 
@@ -38,7 +39,7 @@ napi_value call_sync(napi_env env, napi_callback_info info) {
   finish_reading(*options);
   release_copies(*options);
   BindingError error;
-  napi_value value = Job::write(env, Job::run(*options), &error);
+  napi_value value = Job::write(env, Job::run(*options), false, &error);
   if (value == nullptr) throw_error(env, error);
   return value;
 }
@@ -74,7 +75,7 @@ void complete(napi_env env, napi_status status, void* data) {
     if (error != nullptr) napi_reject_deferred(env, context->deferred, error);
   } else {
     BindingError error;
-    napi_value value = Job::write(env, std::move(*context->outcome), &error);
+    napi_value value = Job::write(env, std::move(*context->outcome), true, &error);
     if (value != nullptr) {
       napi_resolve_deferred(env, context->deferred, value);
     } else {

@@ -19,13 +19,13 @@ struct CompileJob {
     return prepare_compile_result(std::move(result.value()));
   }
 
-  static napi_value write(napi_env env, Outcome&& outcome, BindingError* error) {
+  static napi_value write(napi_env env, Outcome&& outcome, bool on_pool, BindingError* error) {
     if (!outcome.ok()) {
       // The one document problem that fails a call: invalid YAML frontmatter.
       *error = {napi_generic_failure, outcome.error().message};
       return nullptr;
     }
-    return write_compile_result(env, std::move(outcome.value()), error);
+    return write_compile_result(env, std::move(outcome.value()), on_pool, error);
   }
 };
 

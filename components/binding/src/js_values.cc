@@ -64,12 +64,9 @@ const ExternalStrings& external_strings() {
   return found;
 }
 
-// Below this many characters a copy costs less: V8 places the copy in its
-// young generation, whose memory it reuses, while an external string keeps
-// the result's block (memory the system must fault in afresh for every call)
-// until a collection. Past it (128 KB of UTF-16), V8 would map a large object
-// of its own anyway.
-constexpr std::size_t kExternalMinimum = 64 * 1024;
+// The shortest texts made external (see ExternalUse).
+constexpr std::size_t kExternalLong = 16 * 1024;
+constexpr std::size_t kExternalLarge = 64 * 1024;
 
 // What an external string keeps alive: the block, and the bytes V8 was told of.
 struct ExternalHold {
@@ -88,10 +85,11 @@ void release_external(napi_env env, void*, void* hint) {
 }  // namespace
 
 napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
-                       BindingError* error) {
+                       ExternalUse use, BindingError* error) {
   const ExternalStrings& external = external_strings();
   bool available = text.form.two_byte ? external.utf16 != nullptr : external.latin1 != nullptr;
-  if (!available || text.form.length < kExternalMinimum) return make_string(env, text, error);
+  std::size_t minimum = use == ExternalUse::Long ? kExternalLong : kExternalLarge;
+  if (!available || text.form.length < minimum) return make_string(env, text, error);
   auto* hold = new ExternalHold{block};
   napi_value value = nullptr;
   bool copied = false;

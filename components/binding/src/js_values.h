@@ -25,8 +25,13 @@ napi_value make_string(napi_env env, const JsString& text, BindingError* error);
 // JavaScript thread copies nothing and V8 allocates no large string; V8 is
 // told of the memory it holds (napi_adjust_external_memory), so that a loop
 // of calls that keeps nothing still prompts the collections that free it.
+// Long: from 16K characters on; Large: from 64K, where V8 would map a large
+// object of its own anyway. Below, a copy lands in V8's young generation,
+// whose memory it reuses, while an external string keeps the block (memory
+// faulted in afresh for every call) until a collection.
+enum class ExternalUse { Long, Large };
 napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
-                       BindingError* error);
+                       ExternalUse use, BindingError* error);
 napi_value make_string(napi_env env, std::string&& text, BindingError* error);  // UTF-8
 // A property name made once for many napi_set_property calls.
 napi_value make_key(napi_env env, const char* name, BindingError* error);

@@ -16,7 +16,7 @@ struct ReportJob {
   }
 
   // Invalid frontmatter is a problem of the report like any other, not an error.
-  static napi_value write(napi_env env, Outcome&& report, BindingError* error) {
+  static napi_value write(napi_env env, Outcome&& report, bool, BindingError* error) {
     return write_compile_report(env, std::move(report), error);
   }
 };

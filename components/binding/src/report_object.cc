@@ -106,7 +106,7 @@ napi_value write_compile_report(napi_env env, CompileReport&& report, BindingErr
                                 report.link_written, error);
   if (links == nullptr) return nullptr;
   napi_value result =
-      report.result ? write_compile_result(env, prepare_compile_result(std::move(*report.result)), error) : make_null(env, error);
+      report.result ? write_compile_result(env, prepare_compile_result(std::move(*report.result)), false, error) : make_null(env, error);
   if (result == nullptr) return nullptr;
 
   napi_value object = make_object(env, error);

@@ -94,7 +94,7 @@ JsCompileResult prepare_compile_result(CompileResult&& result) {
   return out;
 }
 
-napi_value write_compile_result(napi_env env, const JsCompileResult& result, BindingError* error) {
+napi_value write_compile_result(napi_env env, const JsCompileResult& result, bool on_pool, BindingError* error) {
   napi_value object = make_object(env, error);
   if (object == nullptr) return nullptr;
   auto string_item = [&](const JsString& s) { return make_string(env, s, error); };
@@ -107,9 +107,12 @@ napi_value write_compile_result(napi_env env, const JsCompileResult& result, Bin
   }
   auto toc_item = [&](const JsCompileResult::TocEntry& item) { return make_toc_item(env, keys, item, error); };
 
-  if (!set_property(env, object, "code", make_string(env, result.code, result.block, error), error)) return nullptr;
+  ExternalUse external = on_pool ? ExternalUse::Long : ExternalUse::Large;
+  if (!set_property(env, object, "code", make_string(env, result.code, result.block, external, error), error))
+    return nullptr;
   if (!set_property(env, object, "links", make_list(env, result.links, string_item, error), error)) return nullptr;
-  if (!set_property(env, object, "html", make_string(env, result.html, result.block, error), error)) return nullptr;
+  if (!set_property(env, object, "html", make_string(env, result.html, result.block, external, error), error))
+    return nullptr;
   if (!set_property(env, object, "title", make_string(env, result.title, error), error)) return nullptr;
   if (!set_property(env, object, "toc", make_list(env, result.toc, toc_item, error), error)) return nullptr;
   if (!set_property(env, object, "languages", make_list(env, result.languages, string_item, error), error))

@@ -38,7 +38,10 @@ struct JsCompileResult {
 // Consumes the result; its own texts are released as they are converted.
 JsCompileResult prepare_compile_result(CompileResult&& result);
 
-// Writes the result's object. Returns nullptr with *error set when Node-API fails.
-napi_value write_compile_result(napi_env env, const JsCompileResult& result, BindingError* error);
+// Writes the result's object. Returns nullptr with *error set when Node-API
+// fails. on_pool says the result was made on a pool thread: the JavaScript
+// thread then only writes results, copying is most of its work, and texts
+// become external strings from a shorter length on (see make_string).
+napi_value write_compile_result(napi_env env, const JsCompileResult& result, bool on_pool, BindingError* error);
 
 }  // namespace vellum::binding
