@@ -4,11 +4,12 @@
 
 #include "inline.h"
 #include "inline_scan.h"
+#include "utils/byte_scan.h"
 
 namespace vellum::markdown {
 
 std::string_view unescape(Arena& arena, std::string_view text) {
-  if (text.find_first_of(std::string_view("\\&\0", 3)) == std::string_view::npos) return arena.copy(text);
+  if (!contains_any_of<'\\', '&', '\0'>(text)) return arena.copy(text);
   std::string out;
   out.reserve(text.size());
   append_unescaped(out, text, true, true);

@@ -3,6 +3,7 @@
 #include "esforge/esforge.h"
 #include "esforge_utils/builders.h"
 #include "esforge_utils/property_names.h"
+#include "utils/byte_scan.h"
 
 namespace vellum {
 
@@ -149,7 +150,7 @@ class Converter {
 
   // The program's nodes view the tree's texts: they are kept (see keep()) first.
   es::Node* element_name(std::string_view name) {
-    if (name.find_first_of(".:") != std::string_view::npos) return esforge_utils::jsx_element_name_from_text(arena_, name);
+    if (contains_any_of<'.', ':'>(name)) return esforge_utils::jsx_element_name_from_text(arena_, name);
     return identifier(name);
   }
 
@@ -183,7 +184,7 @@ class Converter {
   // used without a copy.
   Result<es::Node*> attribute(std::string_view name, es::Node* value) {
     auto* node = es::make<es::JSXAttribute>(arena_);
-    if (name.find_first_of(".:") == std::string_view::npos) {
+    if (!contains_any_of<'.', ':'>(name)) {
       node->name = identifier(name);
     } else {
       Result<es::Node*> jsx_name = esforge_utils::jsx_attribute_name_from_text(arena_, name);

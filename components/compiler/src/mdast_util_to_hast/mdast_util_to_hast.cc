@@ -4,6 +4,7 @@
 
 #include "markdown/sanitize_url.h"
 #include "mdast_util_to_hast/conversion.h"
+#include "utils/byte_scan.h"
 
 namespace vellum {
 namespace mdast_util_to_hast_detail {
@@ -95,7 +96,7 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
 
 // Each line ending (CR LF, LF or CR) becomes one space.
 std::string_view join_lines(Arena& arena, std::string_view value) {
-  if (value.find_first_of("\r\n") == std::string_view::npos) return value;
+  if (!contains_any_of<'\r', '\n'>(value)) return value;
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {

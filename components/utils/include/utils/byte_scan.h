@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +29,13 @@ std::size_t find_any_of(const char* text, std::size_t from, std::size_t size) {
     if (((text[i] == Bytes) || ...)) return i;
   }
   return size;
+}
+
+// Whether the text holds one of Bytes. (std::string_view::find_first_of
+// calls memchr over the set for every byte of the text.)
+template <char... Bytes>
+bool contains_any_of(std::string_view text) {
+  return find_any_of<Bytes...>(text.data(), 0, text.size()) != text.size();
 }
 
 }  // namespace vellum
