@@ -83,6 +83,11 @@ export function stressDocument(name) {
     }
     case 'headings':
       return document('## Same\n\n'.repeat(100000), file);
+    // Documents of many small blocks, as changelogs and long lists are: 2 MB each.
+    case 'tiny paragraphs':
+      return document('a\n\n'.repeat(Math.ceil(2e6 / 3)), file);
+    case 'long list':
+      return document('- item\n'.repeat(Math.ceil(2e6 / 7)), file);
     case 'small.md':
       return document(smallMarkdown, path.join(corpus, 'md', 'small.md'));
     case 'small.mdx':

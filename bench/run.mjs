@@ -161,7 +161,7 @@ function benchPool() {
 
 function benchStress() {
   const out = {};
-  for (const name of ['book x10', 'dense line', 'headings']) out[name] = child(['stress', name]);
+  for (const name of ['book x10', 'dense line', 'headings', 'tiny paragraphs', 'long list']) out[name] = child(['stress', name]);
   return out;
 }
 
@@ -227,7 +227,7 @@ for (const [threads, p] of Object.entries(report.pool)) {
 
 // Stress documents against the book's time per byte.
 const bookRate = report.compile.md && report.compile.md.compile_mb_per_s;
-const stressTargets = { 'book x10': { memory: 20, time: 1.5 }, 'dense line': { memory: 60, time: 4 }, headings: { time: 4 } };
+const stressTargets = { 'book x10': { memory: 20, time: 1.5 }, 'dense line': { memory: 60, time: 4 }, headings: { time: 4 }, 'tiny paragraphs': {}, 'long list': {} };
 console.log('Large documents (compileSync), time per byte against corpus/md, peak memory per input byte');
 for (const [name, s] of Object.entries(report.stress)) {
   if (s.missing) {
@@ -236,7 +236,7 @@ for (const [name, s] of Object.entries(report.stress)) {
   }
   const t = stressTargets[name];
   const memory = s.peak_bytes_per_input_byte == null ? 'null' : `${fmt(s.peak_bytes_per_input_byte, 1)} bytes/byte${t.memory ? ` (target ${t.memory})` : ''}`;
-  line(`${name} (${fmt(s.bytes / 1e6, 1)} MB)`, `time ${x(ratio(bookRate, s.mb_per_s))} (target ${t.time}x), ${fmt(s.mb_per_s, 1)} MB/s, memory ${memory}`);
+  line(`${name} (${fmt(s.bytes / 1e6, 1)} MB)`, `time ${x(ratio(bookRate, s.mb_per_s))}${t.time ? ` (target ${t.time}x)` : ''}, ${fmt(s.mb_per_s, 1)} MB/s, memory ${memory}`);
 }
 
 const r = report.resident;
