@@ -96,10 +96,21 @@ test('the installed package loads its prebuilt modules, built nothing, and its i
   assert.equal(esm.stdout, 'function Hi\n');
 });
 
-test('where no prebuilt module fits, the install script prints the command for missing build tools and installs nothing', { skip }, () => {
+// Runs fn with the platform package moved out of the project, as on a system it does not fit.
+function withoutPrebuilt(fn) {
   const prebuilt = path.join(project, 'node_modules', 'vellum-mdx-linux-x64-gnu');
   renameSync(prebuilt, `${prebuilt}.away`);
   try {
+    return fn();
+  } finally {
+    renameSync(`${prebuilt}.away`, prebuilt);
+  }
+}
+
+const installScript = () => path.join(project, 'node_modules', 'vellum-mdx', 'scripts', 'build.mjs');
+
+test('where no prebuilt module fits, the install script prints the command for missing build tools and installs nothing', { skip }, () => {
+  withoutPrebuilt(() => {
     // A PATH with a shell and stand-ins for apt-get and sudo that note being run, and no build tools.
     const bin = path.join(project, 'bin');
     const log = path.join(project, 'ran.log');
@@ -109,7 +120,7 @@ test('where no prebuilt module fits, the install script prints the command for m
       writeFileSync(path.join(bin, name), `#!/bin/sh\necho ${name} "$@" >> ${log}\n`);
       chmodSync(path.join(bin, name), 0o755);
     }
-    const result = spawnSync(process.execPath, [path.join(project, 'node_modules', 'vellum-mdx', 'scripts', 'build.mjs')], {
+    const result = spawnSync(process.execPath, [installScript()], {
       cwd: project,
       env: { PATH: bin, HOME: project },
       encoding: 'utf8',
@@ -119,8 +130,27 @@ test('where no prebuilt module fits, the install script prints the command for m
     assert.match(result.stderr, /cannot build the native module: cmake, ninja-build, g\+\+, pkg-config missing\. Install them \(Debian or Ubuntu: sudo apt-get install cmake ninja-build g\+\+ pkg-config\)/);
     assert.equal(existsSync(log), false, 'apt-get or sudo ran');
     assert.equal(existsSync(path.join(project, 'node_modules', 'vellum-mdx', 'build')), false);
+  });
+});
+
+// The source build from the files the package ships: CMake configures it for
+// real; a stand-in notes the build step instead of compiling for a minute.
+test('where no prebuilt module fits and the build tools are there, the install script configures the source build of the Node modules', { skip }, () => {
+  const installed = path.join(project, 'node_modules', 'vellum-mdx');
+  const bin = path.join(project, 'cmake-bin');
+  const log = path.join(project, 'cmake-build.log');
+  mkdirSync(bin);
+  const cmake = spawnSync('sh', ['-c', 'command -v cmake'], { encoding: 'utf8' }).stdout.trim();
+  writeFileSync(path.join(bin, 'cmake'), `#!/bin/sh\nif [ "$1" = --build ]; then echo "$@" >> ${log}; exit 0; fi\nexec ${cmake} "$@"\n`);
+  chmodSync(path.join(bin, 'cmake'), 0o755);
+  try {
+    const result = withoutPrebuilt(() =>
+      spawnSync(process.execPath, [installScript()], { cwd: project, env: { ...process.env, PATH: `${bin}:${process.env.PATH}` }, encoding: 'utf8' }));
+    assert.equal(result.status, 0, `${result.stdout}${result.stderr}`);
+    assert.equal(result.stdout + result.stderr, '', 'the install script stays quiet');
+    assert.match(readFileSync(log, 'utf8'), /^--build \S+\/vellum-mdx\/build --parallel \d+ --target vellum_mdx vellum_mdx_tooling\n$/);
   } finally {
-    renameSync(`${prebuilt}.away`, prebuilt);
+    rmSync(path.join(installed, 'build'), { recursive: true, force: true });
   }
 });
 
