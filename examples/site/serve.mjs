@@ -28,15 +28,24 @@ export async function buildSite(outDir = defaultOutDir) {
   return outDir;
 }
 
-// Serves the built files; a path that names no file gets the site's page
-// (index.html), whose router shows the route's page.
+// Serves the built files; a path that names no file, or one outside the
+// directory, gets the site's page (index.html), whose router shows the route's
+// page. A path that does not decode is refused rather than ending the server.
 export function serveSite(dir, port = 0) {
+  const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
-    const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    let file = path.join(dir, pathname);
-    if (!file.startsWith(dir + path.sep) || !isFile(file)) file = path.join(dir, 'index.html');
+    let pathname;
+    try {
+      pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400, { 'content-type': 'text/plain; charset=utf-8' });
+      response.end('Bad request\n');
+      return;
+    }
+    let file = path.join(root, pathname);
+    if (!file.startsWith(root + path.sep) || !isFile(file)) file = path.join(root, 'index.html');
     response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(response);
+    createReadStream(file).on('error', () => response.destroy()).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
