@@ -121,14 +121,24 @@ test('a 100 MB document compiles, or fails with a clean error when it needs too 
   assert.deepEqual(JSON.parse(child.stdout), [['result', true], memory, memory]);
 });
 
+// 64 documents of about 15 ms each: the pool is still busy with them, and most
+// wait in its queue, when the process exits. The child says how many had
+// settled by then.
 test('a process that exits with compilations in flight ends normally', () => {
-  for (const exit of ['process.exit(0)', 'setImmediate(() => process.exit(0))', 'setTimeout(() => process.exit(0), 5)']) {
+  for (const exit of ['stop()', 'setImmediate(stop)', 'setTimeout(stop, 5)']) {
     const child = run(`
-      const big = '- item *a* [b](c)\\n'.repeat(20000);
-      for (let i = 0; i < 64; i++) compile({ value: big, filepath: 'f' + i + '.mdx', development: true, root: '' });
+      const big = '- item *a* [b](c)\\n'.repeat(2000);
+      let settled = 0;
+      for (let i = 0; i < 64; i++) compile({ value: big, filepath: 'f' + i + '.mdx', development: true, root: '' }).then(() => settled++);
+      const stop = () => {
+        process.stdout.write(String(settled));
+        process.exit(0);
+      };
       ${exit};
     `);
     assert.equal(child.status, 0, `${exit}: ${child.stderr}`);
+    assert.match(child.stdout, /^\d+$/, exit);
+    assert.ok(Number(child.stdout) < 64, `${exit}: every compilation had settled before the exit`);
   }
 });
 
@@ -166,7 +176,7 @@ test('a worker that is terminated with compilations in flight leaves the process
   const child = run(`
     const { Worker } = require('node:worker_threads');
     const source = 'const { compile } = require(' + JSON.stringify(${JSON.stringify(repoRoot)}) + ');' +
-      'const big = "- item *a* [b](c)\\\\n".repeat(20000);' +
+      'const big = "- item *a* [b](c)\\\\n".repeat(2000);' +
       'for (let i = 0; i < 64; i++) compile({ value: big, filepath: "w.mdx", development: false, root: "" });' +
       'require("node:worker_threads").parentPort.postMessage("started");';
     let ended = 0;
