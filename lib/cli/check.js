@@ -3,33 +3,21 @@
 // the documents that fail, the links above the root, the links whose page
 // does not exist under the root and the fragments that match no id of their
 // page. Of each page only its ids and links are kept, never its code or html.
-const fs = require('node:fs');
 const path = require('node:path');
 
-const { compileReport } = require('../../tooling.js');
+const { compileDocument } = require('./document.js');
 const { existingDirectory, collectDocuments, isDocument } = require('./files.js');
 const { FileIndex, fragmentExists, isExternal, splitUrl } = require('./links.js');
 const { runInOrder } = require('./pool.js');
 const { Progress, formatSeconds } = require('./progress.js');
-const { columnFinder, displayPath, formatProblem, record, reportProblems, sortProblems } = require('./problems.js');
+const { displayPath, formatProblem, sortProblems } = require('./problems.js');
 const { workerCount } = require('./workers.js');
 
 // What the link check needs of one page.
 async function readPage(file, root) {
-  let value;
-  try {
-    // Read at once: four round trips through the worker pool per file would
-    // cost more than the read and keep the pool from compiling.
-    value = fs.readFileSync(file, 'utf8');
-  } catch (error) {
-    const problem = record(file, { severity: 'error', kind: 'read', message: `cannot read the file: ${error.message}` }, () => null);
-    return { file, failed: true, ids: new Set(), links: [], problems: [problem] };
-  }
-  const report = await compileReport({ value, filepath: file, development: false, root });
-  const problems = reportProblems(file, value, report);
-  const failed = report.result === null || problems.some((p) => p.severity === 'error');
+  const { report, column, failed, problems } = await compileDocument(file, { root, development: false });
+  if (report === null) return { file, failed, ids: new Set(), links: [], problems, aboveRoot: new Set() };
   const ids = new Set([...(report.result ? report.result.toc.map((t) => t.id) : []), ...report.headingIds, ...report.ids]);
-  const column = columnFinder(value);
   const links = report.links.map((link) => ({
     url: link.url,
     written: link.written,

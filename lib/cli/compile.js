@@ -3,15 +3,14 @@
 // few results held at any time; a summary line per document (or a progress
 // bar on a terminal, or JSON lines), the problems as path:line:column lines,
 // and with --out the modules and their fields written below the output directory.
-const fs = require('node:fs');
 const path = require('node:path');
 
-const { compileReport } = require('../../tooling.js');
+const { compileDocument } = require('./document.js');
 const { existingDirectory, collectDocuments } = require('./files.js');
 const { planOutputs, writeOutputs } = require('./outputs.js');
 const { runInOrder } = require('./pool.js');
 const { Progress, formatSeconds } = require('./progress.js');
-const { displayPath, formatProblem, record, reportProblems } = require('./problems.js');
+const { displayPath, formatProblem } = require('./problems.js');
 const { workerCount } = require('./workers.js');
 
 function summaryLine(file, result) {
@@ -27,25 +26,11 @@ function summaryLine(file, result) {
   return `${displayPath(file)}: ${parts.join(', ')}`;
 }
 
-async function compileOne(file, { root, development, plan, json }) {
-  let value;
-  try {
-    // Read at once: four round trips through the worker pool per file would
-    // cost more than the read and keep the pool from compiling.
-    value = fs.readFileSync(file, 'utf8');
-  } catch (error) {
-    const problem = record(file, { severity: 'error', kind: 'read', message: `cannot read the file: ${error.message}` }, () => null);
-    return finish(file, { failed: true, problems: [problem], result: null, outputs: [] }, { plan, json });
-  }
-  const report = await compileReport({ value, filepath: file, development, root });
-  const problems = reportProblems(file, value, report);
-  const failed = report.result === null || problems.some((p) => p.severity === 'error');
-  const outputs = plan && !failed ? writeOutputs(plan.get(file), report.result) : [];
-  return finish(file, { failed, problems, result: report.result, outputs }, { plan, json });
-}
-
 // Only what is printed is kept until the document's turn comes.
-function finish(file, { failed, problems, result, outputs }, { plan, json }) {
+async function compileOne(file, { root, development, plan, json }) {
+  const { report, failed, problems } = await compileDocument(file, { root, development });
+  const result = report && report.result;
+  const outputs = plan && !failed ? writeOutputs(plan.get(file), result) : [];
   const warnings = problems.filter((p) => p.severity === 'warning').length;
   let line = null;
   if (json) {

@@ -39,8 +39,7 @@ function record(file, { severity, kind, message, start = null, end = null, url }
 
 // The problems of a compile report: the document's failures and its links
 // above the root, in the order they arose.
-function reportProblems(file, value, report) {
-  const column = columnFinder(value);
+function reportProblems(file, report, column) {
   return report.problems.map((p) => {
     if (p.source === 'link') {
       return record(file, { severity: 'warning', kind: 'link-above-root', message: `link above the root: ${p.url}`, start: p.start, end: p.end, url: p.url }, column);
