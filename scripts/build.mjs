@@ -9,10 +9,9 @@ import { existsSync, lstatSync, mkdirSync, readdirSync, symlinkSync, unlinkSync 
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, process.env.VELLUM_BUILD_DIR) : path.join(root, 'build');
+import { aptGet, aptInstall, buildDir, cores, definedTargets, onPath, root } from './host.mjs';
+
 const wantTests = process.argv.includes('--tests');
 // --bench: also the speed anchors of `npm run bench` (cmark-gfm and md4c),
 // installed when missing and permitted; the bench reports null without them.
@@ -26,9 +25,7 @@ function run(command, args, options = {}) {
   return { ok: result.status === 0, message: `${command} exited with ${result.status}` };
 }
 
-function has(command) {
-  return spawnSync('sh', ['-c', `command -v ${command}`], { stdio: 'ignore' }).status === 0;
-}
+const has = (command) => onPath(command) !== null;
 
 // Debian packages the build relies on, with a probe telling whether each is there.
 const requirements = [
@@ -68,27 +65,23 @@ function ensurePackages() {
   if (missing.length === 0) return false;
   const names = missing.map((r) => r.pkg);
   const optional = missing.every((r) => r.forBench);
-  const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const prefix = isRoot ? [] : has('sudo') ? ['sudo', '-n'] : null;
   const giveUp = (message) => {
     console.error(`vellum-mdx: ${message}`);
     if (!optional) process.exit(1);
     return false;
   };
-  if (!has('apt-get') || prefix === null) {
+  const apt = aptGet();
+  if (apt === null) {
     return giveUp(`missing build requirements: ${names.join(', ')}. Install them (Debian: apt-get install ${names.join(' ')}) and run npm install again.`);
   }
   console.log(`vellum-mdx: installing ${names.join(', ')}`);
-  const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
-  const [cmd, ...rest] = [...prefix, 'apt-get'];
-  let r = run(cmd, [...rest, 'update', '-qq'], { env });
-  if (r.ok) r = run(cmd, [...rest, 'install', '-y', '-qq', ...names], { env });
-  if (!r.ok) return giveUp(`could not install ${names.join(', ')} (${r.message}).`);
+  const failed = aptInstall(apt, names);
+  if (failed) return giveUp(`could not install ${names.join(', ')} (${failed}).`);
   return true;
 }
 
 const configureArgs = ['-S', root, '-B', buildDir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release'];
-const jobs = String(Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
+const jobs = String(cores());
 
 if (root.split(path.sep).includes('node_modules')) {
   buildAsDependency();
@@ -144,8 +137,7 @@ function buildAsDependency() {
     process.exit(1);
   };
   quiet('cmake', [...configureArgs, '-DVELLUM_TESTS=OFF']);
-  const targets = moduleNames.filter((name) => spawnSync('ninja', ['-C', buildDir, '-t', 'query', name], { stdio: 'ignore' }).status === 0);
-  quiet('cmake', ['--build', buildDir, '--parallel', jobs, '--target', ...targets]);
+  quiet('cmake', ['--build', buildDir, '--parallel', jobs, '--target', ...definedTargets(buildDir, moduleNames)]);
 }
 
 // `npx vellum-mdx` inside this repository: npm links the bins of dependencies

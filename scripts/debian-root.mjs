@@ -8,6 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { aptInstall, onPath } from './host.mjs';
+
 export const suite = 'bullseye';
 // The C library's headers and link files; the base system has its runtime
 // libraries (and libgcc_s and libstdc++ for the package test's node).
@@ -46,15 +48,14 @@ function obstacle() {
 
 // debootstrap and the chroot it runs live in sbin, which a user's PATH may lack.
 const env = { ...process.env, PATH: `${process.env.PATH || '/usr/bin:/bin'}:/usr/sbin:/sbin`, DEBIAN_FRONTEND: 'noninteractive' };
-const has = (command) => spawnSync('sh', ['-c', `command -v ${command}`], { stdio: 'ignore', env }).status === 0;
+const has = (command) => onPath(command, env) !== null;
 
+// Run as root only (see obstacle), so apt-get may install.
 function ensureDebootstrap() {
   if (has('debootstrap')) return null;
   if (!has('apt-get')) return 'debootstrap is missing and there is no apt-get to install it';
-  for (const args of [['update', '-qq'], ['install', '-y', '-qq', 'debootstrap']]) {
-    const result = spawnSync('apt-get', args, { env, encoding: 'utf8' });
-    if (result.status !== 0) return `apt-get ${args.join(' ')} failed: ${(result.stderr || result.error?.message || '').trim()}`;
-  }
+  const failed = aptInstall(['apt-get'], ['debootstrap'], { stdio: 'pipe', env });
+  if (failed) return failed;
   return has('debootstrap') ? null : 'debootstrap is missing after installing it';
 }
 

@@ -10,13 +10,11 @@
 // finds a fault, and prints where the input was saved.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { writeSeedCorpus } from '../fuzz/seed_corpus.mjs';
+import { cores as coreCount, root } from './host.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = path.join(root, 'build-fuzz');
 const targets = {
   markdown: { dictionary: 'markdown.dict' },
@@ -32,7 +30,7 @@ function option(name, fallback) {
 
 const seconds = Number(option('seconds', process.env.VELLUM_FUZZ_SECONDS || 60));
 const chosen = option('targets', Object.keys(targets).join(',')).split(',').filter(Boolean);
-const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+const cores = coreCount();
 const parallel = Math.max(1, Number(option('parallel', Math.min(chosen.length, cores))));
 for (const name of chosen) {
   if (!(name in targets)) fail(`unknown target ${name}; the targets are ${Object.keys(targets).join(', ')}`);

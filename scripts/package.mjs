@@ -13,13 +13,11 @@ import { spawnSync } from 'node:child_process';
 import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { ensureDebianRoot, suite } from './debian-root.mjs';
+import { buildDir, definedTargets, root } from './host.mjs';
 import { glibcTarget, loadRequirements, newer } from './linkage.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, process.env.VELLUM_BUILD_DIR) : path.join(root, 'build');
 const outDir = path.join(buildDir, 'package');
 const portableDir = path.join(buildDir, 'portable');
 const { moduleNames, platformPackage } = createRequire(import.meta.url)('../lib/native.js');
@@ -67,7 +65,7 @@ if (!configured || !existsSync(path.join(portableDir, 'build.ninja'))) {
     `-DYAML_INCLUDE_DIR=${yamlInclude}`, `-DYAML_STATIC_LIBRARY=${path.join(yaml('libdir'), 'libyaml.a')}`]);
 }
 // Every module the build defines (ninja knows its target).
-const built = moduleNames.filter((name) => spawnSync('ninja', ['-C', portableDir, '-t', 'query', name], { stdio: 'ignore' }).status === 0);
+const built = definedTargets(portableDir, moduleNames);
 console.error(`package: building ${built.join(', ')} against Debian ${suite}'s glibc in ${path.relative(process.cwd(), portableDir) || '.'}`);
 run('cmake', ['--build', portableDir, '--target', ...built]);
 

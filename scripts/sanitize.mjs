@@ -5,13 +5,12 @@
 // that meets it.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+import { cores, root } from './host.mjs';
+
 const buildDir = path.join(root, 'build-asan');
-const jobs = String(os.availableParallelism ? os.availableParallelism() : os.cpus().length);
+const jobs = String(cores());
 
 function step(name, command, args) {
   console.log(`\n== ${name}`);

@@ -4,13 +4,11 @@
 // first, so it always tests the current sources.
 import { spawnSync } from 'node:child_process';
 import { readdirSync } from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, process.env.VELLUM_BUILD_DIR) : path.join(root, 'build');
-const jobs = String(Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
+import { buildDir, cores, root } from './host.mjs';
+
+const jobs = String(cores());
 
 function step(name, command, args, env = process.env) {
   console.log(`\n== ${name}`);

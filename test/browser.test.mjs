@@ -3,35 +3,24 @@
 // Chromium is installed when it is missing and the machine permits it
 // (root, or password-less sudo); otherwise the test is skipped with a notice.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
+import { aptGet, aptInstall, onPath } from '../scripts/host.mjs';
 import { buildDir, repoRoot } from './support/module.mjs';
-
-const isRoot = process.getuid?.() === 0;
-
-function onPath(command) {
-  const found = spawnSync('sh', ['-c', `command -v ${command}`], { encoding: 'utf8' });
-  return found.status === 0 ? found.stdout.trim() : null;
-}
 
 // CHROMIUM_PATH, else Chromium on PATH, else Debian's package when it may be installed.
 function findChromium() {
   if (process.env.CHROMIUM_PATH) return { path: process.env.CHROMIUM_PATH };
   const found = onPath('chromium') || (existsSync('/usr/bin/chromium') ? '/usr/bin/chromium' : null);
   if (found) return { path: found };
-  const prefix = isRoot ? [] : spawnSync('sudo', ['-n', 'true'], { stdio: 'ignore' }).status === 0 ? ['sudo', '-n'] : null;
-  if (prefix === null || !onPath('apt-get')) return { skip: 'Chromium is missing and may not be installed here (set CHROMIUM_PATH, or apt-get install chromium)' };
+  const apt = aptGet();
+  if (apt === null) return { skip: 'Chromium is missing and may not be installed here (set CHROMIUM_PATH, or apt-get install chromium)' };
   console.log('# installing Debian\'s chromium for the browser test');
-  const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
-  for (const args of [['update', '-qq'], ['install', '-y', '-qq', 'chromium']]) {
-    const [command, ...rest] = [...prefix, 'apt-get', ...args];
-    const result = spawnSync(command, rest, { env, stdio: ['ignore', 'ignore', 'inherit'] });
-    if (result.status !== 0) return { skip: `installing chromium failed (apt-get ${args.join(' ')} exited with ${result.status})` };
-  }
+  const failed = aptInstall(apt, ['chromium'], { stdio: ['ignore', 'ignore', 'inherit'] });
+  if (failed) return { skip: `installing chromium failed (${failed})` };
   return existsSync('/usr/bin/chromium') ? { path: '/usr/bin/chromium' } : { skip: 'chromium was installed but /usr/bin/chromium is missing' };
 }
 

@@ -12,6 +12,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { ensureDebianRoot, suite } from '../scripts/debian-root.mjs';
+import { onPath } from '../scripts/host.mjs';
 import { newer } from '../scripts/linkage.mjs';
 import { buildDir, repoRoot } from './support/module.mjs';
 import { assertRendered, expectedPages, siteDir } from './support/site.mjs';
@@ -140,7 +141,7 @@ test('where no prebuilt module fits and the build tools are there, the install s
   const bin = path.join(project, 'cmake-bin');
   const log = path.join(project, 'cmake-build.log');
   mkdirSync(bin);
-  const cmake = spawnSync('sh', ['-c', 'command -v cmake'], { encoding: 'utf8' }).stdout.trim();
+  const cmake = onPath('cmake');
   writeFileSync(path.join(bin, 'cmake'), `#!/bin/sh\nif [ "$1" = --build ]; then echo "$@" >> ${log}; exit 0; fi\nexec ${cmake} "$@"\n`);
   chmodSync(path.join(bin, 'cmake'), 0o755);
   try {
