@@ -73,7 +73,7 @@ TocOutput plugin_toc(const Node& root) {
     HeadingText heading = heading_text(*child);
     if (child->depth == 1) output.title = heading.text;
     // Every heading advances the slugger, listed or not; a custom id bypasses it.
-    std::string id = heading.custom_id.id().empty() ? slugger.slug(heading.text) : heading.custom_id.id();
+    std::string id(heading.custom_id.id().empty() ? slugger.slug(heading.text) : heading.custom_id.id());
     if (child->depth >= 2 && child->depth <= 4) {
       output.toc.push_back(TocItem{std::move(heading.text), std::move(id), child->depth});
     }

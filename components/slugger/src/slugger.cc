@@ -1,5 +1,9 @@
 #include "slugger/slugger.h"
 
+#include <charconv>
+#include <cstring>
+#include <functional>
+
 #include "unicode/unicode.h"
 
 namespace vellum {
@@ -38,9 +42,10 @@ bool in_cleaning_class(char32_t cp) {
 
 }  // namespace
 
-std::string clean_slug(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// The cleaning step, appended to out.
+void append_cleaned(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -59,28 +64,98 @@ std::string clean_slug(std::string_view text) {
     if (!in_cleaning_class(cp) || unicode::is_alphabetic(cp)) out.append(text.substr(i, length));
     i += length;
   }
+}
+
+// Lowercases into out (cleared first): ASCII texts, nearly every heading,
+// without a decode or an allocation.
+void lower_into(std::string& out, std::string_view text) {
+  if (unicode::ascii_prefix_length(text) < text.size()) {
+    out = unicode::to_lower(text);
+    return;
+  }
+  out.assign(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+}
+
+constexpr std::size_t kChunkSize = 16 * 1024;
+
+}  // namespace
+
+std::string clean_slug(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_cleaned(out, text);
   return out;
 }
 
-std::string Slugger::slug(std::string_view text) {
-  std::string base = unicode::to_lower(text);
-  auto found = occurrences_.find(std::string_view(base));
-  if (found == occurrences_.end()) {
-    std::string slug = clean_slug(base);
-    occurrences_.emplace(std::move(base), 0);
-    return slug;
+std::string_view Slugger::keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > left_) {
+    std::size_t size = text.size() > kChunkSize / 4 ? text.size() : kChunkSize;
+    chunks_.push_back(std::make_unique<char[]>(size));
+    cursor_ = chunks_.back().get();
+    left_ = size;
+  }
+  char* start = cursor_;
+  std::memcpy(start, text.data(), text.size());
+  cursor_ += text.size();
+  left_ -= text.size();
+  return {start, text.size()};
+}
+
+std::size_t Slugger::find_slot(std::string_view key, std::size_t hash) const {
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Entry& entry = table_[slot];
+    if (!entry.used || (entry.hash == hash && entry.key == key)) return slot;
+  }
+}
+
+void Slugger::insert(std::string_view key, std::size_t hash, std::string_view cleaned) {
+  if ((used_ + 1) * 2 > table_.size()) {
+    std::vector<Entry> old = std::move(table_);
+    table_.assign(old.empty() ? 16 : old.size() * 2, Entry{});
+    for (const Entry& entry : old) {
+      if (entry.used) table_[find_slot(entry.key, entry.hash)] = entry;
+    }
+  }
+  Entry& entry = table_[find_slot(key, hash)];
+  entry = Entry{keep(key), cleaned, hash, 0, true};
+  ++used_;
+}
+
+std::string_view Slugger::slug(std::string_view text) {
+  lower_into(lowered_, text);
+  const std::string_view base = lowered_;
+  const std::size_t base_hash = std::hash<std::string_view>{}(base);
+  std::size_t slot = table_.empty() ? 0 : find_slot(base, base_hash);
+  if (table_.empty() || !table_[slot].used) {
+    cleaned_.clear();
+    append_cleaned(cleaned_, base);
+    std::string_view cleaned = keep(cleaned_);
+    insert(base, base_hash, cleaned);
+    return cleaned;
   }
   // A repeat: the next free "base-n", counting on from the last n given for
-  // this base. (The map's nodes stay put, so the counter's reference holds.)
-  std::uint32_t& counter = found->second;
-  std::string candidate;
+  // this base.
+  std::uint32_t counter = table_[slot].counter;
+  const std::string_view base_cleaned = table_[slot].cleaned;
+  std::size_t candidate_hash;
   do {
     ++counter;
-    candidate.assign(base).append("-").append(std::to_string(counter));
-  } while (occurrences_.find(std::string_view(candidate)) != occurrences_.end());
-  std::string slug = clean_slug(candidate);
-  occurrences_.emplace(std::move(candidate), 0);
-  return slug;
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, counter).ptr;
+    candidate_.assign(base).append("-").append(digits, end);
+    candidate_hash = std::hash<std::string_view>{}(candidate_);
+  } while (table_[find_slot(candidate_, candidate_hash)].used);
+  table_[slot].counter = counter;
+  // The candidate's cleaned form is the base's with the same suffix.
+  cleaned_.assign(base_cleaned).append(candidate_, base.size());
+  std::string_view cleaned = keep(cleaned_);
+  insert(candidate_, candidate_hash, cleaned);
+  return cleaned;
 }
 
 }  // namespace vellum

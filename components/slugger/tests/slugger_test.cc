@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vellum {
 namespace {
 
@@ -41,6 +44,23 @@ TEST(Slugger, SeparateSluggersDoNotInfluenceEachOther) {
   EXPECT_EQ(a.slug("Setup"), "setup");
   EXPECT_EQ(b.slug("Setup"), "setup");
   EXPECT_EQ(a.slug("Setup"), "setup-1");
+}
+
+// Thousands of keys grow the table many times over; earlier ids, their
+// repeats' counters and the cleaned forms kept for them survive each growth.
+TEST(Slugger, ManyRepeatsAndCandidatesKeepTheirCounters) {
+  Slugger slugger;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3000; ++i) ids.emplace_back(slugger.slug(i % 2 == 0 ? "Same!" : "Other \xC3\x9C"));
+  EXPECT_EQ(ids[0], "same");
+  EXPECT_EQ(ids[1], "other-\xC3\xBC");
+  EXPECT_EQ(ids[2998], "same-1499");
+  EXPECT_EQ(ids[2999], "other-\xC3\xBC-1499");
+  EXPECT_EQ(slugger.slug("Same!-7"), "same-7-1");  // a candidate given out earlier, itself repeated
+  EXPECT_EQ(slugger.slug("SAME!"), "same-1500");
+  std::string_view first = slugger.slug("Unique");
+  for (int i = 0; i < 2000; ++i) slugger.slug("k" + std::to_string(i));
+  EXPECT_EQ(first, "unique");  // views stay valid as the slugger grows
 }
 
 TEST(CleanSlug, KeepsMarksDigitsAndConnectorsDropsInvalidBytes) {

@@ -3,27 +3,48 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace vellum {
 
 class Slugger {
  public:
   // The id for the heading text; records it so that a repeat gets a suffix.
-  std::string slug(std::string_view text);
+  // The view stays valid as long as the slugger.
+  std::string_view slug(std::string_view text);
 
  private:
-  // Looked up by views, so that a lookup builds no string.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
   // Keys are lowercased texts and the suffixed candidates made from them, so
-  // de-duplication works on the text before characters are removed.
-  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> occurrences_;
+  // de-duplication works on the text before characters are removed. Each
+  // key keeps its cleaned form: cleaning works code point by code point and
+  // keeps "-" and digits, so a repeat's id is the cleaned key plus "-n".
+  struct Entry {
+    std::string_view key;
+    std::string_view cleaned;
+    std::size_t hash = 0;
+    std::uint32_t counter = 0;  // the last n given to a repeat of the key
+    bool used = false;
+  };
+
+  // The slot of the key, or the free slot where it belongs.
+  std::size_t find_slot(std::string_view key, std::size_t hash) const;
+  void insert(std::string_view key, std::size_t hash, std::string_view cleaned);
+  // Copies the text into storage that lives as long as the slugger.
+  std::string_view keep(std::string_view text);
+
+  // Open addressing with linear probing, at most half full: one probe or two
+  // per lookup and no allocation per key.
+  std::vector<Entry> table_;
+  std::size_t used_ = 0;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* cursor_ = nullptr;
+  std::size_t left_ = 0;
+  std::string lowered_;    // the text being slugged, lowercased
+  std::string candidate_;  // a repeat's "key-n"
+  std::string cleaned_;    // a new key's cleaned form
 };
 
 // The cleaning step alone: a space or "-" becomes "-", other punctuation,
