@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
+import { filesBelow } from '../scripts/files.mjs';
 import { gfmCases, readCommonMarkExamples } from '../test/conformance/suites.mjs';
 import { codeBlocks, markdownFiles } from '../test/support/corpus.mjs';
 
@@ -30,22 +31,13 @@ function pieces(text, limit) {
   return out.map((piece) => Buffer.from(piece).subarray(0, limit).toString());
 }
 
-function readTree(dir, test) {
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const full = path.join(dir, entry.name);
-    if (entry.isDirectory()) return readTree(full, test);
-    return test(entry.name) ? [full] : [];
-  });
-}
-
 // { markdown: [Buffer], ecmascript: [Buffer], compile: [Buffer] }
 export function seedInputs(repoRoot, { maxLength = 8192 } = {}) {
   const corpus = path.resolve(repoRoot, '..', 'shared', 'corpus');
   const documents = [];  // { text, mdx, file }
   for (const e of readCommonMarkExamples()) documents.push({ text: e.markdown, mdx: false, file: 'example.md' });
   for (const c of gfmCases()) documents.push({ text: c.markdown, mdx: false, file: 'example.md' });
-  const docFiles = [...markdownFiles(path.join(repoRoot, 'examples')), ...(fs.existsSync(corpus) ? markdownFiles(corpus) : [])];
+  const docFiles = [...markdownFiles(path.join(repoRoot, 'examples')), ...markdownFiles(corpus)];
   for (const file of docFiles) {
     const text = fs.readFileSync(file, 'utf8');
     for (const piece of pieces(text, maxLength - 64)) documents.push({ text: piece, mdx: file.endsWith('.mdx'), file });
@@ -54,7 +46,7 @@ export function seedInputs(repoRoot, { maxLength = 8192 } = {}) {
   const scripts = [];  // { source, goal }: goal 0 script, 1 module, 2 expression
   const test262 = path.dirname(require.resolve('test262-parser-tests/package.json'));
   for (const dir of ['pass', 'pass-explicit']) {
-    for (const file of readTree(path.join(test262, dir), (name) => name.endsWith('.js'))) {
+    for (const file of filesBelow(path.join(test262, dir), (name) => name.endsWith('.js'))) {
       scripts.push({ source: fs.readFileSync(file, 'utf8'), goal: file.endsWith('.module.js') ? 1 : 0 });
     }
   }
@@ -70,7 +62,7 @@ export function seedInputs(repoRoot, { maxLength = 8192 } = {}) {
   }
 
   const fromFixtures = (target) =>
-    readTree(path.join(repoRoot, 'fuzz', 'regressions', target), (name) => name !== 'README.md').map((f) => fs.readFileSync(f));
+    filesBelow(path.join(repoRoot, 'fuzz', 'regressions', target), (name) => name !== 'README.md').map((f) => fs.readFileSync(f));
   const flag = (byte, ...parts) => Buffer.concat([Buffer.from([byte]), ...parts.map((p) => Buffer.from(p))]);
   const relative = (file) => (file.startsWith(repoRoot) ? path.relative(repoRoot, file) : 'docs/page.md');
   return {

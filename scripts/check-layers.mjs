@@ -18,6 +18,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { filesBelow } from './files.mjs';
+
 const PRIVATE = ['src', 'tests', 'tools'];
 const SOURCE = /\.(cc|h)$/;
 
@@ -44,15 +46,6 @@ function readLayers(root) {
     layer++;
   }
   return layers;
-}
-
-function filesBelow(dir, test) {
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const full = path.join(dir, entry.name);
-    if (entry.isDirectory()) return filesBelow(full, test);
-    return test(entry.name) ? [full] : [];
-  });
 }
 
 // Where an included path lives: {component, part} with part one of include,

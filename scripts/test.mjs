@@ -3,9 +3,9 @@
 // JavaScript tests (API and conformance suites) with node --test. Rebuilds
 // first, so it always tests the current sources.
 import { spawnSync } from 'node:child_process';
-import { readdirSync } from 'node:fs';
 import path from 'node:path';
 
+import { filesBelow } from './files.mjs';
 import { buildDir, cores, root } from './host.mjs';
 
 const jobs = String(cores());
@@ -23,15 +23,9 @@ step('layers', process.execPath, [path.join(root, 'scripts', 'check-layers.mjs')
 step('build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);
 step('C++ units', 'ctest', ['--test-dir', buildDir, '--output-on-failure', '--no-tests=error', '--parallel', jobs]);
 // The *.test.mjs files only: helpers beside them under test/ are not tests.
-function testFiles(dir) {
-  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const full = path.join(dir, entry.name);
-    if (entry.isDirectory()) return testFiles(full);
-    return entry.name.endsWith('.test.mjs') ? [path.relative(root, full)] : [];
-  });
-}
+const testFiles = filesBelow(path.join(root, 'test'), (name) => name.endsWith('.test.mjs')).map((file) => path.relative(root, file));
 
-step('JavaScript tests', process.execPath, ['--test', '--test-reporter=spec', ...testFiles(path.join(root, 'test')).sort()], {
+step('JavaScript tests', process.execPath, ['--test', '--test-reporter=spec', ...testFiles], {
   ...process.env,
   VELLUM_BUILD_DIR: buildDir,
 });

@@ -8,6 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 
+import { filesBelow } from '../scripts/files.mjs';
+import { markdownFiles } from './support/corpus.mjs';
 import { corpusDir, repoRoot } from './support/module.mjs';
 
 const require = createRequire(import.meta.url);
@@ -32,16 +34,7 @@ const tempDir = () => fs.mkdtempSync(path.join(os.tmpdir(), 'vellum-cli-'));
 
 // Every file below dir with a hash of its content, to see that nothing changed.
 function snapshot(dir) {
-  const out = {};
-  const walk = (d) => {
-    for (const entry of fs.readdirSync(d, { withFileTypes: true })) {
-      const full = path.join(d, entry.name);
-      if (entry.isDirectory()) walk(full);
-      else out[path.relative(dir, full)] = createHash('sha256').update(fs.readFileSync(full)).digest('hex');
-    }
-  };
-  walk(dir);
-  return out;
+  return Object.fromEntries(filesBelow(dir).map((full) => [path.relative(dir, full), createHash('sha256').update(fs.readFileSync(full)).digest('hex')]));
 }
 
 // The report lines of each fault of the faults/ tree, by file.
@@ -335,18 +328,10 @@ test('the check on the corpus finishes, reports in its format, and reports every
     return;
   }
   const { compileReportSync } = require(path.join(repoRoot, 'tooling.js'));
-  const aboveRoot = (root) => {
-    let n = 0;
-    const walk = (d) => {
-      for (const e of fs.readdirSync(d, { withFileTypes: true })) {
-        const f = path.join(d, e.name);
-        if (e.isDirectory()) walk(f);
-        else if (/\.mdx?$/.test(f)) n += compileReportSync({ value: fs.readFileSync(f, 'utf8'), filepath: f, development: false, root }).problems.filter((p) => p.source === 'link').length;
-      }
-    };
-    walk(root);
-    return n;
-  };
+  const aboveRoot = (root) =>
+    markdownFiles(root)
+      .map((f) => compileReportSync({ value: fs.readFileSync(f, 'utf8'), filepath: f, development: false, root }).problems.filter((p) => p.source === 'link').length)
+      .reduce((a, b) => a + b, 0);
   const format = /^[^:]+\.mdx?:\d+:\d+: (dead link: |dead fragment: |link above the root: |\S)/;
   // The whole corpus under its own root, and the book under the book's root
   // (its links into the standard library's documentation climb above it).

@@ -3,23 +3,16 @@
 // hands over maps back to the document bytes it came from through its stops.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
 
+import { filesBelow } from '../../scripts/files.mjs';
 import { haveMdparse, mdparsePath, repoRoot } from './run_mdparse.mjs';
 
 const corpus = path.resolve(repoRoot, '..', 'shared', 'corpus', 'mdx');
 
-function mdxFiles(dir) {
-  const out = [];
-  for (const name of readdirSync(dir).sort()) {
-    const full = path.join(dir, name);
-    if (statSync(full).isDirectory()) out.push(...mdxFiles(full));
-    else if (name.endsWith('.mdx')) out.push(full);
-  }
-  return out;
-}
+const mdxFiles = (dir) => filesBelow(dir, (name) => name.endsWith('.mdx'));
 
 // Checks that each stretch of value between two stops equals the document
 // bytes the stop names; returns the problems found.

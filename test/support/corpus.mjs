@@ -1,7 +1,6 @@
 // The documentation corpus beside the repository, and the js/jsx code blocks
 // of its documents (real code written by others) for the ECMAScript suites.
-import fs from 'node:fs';
-import path from 'node:path';
+import { filesBelow } from '../../scripts/files.mjs';
 
 export function codeBlocks(text) {
   const blocks = [];
@@ -24,12 +23,4 @@ export function codeBlocks(text) {
 }
 
 // Every .md and .mdx file below dir, sorted.
-export function markdownFiles(dir) {
-  const out = [];
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    const p = path.join(dir, entry.name);
-    if (entry.isDirectory()) out.push(...markdownFiles(p));
-    else if (/\.mdx?$/.test(entry.name)) out.push(p);
-  }
-  return out.sort();
-}
+export const markdownFiles = (dir) => filesBelow(dir, (name) => /\.mdx?$/.test(name));
