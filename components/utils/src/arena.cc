@@ -78,6 +78,21 @@ Block* ArenaBlocks::take(std::size_t size) {
   return block;
 }
 
+void ArenaBlocks::release_unused(std::size_t below) {
+  Block** link = &free_;
+  while (*link != nullptr) {
+    Block* block = *link;
+    if (block->size >= below) {
+      link = &block->previous;
+      continue;
+    }
+    *link = block->previous;
+    taken_ -= block->size;
+    unpoison(block);
+    std::free(block);
+  }
+}
+
 void ArenaBlocks::give(Block* blocks) {
   while (blocks != nullptr) {
     Block* previous = blocks->previous;

@@ -78,6 +78,27 @@ TEST(ArenaBlocks, TheLimitCountsTheMemoryOfAllArenasOnce) {
   }
 }
 
+TEST(ArenaBlocks, ReleasingUnusedBlocksFreesTheSmallOnesAndKeepsTheLarge) {
+  ArenaBlocks blocks;
+  blocks.set_limit(1 << 20);
+  Arena first(blocks, 256);
+  std::string_view small = first.copy(std::string(100 * 1024, 'a'));
+  first.release();
+  Arena second(blocks, 256);
+  std::string_view large = second.copy(std::string(600 * 1024, 'b'));
+  second.release();
+  blocks.release_unused(512 * 1024);
+  // The large block is still lent to the next arena...
+  Arena third(blocks, 256);
+  EXPECT_TRUE(third.contains(third.copy("again").data()));
+  EXPECT_TRUE(third.contains(large.data()));
+  EXPECT_FALSE(third.contains(small.data()));
+  // ...and the small one no longer counts against the limit: 600K + 100K + 350K
+  // would pass it.
+  Arena fourth(blocks, 256);
+  EXPECT_EQ(fourth.copy(std::string(350 * 1024, 'c')).size(), 350u * 1024);
+}
+
 TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {
   Arena arena;
   ArenaVector<int> v;

@@ -41,6 +41,11 @@ class ArenaBlocks {
   // block beyond it throws std::bad_alloc, as Arena::set_limit does for one.
   void set_limit(std::size_t bytes) { budget_ = bytes; }
 
+  // Gives the blocks no arena holds back to the system, once the stages left
+  // need little arena memory: the large buffers they make (the printed text)
+  // can then take those pages instead of new ones.
+  void release_unused(std::size_t below);
+
  private:
   friend class Arena;
   // A free block of at least `size` bytes (the largest), or a new one.
