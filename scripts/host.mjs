@@ -12,6 +12,17 @@ export const buildDir = process.env.VELLUM_BUILD_DIR ? path.resolve(root, proces
 
 export const cores = () => Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length);
 
+// One step of a script, run in the checkout with its output shown under
+// "== name"; a step that fails ends the script with the step's status.
+export function step(name, command, args, env = process.env) {
+  console.log(`\n== ${name}`);
+  const result = spawnSync(command, args, { stdio: 'inherit', cwd: root, env });
+  if (result.status !== 0) {
+    console.error(`\n${name} failed`);
+    process.exit(result.status || 1);
+  }
+}
+
 // The command's path, or null when PATH has no such command.
 export function onPath(command, env = process.env) {
   const found = spawnSync('sh', ['-c', `command -v ${command}`], { encoding: 'utf8', env });

@@ -3,23 +3,15 @@
 // UndefinedBehaviorSanitizer (VELLUM_SANITIZE) into build-asan/, then run once
 // through CTest. A memory error, a leak or undefined behaviour fails the test
 // that meets it.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { cores, root } from './host.mjs';
+import { cores, root, step as runStep } from './host.mjs';
 
 const buildDir = path.join(root, 'build-asan');
 const jobs = String(cores());
 
-function step(name, command, args) {
-  console.log(`\n== ${name}`);
-  const r = spawnSync(command, args, { stdio: 'inherit', cwd: root, env: { ...process.env, UBSAN_OPTIONS: 'print_stacktrace=1' } });
-  if (r.status !== 0) {
-    console.error(`\n${name} failed`);
-    process.exit(r.status || 1);
-  }
-}
+const step = (name, command, args) => runStep(name, command, args, { ...process.env, UBSAN_OPTIONS: 'print_stacktrace=1' });
 
 // The packages the units need are the ones the ordinary test build installs.
 step('packages and the ordinary build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);

@@ -2,22 +2,12 @@
 // Every test: the layering check, the C++ units through CTest, then the
 // JavaScript tests (API and conformance suites) with node --test. Rebuilds
 // first, so it always tests the current sources.
-import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 
 import { filesBelow } from './files.mjs';
-import { buildDir, cores, root } from './host.mjs';
+import { buildDir, cores, root, step } from './host.mjs';
 
 const jobs = String(cores());
-
-function step(name, command, args, env = process.env) {
-  console.log(`\n== ${name}`);
-  const result = spawnSync(command, args, { stdio: 'inherit', cwd: root, env });
-  if (result.status !== 0) {
-    console.error(`\n${name} failed`);
-    process.exit(result.status || 1);
-  }
-}
 
 step('layers', process.execPath, [path.join(root, 'scripts', 'check-layers.mjs')]);
 step('build', process.execPath, [path.join(root, 'scripts', 'build.mjs'), '--tests']);
