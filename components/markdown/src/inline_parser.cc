@@ -107,6 +107,8 @@ class InlineParser {
   }
 
   void run(Node* parent) {
+    // The leaf's text nearly always starts on the line its block starts on.
+    line_hint_ = parent->position.start.line;
     scan();
     process_emphasis(kNone);
     emit(list_.first, parent, false);
@@ -826,7 +828,7 @@ class InlineParser {
                      static_cast<std::uint32_t>(document)};
       }
     }
-    std::optional<Point> p = context_.lines.point(document);
+    std::optional<Point> p = context_.lines.point(document, line_hint_);
     if (!p) return Point{};
     LineSlot& slot = line_slots_[line_slot_turn_ ^= 1];
     slot.start = document - (p->column - 1);
@@ -1005,6 +1007,7 @@ class InlineParser {
   };
   LineSlot line_slots_[2];
   int line_slot_turn_ = 0;
+  std::uint32_t line_hint_ = 0;
   std::size_t stop_cursor_ = 0;
   bool runs_indexed_ = false;
   std::vector<BacktickRun>& runs_;

@@ -38,6 +38,17 @@ std::optional<Point> LineIndex::point(std::size_t offset) const {
                static_cast<std::uint32_t>(offset)};
 }
 
+std::optional<Point> LineIndex::point(std::size_t offset, std::size_t near) const {
+  if (near >= 1 && near <= line_starts_.size() && offset <= size_) {
+    std::uint32_t start = line_starts_[near - 1];
+    if (offset >= start && (near == line_starts_.size() || offset < line_starts_[near])) {
+      return Point{static_cast<std::uint32_t>(near), static_cast<std::uint32_t>(offset - start + 1),
+                   static_cast<std::uint32_t>(offset)};
+    }
+  }
+  return point(offset);
+}
+
 std::optional<Point> LineIndex::point(const Diagnostic& diagnostic) const {
   if (!diagnostic.has_place()) return std::nullopt;
   return point(diagnostic.offset);

@@ -24,6 +24,26 @@ TEST(LineIndex, PointsCountLinesAfterEveryKindOfLineEnding) {
   EXPECT_FALSE(index.point(12));  // past the end of the text
 }
 
+// A line given as a hint, right or wrong or out of range, never changes the point.
+TEST(LineIndex, HintedPointsEqualSearchedOnes) {
+  for (const char* text : {"ab\ncd\r\nef\rg", "ab\n\n", ""}) {
+    LineIndex index(text);
+    const std::size_t size = std::string_view(text).size();
+    for (std::size_t offset = 0; offset <= size + 1; ++offset) {
+      for (std::size_t near = 0; near <= 6; ++near) {
+        SCOPED_TRACE(testing::Message() << '"' << text << "\" offset " << offset << " near " << near);
+        std::optional<Point> searched = index.point(offset);
+        std::optional<Point> hinted = index.point(offset, near);
+        ASSERT_EQ(hinted.has_value(), searched.has_value());
+        if (!searched) continue;
+        EXPECT_EQ(hinted->line, searched->line);
+        EXPECT_EQ(hinted->column, searched->column);
+        EXPECT_EQ(hinted->offset, searched->offset);
+      }
+    }
+  }
+}
+
 TEST(LineIndex, PlacedMessagesPutLineAndColumnInFrontOrZeroes) {
   LineIndex index("ab\ncd");
   EXPECT_EQ(index.placed_message(Diagnostic{"m", 4, 1}), "2:2: m");

@@ -19,6 +19,9 @@ class LineIndex {
 
   // Offsets from 0 up to and including the text's length have a point.
   std::optional<Point> point(std::size_t offset) const;
+  // The same, found without a search when the offset lies on line `near`
+  // (1-based; any other value costs the search).
+  std::optional<Point> point(std::size_t offset, std::size_t near) const;
   std::size_t size() const { return size_; }
 
   // The point of a diagnostic's offset; none without a place or past the text.
