@@ -53,6 +53,13 @@ struct BacktickRun {
   bool operator<(const BacktickRun& o) const { return length != o.length ? length < o.length : start < o.start; }
 };
 
+// A container whose items are being written out as children.
+struct EmitFrame {
+  InlineItem* next;  // the next item to write into node
+  Node* node;
+  bool inside_link;
+};
+
 // What the parser of one leaf needs that the next leaf can reuse: the table of
 // bytes that may start a construct, and the memory of the item chunks and the
 // lists, so that a document of many short leaves does not allocate per leaf.
@@ -82,6 +89,7 @@ struct InlineWorkspace {
 
   bool special[256] = {};
   std::vector<std::unique_ptr<InlineItem[]>> chunks;  // sizes 64, 128, ... 4096
+  std::vector<EmitFrame> emit_stack;
   std::vector<Delimiter> delimiters;
   std::vector<Bracket> brackets;
   std::vector<BacktickRun> runs;
@@ -99,7 +107,8 @@ class InlineParser {
         chunks_(workspace.chunks),
         delimiters_(workspace.delimiters),
         brackets_(workspace.brackets),
-        runs_(workspace.runs) {
+        runs_(workspace.runs),
+        emit_stack_(workspace.emit_stack) {
     max_height_ = depth + 1 >= kMaxTreeDepth ? 0 : kMaxTreeDepth - depth - 1;
     delimiters_.clear();
     brackets_.clear();
@@ -904,12 +913,9 @@ class InlineParser {
   // stack instead of recursing: the parser's frames then do not depend on how
   // deep a document nests.
   void emit(InlineItem* first, Node* parent, bool inside_link) {
-    struct Frame {
-      InlineItem* next;  // the next item to write into node
-      Node* node;
-      bool inside_link;
-    };
-    std::vector<Frame> stack;
+    using Frame = EmitFrame;
+    std::vector<Frame>& stack = emit_stack_;
+    stack.clear();
     auto open = [&](InlineItem* items, Node* node, bool link) {
       // Reserve the exact number of children, so that the list does not grow by doubling.
       std::size_t count = 0;
@@ -1011,6 +1017,7 @@ class InlineParser {
   std::size_t stop_cursor_ = 0;
   bool runs_indexed_ = false;
   std::vector<BacktickRun>& runs_;
+  std::vector<EmitFrame>& emit_stack_;
   ScanMemo memo_;
 };
 
