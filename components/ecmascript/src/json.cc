@@ -87,6 +87,9 @@ class JsonWriter {
   void value(std::string_view k, const std::optional<std::string_view>& v) {
     if (v) value(k, *v);
   }
+  void value(std::string_view k, const OptionalText& v) {
+    if (v) value(k, *v);
+  }
   template <class Enum>
   void value(std::string_view k, Enum v) {
     if constexpr (requires { operator_text(v); }) {
@@ -111,7 +114,7 @@ class JsonWriter {
       *out_ += "{\"pattern\":";
       append_json_string(*out_, l.string_value);
       *out_ += ",\"flags\":";
-      append_json_string(*out_, l.regex_flags);
+      append_json_string(*out_, l.flags());
       *out_ += "}";
     }
     if (l.literal_kind == LiteralKind::BigInt) value("bigint", l.string_value);

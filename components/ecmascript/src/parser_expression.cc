@@ -591,7 +591,7 @@ Node* Parser::parse_literal() {
     case Tok::Regex:
       lit->literal_kind = LiteralKind::RegExp;
       lit->string_value = cur_.value;
-      lit->regex_flags = cur_.flags;
+      lit->regex_flags = arena_.make<std::string_view>(cur_.flags);
       break;
     default:
       unexpected("a literal");

@@ -158,7 +158,7 @@ void Printer::literal(const Literal* node) {
       // An empty pattern would read as a comment.
       out_.append(node->string_value.empty() ? std::string_view("(?:)") : node->string_value);
       out_.push_back('/');
-      out_.append(node->regex_flags);
+      out_.append(node->flags());
       return;
   }
 }

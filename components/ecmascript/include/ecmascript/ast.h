@@ -177,19 +177,51 @@ struct PrivateIdentifier : Node {
 
 enum class LiteralKind : std::uint8_t { String, Number, Boolean, Null, RegExp, BigInt };
 
+// A text that may be absent, in the 16 bytes of a view: absent is a null
+// pointer, and an empty text that has none is kept as a present "". Reads as
+// std::optional<std::string_view> does.
+class OptionalText {
+ public:
+  OptionalText() = default;
+  OptionalText(std::nullopt_t) {}
+  OptionalText(std::string_view text) : text_(text.data() != nullptr ? text : std::string_view("", 0)) {}
+  OptionalText(const char* text) : OptionalText(std::string_view(text)) {}
+  OptionalText(const std::optional<std::string_view>& text) : OptionalText() {
+    if (text) *this = OptionalText(*text);
+  }
+
+  bool has_value() const { return text_.data() != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string_view& operator*() const { return text_; }
+  const std::string_view* operator->() const { return &text_; }
+  const std::string_view& value() const { return text_; }
+  std::string_view value_or(std::string_view otherwise) const { return has_value() ? text_ : otherwise; }
+  void reset() { text_ = {}; }
+  operator std::optional<std::string_view>() const {
+    return has_value() ? std::optional<std::string_view>(text_) : std::nullopt;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+// The record most programs hold most of (every text of a document is one), so
+// the rare parts are small: a regular expression's flags lie out of line.
 struct Literal : Node {
   static constexpr NodeKind kKind = NodeKind::Literal;
   LiteralKind literal_kind = LiteralKind::Null;
+  bool boolean_value = false;  // Boolean only
   // String: the cooked value (may hold lone surrogates encoded as WTF-8).
   // BigInt: the digits without separators and without the "n" (ESTree `bigint`).
   // RegExp: the pattern.
   std::string_view string_value;
-  std::string_view regex_flags;  // RegExp only
-  double number_value = 0;       // Number only
-  bool boolean_value = false;    // Boolean only
   // The source text of the literal when it came from source; a printer writes
   // it as it is, and builds a text itself when it is absent.
-  std::optional<std::string_view> raw;
+  OptionalText raw;
+  double number_value = 0;  // Number only
+  const std::string_view* regex_flags = nullptr;  // RegExp only (none: no flags)
+
+  std::string_view flags() const { return regex_flags != nullptr ? *regex_flags : std::string_view(); }
 };
 
 // ---------------------------------------------------------------- statements
@@ -651,7 +683,7 @@ static_assert(sizeof(Node) == 16);
 static_assert(sizeof(Program) == 40);
 static_assert(sizeof(Identifier) == 32);
 static_assert(sizeof(PrivateIdentifier) == 32);
-static_assert(sizeof(Literal) == 96);
+static_assert(sizeof(Literal) == 72);
 static_assert(sizeof(ExpressionStatement) == 48);
 static_assert(sizeof(BlockStatement) == 32);
 static_assert(sizeof(EmptyStatement) == 16);

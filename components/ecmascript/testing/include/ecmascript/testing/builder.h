@@ -60,7 +60,7 @@ class TreeBuilder {
     auto* n = make<Literal>(arena);
     n->literal_kind = LiteralKind::RegExp;
     n->string_value = arena.copy(pattern);
-    n->regex_flags = arena.copy(flags);
+    n->regex_flags = arena.make<std::string_view>(arena.copy(flags));
     return n;
   }
   Literal* bigint(std::string_view digits) {
