@@ -51,7 +51,7 @@ async function runCheck({ inputs, options }) {
   const documents = collectDocuments([dir], options.ignore);
   if (documents.length === 0) process.stderr.write(`vellum-mdx: no .md or .mdx files in ${inputs.join(', ')}\n`);
   const json = options.format === 'json';
-  const progress = new Progress({ total: documents.length, enabled: Boolean(process.stderr.isTTY) && !process.env.CI });
+  const progress = new Progress({ total: documents.length });
   const pages = new Map();
   const compileAll = (files) =>
     runInOrder(files, {

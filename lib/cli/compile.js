@@ -50,7 +50,7 @@ async function runCompile({ inputs, options }) {
   const json = options.format === 'json';
   const plan = options.out === undefined ? null : planOutputs({ out: options.out, root, inputs, documents });
 
-  const progress = new Progress({ total: documents.length, enabled: !json && Boolean(process.stderr.isTTY) && !process.env.CI });
+  const progress = new Progress({ total: documents.length, hidden: json });
   let failed = 0;
   let warnings = 0;
   progress.start();

@@ -8,11 +8,12 @@ function formatSeconds(ms) {
 }
 
 class Progress {
-  // `stream` is where the bar goes; it is drawn only when that is a terminal.
-  constructor({ total, stream = process.stderr, enabled = Boolean(stream.isTTY) && !process.env.CI }) {
+  // `stream` is where the bar goes; it is drawn only when that is a terminal,
+  // outside CI, and not `hidden`.
+  constructor({ total, stream = process.stderr, hidden = false }) {
     this.total = total;
     this.stream = stream;
-    this.enabled = enabled;
+    this.enabled = !hidden && Boolean(stream.isTTY) && !process.env.CI;
     this.done = 0;
     this.current = '';
     this.started = Date.now();
