@@ -72,7 +72,9 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
 
 void plugin_header_anchor(hast::Node& tree, Arena& arena) {
   if (tree.kind != NodeKind::Root || tree.children.empty()) return;
-  Slugger slugger;
+  std::size_t headings = 0;
+  for (const Node* child : tree.children) headings += is_heading(*child);
+  Slugger slugger(headings);
   for (Node* child : tree.children) {
     if (is_heading(*child)) anchor_heading(*child, slugger, arena);
   }

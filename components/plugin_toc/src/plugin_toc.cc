@@ -67,7 +67,10 @@ HeadingText heading_text(const Node& heading) {
 
 TocOutput plugin_toc(const Node& root) {
   TocOutput output;
-  Slugger slugger;
+  std::size_t headings = 0;
+  for (const Node* child : root.children) headings += child->type == NodeType::Heading;
+  Slugger slugger(headings);
+  output.toc.reserve(headings);
   for (const Node* child : root.children) {
     if (child->type != NodeType::Heading) continue;
     HeadingText heading = heading_text(*child);

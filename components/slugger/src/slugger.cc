@@ -90,6 +90,12 @@ std::string clean_slug(std::string_view text) {
   return out;
 }
 
+Slugger::Slugger(std::size_t expected_texts) {
+  std::size_t size = 16;
+  while (size < expected_texts * 2 && size < (std::size_t(1) << 40)) size *= 2;
+  table_.assign(size, Entry{});
+}
+
 std::string_view Slugger::keep(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > left_) {

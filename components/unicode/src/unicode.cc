@@ -165,7 +165,10 @@ bool is_separator(char32_t cp) {
   return c >= GeneralCategory::Zs && c <= GeneralCategory::Zp;
 }
 
-bool is_white_space(char32_t cp) { return in_ranges(kWhiteSpace, cp); }
+bool is_white_space(char32_t cp) {
+  if (cp < 0x80) return cp == ' ' || (cp >= '\t' && cp <= '\r');  // the ASCII members, without the search
+  return in_ranges(kWhiteSpace, cp);
+}
 bool is_alphabetic(char32_t cp) { return in_ranges(kAlphabetic, cp); }
 bool is_id_start(char32_t cp) { return in_ranges(kIdStart, cp); }
 bool is_id_continue(char32_t cp) { return in_ranges(kIdContinue, cp); }
@@ -270,6 +273,12 @@ std::string case_fold(std::string_view text) {
 std::string_view trim_white_space_end(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
+    unsigned char last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {  // ASCII: no decode
+      if (!is_white_space(last)) break;
+      --end;
+      continue;
+    }
     std::size_t len;
     char32_t cp = decode_utf8_before(text, end, &len);
     if (!is_white_space(cp)) break;

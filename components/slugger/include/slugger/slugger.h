@@ -12,6 +12,11 @@ namespace vellum {
 
 class Slugger {
  public:
+  Slugger() = default;
+  // Room for that many texts at once (each text slugged adds one key), so
+  // the table does not grow step by step.
+  explicit Slugger(std::size_t expected_texts);
+
   // The id for the heading text; records it so that a repeat gets a suffix.
   // The view stays valid as long as the slugger.
   std::string_view slug(std::string_view text);
