@@ -76,6 +76,11 @@ class LinkWalk {
       findings_->positions.push_back(element.position);
       findings_->written.emplace_back(href->value.string);
     }
+    // External targets and fragments stay as written: the href keeps its text.
+    if (has_external_prefix(href->value.string)) {
+      links_.emplace_back(href->value.string);
+      return;
+    }
     std::string normalized = normalize(href->value.string, element);
     href->value.string = arena_.copy(normalized);
     links_.push_back(std::move(normalized));
