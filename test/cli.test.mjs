@@ -1,6 +1,6 @@
 // The vellum-mdx command, run as users run it on small fixture trees.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -269,6 +269,20 @@ test('an input that cannot be read is a clear error; a document that cannot be r
     assert.equal(c.status, 1);
     assert.match(c.stderr, /^secret\.md: cannot read the file: EACCES/);
   });
+});
+
+// As with | head: the reader closes the pipe after the first chunk, with far
+// more output to come than a pipe holds.
+test('a reader that stops early ends the command quietly, with status 0', async (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  for (let i = 0; i < 300; i++) fs.writeFileSync(path.join(dir, `page-${i}.md`), `# Page ${i}\n\n${'Some *text* and a [link](./next.md).\n\n'.repeat(20)}`);
+  const child = spawn(process.execPath, [bin, 'compile', '.', '--root', '.', '--json'], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  child.stdout.once('data', () => child.stdout.destroy());
+  const [status, signal] = await new Promise((resolve) => child.on('close', (...end) => resolve(end)));
+  assert.deepEqual({ status, signal, stderr }, { status: 0, signal: null, stderr: '' });
 });
 
 test('--help and --version exit 0', () => {
