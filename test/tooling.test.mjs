@@ -18,17 +18,24 @@ const page = '/docs/guide/page.mdx';
 const options = (value, filepath = page) => ({ value, filepath, development: false, root: '/docs' });
 
 // Runs one entry over a list of options in a child process, to see exactly
-// what it writes; the results come back on a pipe of their own.
+// what each call writes: a NUL on both streams ends each call's output, and
+// the results come back on a pipe of their own. One { value, stdout, stderr }
+// per call.
 function inChild(which, list) {
   const script = `
     const { compileSync } = require(${JSON.stringify(repoRoot)});
     const { compileReportSync } = require(${JSON.stringify(`${repoRoot}/tooling.js`)});
     const list = JSON.parse(require('node:fs').readFileSync(0, 'utf8'));
+    const fs = require('node:fs');
     const out = list.map((opts) => {
-      if (${JSON.stringify(which)} === 'report') return compileReportSync(opts);
-      try { return compileSync(opts); } catch (error) { return { thrown: error.message, code: error.code }; }
+      let result;
+      if (${JSON.stringify(which)} === 'report') result = compileReportSync(opts);
+      else try { result = compileSync(opts); } catch (error) { result = { thrown: error.message, code: error.code }; }
+      fs.writeSync(1, '\\0');
+      fs.writeSync(2, '\\0');
+      return result;
     });
-    require('node:fs').writeSync(3, JSON.stringify(out));
+    fs.writeSync(3, JSON.stringify(out));
   `;
   const child = spawnSync(process.execPath, ['-e', script], {
     input: JSON.stringify(list),
@@ -38,13 +45,11 @@ function inChild(which, list) {
     maxBuffer: 1 << 28,
   });
   assert.equal(child.status, 0, child.stderr);
-  return { values: JSON.parse(child.output[3]), stdout: child.stdout, stderr: child.stderr };
+  const [stdout, stderr] = [child.stdout, child.stderr].map((text) => text.split('\0'));
+  // Nothing after the last call's end.
+  assert.deepEqual([stdout.length, stderr.length, stdout.at(-1), stderr.at(-1)], [list.length + 1, list.length + 1, '', '']);
+  return JSON.parse(child.output[3]).map((value, i) => ({ value, stdout: stdout[i], stderr: stderr[i] }));
 }
-
-const both = (opts) => {
-  const [main, report] = ['main', 'report'].map((which) => inChild(which, [opts]));
-  return { main: { ...main, value: main.values[0] }, report: { ...report, value: report.values[0] } };
-};
 
 const at = (point) => (point ? `${point.line}:${point.column}` : null);
 
@@ -100,8 +105,9 @@ test('each kind of problem is a record with its place, the one the main module p
     },
     { what: 'a clean page', value: '# Fine\n\n[a](./a.md)\n', problems: [] },
   ];
-  for (const c of cases) {
-    const { main, report } = both(options(c.value));
+  const [mains, reports] = ['main', 'report'].map((which) => inChild(which, cases.map((c) => options(c.value))));
+  cases.forEach((c, i) => {
+    const [main, report] = [mains[i], reports[i]];
     const r = report.value;
     assert.equal(report.stdout + report.stderr, '', `${c.what}: the tooling entry writes nothing`);
     assert.equal(r.problems.length, c.problems.length, `${c.what}: ${JSON.stringify(r.problems)}`);
@@ -136,7 +142,7 @@ test('each kind of problem is a record with its place, the one the main module p
     } else {
       assert.deepEqual(r.result, main.value, c.what);
     }
-  }
+  });
 });
 
 test('links carry the place of their element; anchors the compiler made have none', () => {
@@ -205,12 +211,12 @@ test('on every corpus document the result is exactly what compileSync gives', (t
   const files = markdownFiles(corpusDir);
   const list = files.map((file) => ({ value: fs.readFileSync(file, 'utf8'), filepath: file, development: true, root: corpusDir }));
   const main = inChild('main', list);
-  const warnings = main.stdout.split('\n').filter(Boolean);
+  const warnings = main.flatMap((call) => call.stdout.split('\n').filter(Boolean));
   let problems = 0;
   let placed = 0;
   list.forEach((opts, i) => {
     const report = compileReportSync(opts);
-    assert.deepEqual(sorted(report.result), sorted(main.values[i]), files[i]);
+    assert.deepEqual(sorted(report.result), sorted(main[i].value), files[i]);
     assert.equal(report.links.length, report.result.links.length, files[i]);
     for (const p of report.problems) {
       assert.equal(p.source, 'link', `${files[i]}: ${p.message}`);
