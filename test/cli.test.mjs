@@ -285,6 +285,21 @@ test('a reader that stops early ends the command quietly, with status 0', async 
   assert.deepEqual({ status, signal, stderr }, { status: 0, signal: null, stderr: '' });
 });
 
+// The README's first command, and the check, as a new user runs them once
+// npm install is done: the example documents are clean.
+test('npx vellum-mdx compiles and checks the example documents cleanly', () => {
+  const cases = [
+    ['compile', /^4 compiled, 0 failed, 0 warnings in [\d.]+s\n$/m],
+    ['check', /^4 documents checked: 0 failed, 0 dead links, 0 dead fragments, 0 links above the root in [\d.]+s\n$/],
+  ];
+  for (const [command, summary] of cases) {
+    const r = spawnSync('npx', ['--no-install', 'vellum-mdx', command, 'examples/docs', '--root', 'examples/docs'], { cwd: repoRoot, encoding: 'utf8', env: { ...process.env, CI: 'true' } });
+    assert.equal(r.status, 0, `${command}: ${r.stdout}${r.stderr}`);
+    assert.equal(r.stderr, '', command);
+    assert.match(r.stdout, summary, command);
+  }
+});
+
 test('--help and --version exit 0', () => {
   for (const args of [['--help'], ['-h'], ['help'], ['compile', '--help'], ['check', 'site', '-h']]) {
     const r = run(args);
