@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <functional>
 
 #include "unicode/unicode.h"
 
@@ -81,6 +80,26 @@ void lower_into(std::string& out, std::string_view text) {
 
 constexpr std::size_t kChunkSize = 16 * 1024;
 
+// FNV-1a, which can go on from a text's hash to that of the text with a
+// suffix, then a 64-bit finalizer that spreads every bit of it over the slot
+// index.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t hash_more(std::uint64_t state, std::string_view text) {
+  for (char c : text) {
+    state ^= static_cast<unsigned char>(c);
+    state *= 1099511628211ull;
+  }
+  return state;
+}
+std::size_t finish_hash(std::uint64_t state) {
+  state ^= state >> 33;
+  state *= 0xff51afd7ed558ccdull;
+  state ^= state >> 33;
+  state *= 0xc4ceb9fe1a85ec53ull;
+  state ^= state >> 33;
+  return static_cast<std::size_t>(state);
+}
+
 }  // namespace
 
 std::string clean_slug(std::string_view text) {
@@ -96,71 +115,79 @@ Slugger::Slugger(std::size_t expected_texts) {
   table_.assign(size, Entry{});
 }
 
-std::string_view Slugger::keep(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > left_) {
-    std::size_t size = text.size() > kChunkSize / 4 ? text.size() : kChunkSize;
-    chunks_.push_back(std::make_unique<char[]>(size));
+std::string_view Slugger::keep(std::string_view head, std::string_view tail) {
+  const std::size_t size = head.size() + tail.size();
+  if (size == 0) return {};
+  if (size > left_) {
+    std::size_t chunk = size > kChunkSize / 4 ? size : kChunkSize;
+    chunks_.push_back(std::make_unique<char[]>(chunk));
     cursor_ = chunks_.back().get();
-    left_ = size;
+    left_ = chunk;
   }
   char* start = cursor_;
-  std::memcpy(start, text.data(), text.size());
-  cursor_ += text.size();
-  left_ -= text.size();
-  return {start, text.size()};
+  if (!head.empty()) std::memcpy(start, head.data(), head.size());
+  if (!tail.empty()) std::memcpy(start + head.size(), tail.data(), tail.size());
+  cursor_ += size;
+  left_ -= size;
+  return {start, size};
 }
 
-std::size_t Slugger::find_slot(std::string_view key, std::size_t hash) const {
+std::size_t Slugger::find_slot(std::string_view head, std::string_view tail, std::size_t hash) const {
   const std::size_t mask = table_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Entry& entry = table_[slot];
-    if (!entry.used || (entry.hash == hash && entry.key == key)) return slot;
+    if (!entry.used) return slot;
+    if (entry.hash == hash && entry.key.size() == head.size() + tail.size() && entry.key.starts_with(head) &&
+        entry.key.ends_with(tail)) {
+      return slot;
+    }
   }
 }
 
-void Slugger::insert(std::string_view key, std::size_t hash, std::string_view cleaned) {
+void Slugger::insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned) {
   if ((used_ + 1) * 2 > table_.size()) {
     std::vector<Entry> old = std::move(table_);
     table_.assign(old.empty() ? 16 : old.size() * 2, Entry{});
     for (const Entry& entry : old) {
-      if (entry.used) table_[find_slot(entry.key, entry.hash)] = entry;
+      if (entry.used) table_[find_slot(entry.key, {}, entry.hash)] = entry;
     }
   }
-  Entry& entry = table_[find_slot(key, hash)];
-  entry = Entry{keep(key), cleaned, hash, 0, true};
+  Entry& entry = table_[find_slot(head, tail, hash)];
+  entry = Entry{keep(head, tail), cleaned, hash, 0, true};
   ++used_;
 }
 
 std::string_view Slugger::slug(std::string_view text) {
   lower_into(lowered_, text);
   const std::string_view base = lowered_;
-  const std::size_t base_hash = std::hash<std::string_view>{}(base);
-  std::size_t slot = table_.empty() ? 0 : find_slot(base, base_hash);
+  const std::uint64_t base_state = hash_more(kHashStart, base);
+  const std::size_t base_hash = finish_hash(base_state);
+  std::size_t slot = table_.empty() ? 0 : find_slot(base, {}, base_hash);
   if (table_.empty() || !table_[slot].used) {
     cleaned_.clear();
     append_cleaned(cleaned_, base);
-    std::string_view cleaned = keep(cleaned_);
-    insert(base, base_hash, cleaned);
+    std::string_view cleaned = keep(cleaned_, {});
+    insert(base, {}, base_hash, cleaned);
     return cleaned;
   }
   // A repeat: the next free "base-n", counting on from the last n given for
-  // this base.
+  // this base. Candidates are looked up as base and suffix, their hash going
+  // on from the base's, so that none is built as a string.
   std::uint32_t counter = table_[slot].counter;
   const std::string_view base_cleaned = table_[slot].cleaned;
+  char digits[16] = {'-'};
+  std::string_view suffix;
   std::size_t candidate_hash;
   do {
     ++counter;
-    char digits[16];
-    char* end = std::to_chars(digits, digits + sizeof digits, counter).ptr;
-    candidate_.assign(base).append("-").append(digits, end);
-    candidate_hash = std::hash<std::string_view>{}(candidate_);
-  } while (table_[find_slot(candidate_, candidate_hash)].used);
+    char* end = std::to_chars(digits + 1, digits + sizeof digits, counter).ptr;
+    suffix = std::string_view(digits, static_cast<std::size_t>(end - digits));
+    candidate_hash = finish_hash(hash_more(base_state, suffix));
+  } while (table_[find_slot(base, suffix, candidate_hash)].used);
   table_[slot].counter = counter;
   // The candidate's cleaned form is the base's with the same suffix.
-  cleaned_.assign(base_cleaned).append(candidate_, base.size());
-  std::string_view cleaned = keep(cleaned_);
-  insert(candidate_, candidate_hash, cleaned);
+  std::string_view cleaned = keep(base_cleaned, suffix);
+  insert(base, suffix, candidate_hash, cleaned);
   return cleaned;
 }
 

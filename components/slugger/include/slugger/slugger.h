@@ -34,11 +34,11 @@ class Slugger {
     bool used = false;
   };
 
-  // The slot of the key, or the free slot where it belongs.
-  std::size_t find_slot(std::string_view key, std::size_t hash) const;
-  void insert(std::string_view key, std::size_t hash, std::string_view cleaned);
-  // Copies the text into storage that lives as long as the slugger.
-  std::string_view keep(std::string_view text);
+  // The slot of the key head + tail, or the free slot where it belongs.
+  std::size_t find_slot(std::string_view head, std::string_view tail, std::size_t hash) const;
+  void insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned);
+  // Copies head + tail into storage that lives as long as the slugger.
+  std::string_view keep(std::string_view head, std::string_view tail);
 
   // Open addressing with linear probing, at most half full: one probe or two
   // per lookup and no allocation per key.
@@ -47,9 +47,8 @@ class Slugger {
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
-  std::string lowered_;    // the text being slugged, lowercased
-  std::string candidate_;  // a repeat's "key-n"
-  std::string cleaned_;    // a new key's cleaned form
+  std::string lowered_;  // the text being slugged, lowercased
+  std::string cleaned_;  // a new key's cleaned form
 };
 
 // The cleaning step alone: a space or "-" becomes "-", other punctuation,
