@@ -6,7 +6,8 @@
 //     using Outcome = ...;
 //     static constexpr char kResourceName[] = "...";  // names the async work
 //     // Any thread, no Node-API; the options' document is converted by then.
-//     static Outcome run(const CompileOptions& options);
+//     // on_pool says the outcome goes to the JavaScript thread to be written.
+//     static Outcome run(const CompileOptions& options, bool on_pool);
 //     // On the JavaScript thread; nullptr with *error set on failure. on_pool
 //     // says the outcome was made on a pool thread (see write_compile_result).
 //     static napi_value write(napi_env env, Outcome&& outcome, bool on_pool, BindingError* error);
@@ -39,7 +40,7 @@ napi_value call_sync(napi_env env, napi_callback_info info) {
   finish_reading(*options);
   release_copies(*options);
   BindingError error;
-  napi_value value = Job::write(env, Job::run(*options), false, &error);
+  napi_value value = Job::write(env, Job::run(*options, false), false, &error);
   if (value == nullptr) throw_error(env, error);
   return value;
 }
@@ -61,7 +62,7 @@ void execute(napi_env, void* data) {
   // The copies go with the context, on the JavaScript thread that made them;
   // the UTF-8 texts made here go here.
   finish_reading(context->options);
-  context->outcome.emplace(Job::run(context->options));
+  context->outcome.emplace(Job::run(context->options, true));
   release_texts(context->options);
 }
 

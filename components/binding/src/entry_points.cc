@@ -12,11 +12,11 @@ struct CompileJob {
   static constexpr char kResourceName[] = "vellum_mdx_compile";
 
   // The texts are converted here too, so that `compile` leaves the JavaScript
-  // thread only the copies.
-  static Outcome run(const CompileOptions& options) {
+  // thread only the copies; compileSync's are read in place where they can be.
+  static Outcome run(const CompileOptions& options, bool on_pool) {
     Result<CompileResult> result = compile_document(options.value, options.filepath, options.development, options.root);
     if (!result.ok()) return result.take_error();
-    return prepare_compile_result(std::move(result.value()));
+    return prepare_compile_result(std::move(result.value()), !on_pool);
   }
 
   static napi_value write(napi_env env, Outcome&& outcome, bool on_pool, BindingError* error) {

@@ -66,7 +66,6 @@ const ExternalStrings& external_strings() {
 
 // The shortest texts made external (see ExternalUse).
 constexpr std::size_t kExternalLong = 16 * 1024;
-constexpr std::size_t kExternalLarge = 64 * 1024;
 
 // What an external string keeps alive: the block, and the bytes V8 was told of.
 struct ExternalHold {

@@ -30,6 +30,7 @@ napi_value make_string(napi_env env, const JsString& text, BindingError* error);
 // whose memory it reuses, while an external string keeps the block (memory
 // faulted in afresh for every call) until a collection.
 enum class ExternalUse { Long, Large };
+inline constexpr std::size_t kExternalLarge = 64 * 1024;
 napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
                        ExternalUse use, BindingError* error);
 napi_value make_string(napi_env env, std::string&& text, BindingError* error);  // UTF-8

@@ -11,7 +11,7 @@ struct ReportJob {
   using Outcome = CompileReport;
   static constexpr char kResourceName[] = "vellum_mdx_compile_report";
 
-  static Outcome run(const CompileOptions& options) {
+  static Outcome run(const CompileOptions& options, bool) {
     return vellum::compile_report(options.value, options.filepath, options.development, options.root);
   }
 

@@ -10,17 +10,25 @@ namespace vellum::binding {
 namespace {
 
 // Lays every text of the result out in one block: the forms first (a cheap
-// scan), then one allocation, then the characters.
+// scan), then one allocation, then the characters. An ASCII text is already
+// in V8's one-byte form: with in_place, it is viewed where it lies.
 class BlockWriter {
  public:
-  // Notes a text; its JsString is filled by write().
+  explicit BlockWriter(bool in_place) : in_place_(in_place) {}
+
+  // Notes a text; its JsString is filled here, or by write().
   void add(const std::string& text, JsString* target) {
     JsForm form = js_form(text);
+    if (in_place_ && !form.two_byte && form.length == text.size() && form.length < kExternalLarge) {
+      *target = JsString{text.data(), form};
+      return;
+    }
     units_ += form.two_byte ? form.length : (form.length + 1) / 2;  // one-byte texts take half a unit each
     pending_.push_back({&text, target, form});
   }
 
   std::shared_ptr<char16_t[]> write() {
+    if (pending_.empty()) return nullptr;
     std::shared_ptr<char16_t[]> block(new char16_t[units_ == 0 ? 1 : units_]);
     char16_t* at = block.get();
     for (const Pending& p : pending_) {
@@ -39,6 +47,7 @@ class BlockWriter {
   };
   std::vector<Pending> pending_;
   std::size_t units_ = 0;
+  bool in_place_;
 };
 
 // The three property names of every TOC item, made once per result.
@@ -72,12 +81,15 @@ napi_value make_list(napi_env env, const std::vector<T>& items, WriteItem write_
 
 }  // namespace
 
-JsCompileResult prepare_compile_result(CompileResult&& result) {
+JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place) {
   JsCompileResult out;
+  // Texts viewed in place are viewed in their final place.
+  if (in_place) out.kept = std::make_unique<CompileResult>(std::move(moved));
+  CompileResult& result = in_place ? *out.kept : moved;
   out.links.resize(result.links.size());
   out.toc.resize(result.toc.size());
   out.languages.resize(result.languages.size());
-  BlockWriter writer;
+  BlockWriter writer(in_place);
   writer.add(result.code, &out.code);
   for (std::size_t i = 0; i < result.links.size(); ++i) writer.add(result.links[i], &out.links[i]);
   writer.add(result.html, &out.html);
@@ -90,7 +102,7 @@ JsCompileResult prepare_compile_result(CompileResult&& result) {
   for (std::size_t i = 0; i < result.languages.size(); ++i) writer.add(result.languages[i], &out.languages[i]);
   writer.add(result.frontmatter, &out.frontmatter);
   out.block = writer.write();
-  result = CompileResult{};  // released here, by the thread that made it
+  if (!in_place) moved = CompileResult{};  // released here, by the thread that made it
   return out;
 }
 

@@ -17,7 +17,9 @@ namespace vellum::binding {
 // compilation ran, so that writing it on the JavaScript thread only copies.
 // Every text lies in one block: the JavaScript thread frees it once, for
 // freeing what another thread allocated takes that thread's allocator lock,
-// and a result has many small texts (links, table of contents).
+// and a result has many small texts (links, table of contents). A result
+// written on the thread that made it also keeps its own ASCII texts, which
+// need no conversion, and the strings are made from them.
 struct JsCompileResult {
   struct TocEntry {
     JsString text;
@@ -33,10 +35,14 @@ struct JsCompileResult {
   JsString frontmatter;
   // Shared with the external strings made over it (see make_string).
   std::shared_ptr<char16_t[]> block;
+  // The result whose texts are viewed in place, if any.
+  std::unique_ptr<CompileResult> kept;
 };
 
-// Consumes the result; its own texts are released as they are converted.
-JsCompileResult prepare_compile_result(CompileResult&& result);
+// Consumes the result; its own texts are released as they are converted, or,
+// with in_place, kept for the ASCII ones to be read where they lie (for a
+// result written on the thread that made it: the rest is freed there too).
+JsCompileResult prepare_compile_result(CompileResult&& result, bool in_place = false);
 
 // Writes the result's object. Returns nullptr with *error set when Node-API
 // fails. on_pool says the result was made on a pool thread: the JavaScript
