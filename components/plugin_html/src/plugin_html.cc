@@ -1,60 +1,124 @@
 #include "plugin_html/plugin_html.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "hast/walk.h"
 #include "utils/byte_scan.h"
 
 namespace vellum {
 namespace {
 
-// Escapes & < > in text and, inside an attribute value, " as well: the tree
-// holds plain text and URLs as they are, so this is the one place where they
-// become HTML.
-void append_escaped(std::string& out, std::string_view value, bool in_attribute) {
-  std::size_t run = 0;
-  const char* text = value.data();
-  const std::size_t size = value.size();
-  auto next = [&](std::size_t from) {
-    return in_attribute ? find_any_of<'&', '<', '>', '"'>(text, from, size) : find_any_of<'&', '<', '>'>(text, from, size);
-  };
-  for (std::size_t i = next(0); i < size; i = next(i + 1)) {
-    std::string_view escape;
-    switch (value[i]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '"':
-        if (!in_attribute) continue;
-        escape = "&quot;";
-        break;
-      default: continue;
-    }
-    out.append(value.substr(run, i - run)).append(escape);
-    run = i + 1;
-  }
-  out.append(value.substr(run));
-}
+// The output, written through a cursor into a string grown ahead: nearly
+// everything written is a few bytes (a tag name, a quote, a short text), where
+// std::string::append's checks and calls cost more than the copy.
+class HtmlWriter {
+ public:
+  explicit HtmlWriter(std::size_t expected) { out_.reserve(expected); }
 
-void append_start_tag(std::string& out, const hast::Node& element) {
-  out.push_back('<');
-  out.append(element.tag_name);
+  void raw(std::string_view text) {
+    char* at = room(text.size());
+    for (char c : text) *at++ = c;
+    used_ += text.size();
+  }
+  void byte(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  // Long texts go by sixteen-byte scans and block copies; short ones, most
+  // of a page's, byte by byte against a table.
+  template <bool kInAttribute>
+  void escaped(std::string_view value) {
+    if (value.size() >= 16) return escaped_long<kInAttribute>(value);
+    char* at = room(value.size());
+    for (char c : value) {
+      unsigned char kind = kEscapes[static_cast<unsigned char>(c)];
+      if (kind == 0 || (kind == kQuote && !kInAttribute)) {
+        *at++ = c;
+        continue;
+      }
+      used_ = static_cast<std::size_t>(at - out_.data());
+      raw(kind == kAmpersand ? "&amp;" : kind == kLess ? "&lt;" : kind == kGreater ? "&gt;" : "&quot;");
+      at = room(value.size());  // enough for the rest of the value
+    }
+    used_ = static_cast<std::size_t>(at - out_.data());
+  }
+  std::string finish() {
+    out_.resize(used_);
+    return std::move(out_);
+  }
+
+ private:
+  enum : unsigned char { kAmpersand = 1, kLess, kGreater, kQuote };
+  static constexpr auto kEscapes = [] {
+    std::array<unsigned char, 256> table{};
+    table['&'] = kAmpersand;
+    table['<'] = kLess;
+    table['>'] = kGreater;
+    table['"'] = kQuote;
+    return table;
+  }();
+
+  template <bool kInAttribute>
+  void escaped_long(std::string_view value) {
+    const char* text = value.data();
+    const std::size_t size = value.size();
+    std::size_t run = 0;
+    for (std::size_t i = 0;; ++i) {
+      i = kInAttribute ? find_any_of<'&', '<', '>', '"'>(text, i, size) : find_any_of<'&', '<', '>'>(text, i, size);
+      if (i == size) break;
+      copy(value.substr(run, i - run));
+      switch (value[i]) {
+        case '&': raw("&amp;"); break;
+        case '<': raw("&lt;"); break;
+        case '>': raw("&gt;"); break;
+        default: raw("&quot;"); break;
+      }
+      run = i + 1;
+    }
+    copy(value.substr(run));
+  }
+  void copy(std::string_view text) {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  // Room for size more bytes after what is written. The string's size runs
+  // ahead of what is written by up to kStep bytes, so that the bytes it sets
+  // to zero on growing are written over while they are still in the cache.
+  char* room(std::size_t size) {
+    if (out_.size() - used_ < size) out_.resize(used_ + std::max(size, kStep));
+    return out_.data() + used_;
+  }
+  static constexpr std::size_t kStep = 16 * 1024;
+
+  std::string out_;
+  std::size_t used_ = 0;
+};
+
+void write_start_tag(HtmlWriter& out, const hast::Node& element) {
+  out.byte('<');
+  out.raw(element.tag_name);
   for (const hast::Property& property : element.properties) {
     if (property.name == "className") continue;
-    out.push_back(' ');
-    out.append(property.name);
-    out.append("=\"");
+    out.byte(' ');
+    out.raw(property.name);
+    out.raw("=\"");
     switch (property.value.kind) {
-      case hast::PropertyValue::Kind::Boolean: out.append(property.value.boolean ? "true" : "false"); break;
-      case hast::PropertyValue::Kind::String: append_escaped(out, property.value.string, true); break;
+      case hast::PropertyValue::Kind::Boolean: out.raw(property.value.boolean ? "true" : "false"); break;
+      case hast::PropertyValue::Kind::String: out.escaped<true>(property.value.string); break;
       case hast::PropertyValue::Kind::CommaSeparated:
       case hast::PropertyValue::Kind::SpaceSeparated: break;  // lists are written empty
     }
-    out.push_back('"');
+    out.byte('"');
   }
-  out.push_back('>');
+  out.byte('>');
 }
 
-void append_end_tag(std::string& out, const hast::Node& element) {
-  out.append("</").append(element.tag_name).push_back('>');
+void write_end_tag(HtmlWriter& out, const hast::Node& element) {
+  out.raw("</");
+  out.raw(element.tag_name);
+  out.byte('>');
 }
 
 bool dropped_element(const hast::Node& node) {
@@ -64,10 +128,9 @@ bool dropped_element(const hast::Node& node) {
 }  // namespace
 
 std::string plugin_html(const hast::Node& node) {
-  std::string out;
   // About as long as the document: room for that at once spares the copies
   // of growing step by step (pages never written cost nothing).
-  if (node.position) out.reserve(node.position->end.offset + 256);
+  HtmlWriter out(node.position ? node.position->end.offset + 256 : 256);
   hast::walk(
       node,
       [&out](const hast::Node& n) {
@@ -75,9 +138,9 @@ std::string plugin_html(const hast::Node& node) {
           case hast::NodeKind::Root: return true;
           case hast::NodeKind::Element:
             if (dropped_element(n)) return false;
-            append_start_tag(out, n);
+            write_start_tag(out, n);
             return true;
-          case hast::NodeKind::Text: append_escaped(out, n.value, false); return false;
+          case hast::NodeKind::Text: out.escaped<false>(n.value); return false;
           case hast::NodeKind::Doctype:
           case hast::NodeKind::Comment:
           case hast::NodeKind::MdxJsxElement:
@@ -87,9 +150,9 @@ std::string plugin_html(const hast::Node& node) {
         return false;
       },
       [&out](const hast::Node& n) {
-        if (n.kind == hast::NodeKind::Element) append_end_tag(out, n);
+        if (n.kind == hast::NodeKind::Element) write_end_tag(out, n);
       });
-  return out;
+  return out.finish();
 }
 
 }  // namespace vellum

@@ -86,11 +86,32 @@ TEST(PluginHtml, EscapesTextAndAttributeValues) {
       {"an escape already in a value is text, so it is escaped again",
        t.el("img", {{"alt", t.str("&amp;")}}), "<img alt=\"&amp;amp;\"></img>"},
       {"only escapable characters", t.text("&<>"), "&amp;&lt;&gt;"},
+      // Short and long values take different paths: either side of sixteen bytes.
+      {"short text: quotes stay", t.text("a\"<b>&\"c"), "a\"&lt;b&gt;&amp;\"c"},
+      {"short attribute: quotes escaped", t.el("a", {{"title", t.str("\"&\"")}}), "<a title=\"&quot;&amp;&quot;\"></a>"},
+      {"fifteen bytes", t.text("0123456789abc<>"), "0123456789abc&lt;&gt;"},
+      {"sixteen bytes", t.text("0123456789abcd<>"), "0123456789abcd&lt;&gt;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plugin_html(*c.tree), c.expected);
   }
+}
+
+// Output many times the size the writer starts with, grown in the middle of
+// escaping both short and long texts.
+TEST(PluginHtml, OutputGrowsWhileEscaping) {
+  TreeBuilder t;
+  Node* root = t.root({});
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    root->children.push_back(t.arena, t.text(i % 2 ? "&<&" : "long text with & and < and > in it"));
+    expected += i % 2 ? "&amp;&lt;&amp;" : "long text with &amp; and &lt; and &gt; in it";
+  }
+  std::string many(40000, '&');
+  root->children.push_back(t.arena, t.text(many));
+  for (int i = 0; i < 40000; ++i) expected += "&amp;";
+  EXPECT_EQ(plugin_html(*root), expected);
 }
 
 TEST(PluginHtml, DeepTreesDoNotExhaustTheStack) {
