@@ -22,8 +22,9 @@ bool is_heading(const Node& node) {
          node.tag_name[1] <= '6';
 }
 
-void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
-  std::string text;
+// text is the caller's, reused from heading to heading.
+void anchor_heading(Node& heading, Slugger& slugger, Arena& arena, std::string& text) {
+  text.clear();
   HeadingCustomId custom_id;
   std::size_t expression_to_remove = heading.children.size();  // none
 
@@ -51,19 +52,17 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena) {
   }
   if (expression_to_remove < heading.children.size()) heading.children.erase(expression_to_remove);
 
-  std::string_view id_text;
-  if (!custom_id.id().empty()) {
-    id_text = arena.copy(custom_id.id());
-  } else {
-    id_text = arena.copy(slugger.slug(unicode::trim_white_space_end(text)));
-  }
+  // One copy serves the link and, without its "#", the id.
+  std::string_view href = arena.concat(
+      "#", custom_id.id().empty() ? slugger.slug(unicode::trim_white_space_end(text)) : std::string_view(custom_id.id()));
+  std::string_view id_text = href.substr(1);
   hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
 
   Node* anchor = hast::make_element(arena, "a");
   anchor->properties.reserve(arena, 3);
   hast::append_property(arena, *anchor, "className", PropertyValue::of_space_separated(arena, {"header-anchor"}));
   hast::append_property(arena, *anchor, "aria-hidden", PropertyValue::of_string("true"));
-  hast::append_property(arena, *anchor, "href", PropertyValue::of_string(arena.concat("#", id_text)));
+  hast::append_property(arena, *anchor, "href", PropertyValue::of_string(href));
   anchor->children.push_back(arena, hast::make_text(arena, "#"));
   heading.children.push_back(arena, anchor);
 }
@@ -75,8 +74,9 @@ void plugin_header_anchor(hast::Node& tree, Arena& arena) {
   std::size_t headings = 0;
   for (const Node* child : tree.children) headings += is_heading(*child);
   Slugger slugger(headings);
+  std::string text;
   for (Node* child : tree.children) {
-    if (is_heading(*child)) anchor_heading(*child, slugger, arena);
+    if (is_heading(*child)) anchor_heading(*child, slugger, arena, text);
   }
 }
 
