@@ -19,11 +19,35 @@ function vlq(value) {
   return out;
 }
 
+// UTF-16 units a UTF-8 byte stands for: one for a byte that starts a
+// character, two for one that starts a 4-byte character (a surrogate pair).
+const unitsOf = (byte) => ((byte & 0xc0) === 0x80 ? 0 : byte >= 0xf0 ? 2 : 1);
+
+// The UTF-16 offset of any byte offset into `bytes`: the count is kept at
+// every 64th byte and the rest counted from there, so a place on a long
+// line costs no more than one on a short one.
+function utf16Offsets(bytes) {
+  const step = 64;
+  const marks = new Uint32Array(Math.floor(bytes.length / step) + 1);
+  let units = 0;
+  for (let i = 0; i <= bytes.length; i++) {
+    if (i % step === 0) marks[i / step] = units;
+    if (i < bytes.length) units += unitsOf(bytes[i]);
+  }
+  return (offset) => {
+    let at = offset - (offset % step);
+    let count = marks[at / step];
+    for (; at < offset; at++) count += unitsOf(bytes[at]);
+    return count;
+  };
+}
+
 // Line and UTF-16 column of byte offsets into one text, for offsets asked in
 // any order (lineStarts holds the byte offset of every line's start).
 function locator(bytes) {
   const lineStarts = [0];
   for (let i = bytes.indexOf(10); i !== -1; i = bytes.indexOf(10, i + 1)) lineStarts.push(i + 1);
+  const utf16 = utf16Offsets(bytes);
   return (offset) => {
     let low = 0;
     let high = lineStarts.length - 1;
@@ -32,7 +56,7 @@ function locator(bytes) {
       if (lineStarts[middle] <= offset) low = middle;
       else high = middle - 1;
     }
-    return { line: low, column: bytes.subarray(lineStarts[low], offset).toString().length };
+    return { line: low, column: utf16(offset) - utf16(lineStarts[low]) };
   };
 }
 
