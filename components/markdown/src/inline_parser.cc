@@ -843,18 +843,7 @@ class InlineParser {
     slot.start = document - (p->column - 1);
     slot.line = p->line;
     // The line goes on to its line ending ("\n", "\r" or "\r\n"), which belongs to it.
-    std::string_view doc = context_.document;
-    std::size_t limit = std::min(doc.size(), context_.lines.size());
-    const char* base = doc.data();
-    const void* nl = document < limit ? std::memchr(base + document, '\n', limit - document) : nullptr;
-    std::size_t stop = nl ? static_cast<const char*>(nl) - base : limit;
-    const void* cr = document < stop ? std::memchr(base + document, '\r', stop - document) : nullptr;
-    if (cr) {
-      std::size_t at = static_cast<const char*>(cr) - base;
-      slot.next = at + 1 < limit && base[at + 1] == '\n' ? at + 2 : at + 1;
-    } else {
-      slot.next = nl ? stop + 1 : limit + 1;
-    }
+    slot.next = context_.lines.next_line_start(p->line);
     return *p;
   }
   Position position(std::size_t start, std::size_t end) {

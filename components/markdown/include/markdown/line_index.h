@@ -23,6 +23,11 @@ class LineIndex {
   // (1-based; any other value costs the search).
   std::optional<Point> point(std::size_t offset, std::size_t near) const;
   std::size_t size() const { return size_; }
+  // The offset just past line `line`'s ending (1-based), where the next line
+  // starts; past the last line, the text's length plus 1.
+  std::size_t next_line_start(std::size_t line) const {
+    return line < line_starts_.size() ? line_starts_[line] : size_ + 1;
+  }
 
   // The point of a diagnostic's offset; none without a place or past the text.
   std::optional<Point> point(const Diagnostic& diagnostic) const;
