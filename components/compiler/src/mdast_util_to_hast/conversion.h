@@ -42,6 +42,7 @@ struct ConversionState {
   // The mdast tree's arena when it is released after the conversion: a text
   // the hast tree takes from the mdast tree goes through keep().
   const Arena* source;
+  hast::Node* line_feed = nullptr;  // made by make_line_feed() on first use
 
   std::string_view keep(std::string_view text) const {
     return source != nullptr && !text.empty() && source->contains(text.data()) ? arena.copy(text) : text;
@@ -93,9 +94,12 @@ HastList convert_children(ConversionState& state, const markdown::Node& node);
 void append_result(Arena& arena, HastList& list, const ConversionResult& result);
 
 // Loose: "\n" first and (when not empty) last; always "\n" between two nodes.
-HastList wrap_lines(Arena& arena, const HastList& nodes, bool loose);
+HastList wrap_lines(ConversionState& state, const HastList& nodes, bool loose);
 
-hast::Node* make_line_feed(Arena& arena);
+// The "\n" text between blocks: one node for every place of the tree, as
+// nothing changes a block separator and a page of small blocks has one per
+// block. (A line break's "\n", inside inline content, is a node of its own.)
+hast::Node* make_line_feed(ConversionState& state);
 std::string_view decimal(Arena& arena, std::uint64_t number);
 bool is_element(const hast::Node* node, std::string_view tag_name);
 

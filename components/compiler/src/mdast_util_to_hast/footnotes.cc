@@ -63,7 +63,7 @@ hast::Node* make_footnote_item(ConversionState& state, const FootnoteCall& call,
 
   hast::Node* li = hast::make_element(arena, "li");
   hast::append_property(arena, *li, "id", hast::PropertyValue::of_string(arena.concat("fn-", id)));
-  li->children = wrap_lines(arena, content, true);
+  li->children = wrap_lines(state, content, true);
   return li;
 }
 
@@ -117,15 +117,15 @@ hast::Node* build_footnote_section(ConversionState& state) {
   heading->children.push_back(arena, hast::make_text(arena, "Footnotes"));
 
   hast::Node* list = hast::make_element(arena, "ol");
-  list->children = wrap_lines(arena, items, true);
+  list->children = wrap_lines(state, items, true);
 
   hast::Node* section = hast::make_element(arena, "section");
   hast::append_property(arena, *section, "dataFootnotes", hast::PropertyValue::of_boolean(true));
   hast::append_property(arena, *section, "className", hast::PropertyValue::of_space_separated(arena, {"footnotes"}));
   section->children.push_back(arena, heading);
-  section->children.push_back(arena, make_line_feed(arena));
+  section->children.push_back(arena, make_line_feed(state));
   section->children.push_back(arena, list);
-  section->children.push_back(arena, make_line_feed(arena));
+  section->children.push_back(arena, make_line_feed(state));
   return section;
 }
 

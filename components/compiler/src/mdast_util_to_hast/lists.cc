@@ -45,7 +45,7 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
   for (std::size_t i = 0; i < converted.size(); ++i) {
     hast::Node* child = converted[i];
     bool paragraph = is_element(child, "p");
-    if (loose || i != 0 || !paragraph) children.push_back(arena, make_line_feed(arena));
+    if (loose || i != 0 || !paragraph) children.push_back(arena, make_line_feed(state));
     if (paragraph && !loose) {
       for (hast::Node* inner : child->children) children.push_back(arena, inner);
     } else {
@@ -53,7 +53,7 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
     }
   }
   if (!converted.empty() && (loose || !is_element(converted.back(), "p"))) {
-    children.push_back(arena, make_line_feed(arena));
+    children.push_back(arena, make_line_feed(state));
   }
 
   hast::Node* li = hast::make_element(arena, "li", node.position);
@@ -94,7 +94,7 @@ ConversionResult convert_list(ConversionState& state, const markdown::Node& node
     }
     if (state.failed()) return ConversionResult::nothing();
   }
-  list->children = wrap_lines(arena, converted, true);
+  list->children = wrap_lines(state, converted, true);
   return ConversionResult::of(list);
 }
 

@@ -181,7 +181,7 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
 [[gnu::noinline]] ConversionResult convert_break(ConversionState& state, const markdown::Node& node) {
   HastList nodes;
   nodes.push_back(state.arena, element(state, "br", node));
-  nodes.push_back(state.arena, make_line_feed(state.arena));
+  nodes.push_back(state.arena, hast::make_text(state.arena, "\n"));
   return ConversionResult::of_fragment(nodes);
 }
 
@@ -197,7 +197,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
   switch (node.type) {
     case NodeType::Root: {
       hast::Node* root = hast::make_root(arena, position_of(node));
-      root->children = wrap_lines(arena, convert_children(state, node), false);
+      root->children = wrap_lines(state, convert_children(state, node), false);
       return ConversionResult::of(root);
     }
     case NodeType::Paragraph: return convert_paragraph(state, node);
@@ -205,7 +205,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::ThematicBreak: return ConversionResult::of(element(state, "hr", node));
     case NodeType::Blockquote: {
       hast::Node* quote = element(state, "blockquote", node);
-      quote->children = wrap_lines(arena, convert_children(state, node), true);
+      quote->children = wrap_lines(state, convert_children(state, node), true);
       return ConversionResult::of(quote);
     }
     case NodeType::List: return convert_list(state, node);
@@ -302,9 +302,9 @@ Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena,
   if (!state.footnote_calls.empty()) {
     hast::Node* section = mdast_util_to_hast_detail::build_footnote_section(state);
     if (state.failed()) return *state.error;
-    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(arena));
+    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(state));
     tree->children.push_back(arena, section);
-    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(arena));
+    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(state));
   }
   return tree;
 }

@@ -58,7 +58,7 @@ hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool 
     cells.push_back(arena, e);
   }
   hast::Node* tr = hast::make_element(arena, "tr", row.position);
-  tr->children = wrap_lines(arena, cells, true);
+  tr->children = wrap_lines(state, cells, true);
   return tr;
 }
 
@@ -92,7 +92,7 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
   hast::Node* thead = hast::make_element(arena, "thead", rows[0]->position);
   HastList head_rows;
   head_rows.push_back(arena, rows[0]);
-  thead->children = wrap_lines(arena, head_rows, true);
+  thead->children = wrap_lines(state, head_rows, true);
   sections.push_back(arena, thead);
 
   if (rows.size() > 1) {
@@ -104,12 +104,12 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
     HastList body_rows;
     body_rows.reserve(arena, rows.size() - 1);
     for (std::size_t i = 1; i < rows.size(); ++i) body_rows.push_back(arena, rows[i]);
-    tbody->children = wrap_lines(arena, body_rows, true);
+    tbody->children = wrap_lines(state, body_rows, true);
     sections.push_back(arena, tbody);
   }
 
   hast::Node* table = hast::make_element(arena, "table", node.position);
-  table->children = wrap_lines(arena, sections, true);
+  table->children = wrap_lines(state, sections, true);
   return ConversionResult::of(table);
 }
 

@@ -30,17 +30,22 @@ HastList convert_children(ConversionState& state, const markdown::Node& node) {
   return out;
 }
 
-hast::Node* make_line_feed(Arena& arena) { return hast::make_text(arena, "\n"); }
+hast::Node* make_line_feed(ConversionState& state) {
+  if (state.line_feed == nullptr) state.line_feed = hast::make_text(state.arena, "\n");
+  return state.line_feed;
+}
 
-HastList wrap_lines(Arena& arena, const HastList& nodes, bool loose) {
+HastList wrap_lines(ConversionState& state, const HastList& nodes, bool loose) {
+  Arena& arena = state.arena;
+  hast::Node* line_feed = make_line_feed(state);
   HastList out;
   out.reserve(arena, nodes.size() * 2 + 1);
-  if (loose) out.push_back(arena, make_line_feed(arena));
+  if (loose) out.push_back(arena, line_feed);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (i) out.push_back(arena, make_line_feed(arena));
+    if (i) out.push_back(arena, line_feed);
     out.push_back(arena, nodes[i]);
   }
-  if (loose && !nodes.empty()) out.push_back(arena, make_line_feed(arena));
+  if (loose && !nodes.empty()) out.push_back(arena, line_feed);
   return out;
 }
 
