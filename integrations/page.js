@@ -6,6 +6,7 @@
 const path = require('node:path');
 const esbuild = require('esbuild');
 
+const { columnIn, utf16Offsets } = require('../lib/utf16.js');
 const { compileReport } = require('../tooling.js');
 const { sourceMap } = require('./source-map.js');
 
@@ -52,9 +53,9 @@ async function compilePage({ value, filepath, root, development, provider }) {
   const report = await compileReport({ value, filepath, root, development });
   const errors = [];
   const warnings = [];
-  const bytes = report.problems.length ? Buffer.from(value) : null;
+  const text = report.problems.length ? documentText(value) : null;
   for (const problem of report.problems) {
-    (problem.severity === 'error' ? errors : warnings).push(place(problem, bytes, filepath));
+    (problem.severity === 'error' ? errors : warnings).push(place(problem, text, filepath));
   }
   if (!report.result) return { code: null, map: null, errors, warnings };
   const compiled = report.result.code;
@@ -79,21 +80,37 @@ async function compilePage({ value, filepath, root, development, provider }) {
   return { code: lowered.code, map: JSON.parse(lowered.map), errors, warnings };
 }
 
+// What the problems of one document need of its text: the UTF-16 offsets of
+// its bytes, and each line's text, made once however many problems it has.
+function documentText(value) {
+  const bytes = Buffer.from(value);
+  const lines = new Map();
+  const lineText = (lineStart) => {
+    let text = lines.get(lineStart);
+    if (text === undefined) {
+      let lineEnd = bytes.indexOf(10, lineStart);
+      if (lineEnd === -1) lineEnd = bytes.length;
+      text = bytes.subarray(lineStart, lineEnd).toString();
+      lines.set(lineStart, text);
+    }
+    return text;
+  };
+  return { utf16: utf16Offsets(bytes), lineText };
+}
+
 // A problem with its place as bundlers print it: the line's text, and a
 // column from 0 (the compiler counts from 1).
-function place(problem, bytes, filepath) {
+function place(problem, text, filepath) {
   const record = { text: problem.message, file: filepath, line: 0, column: 0, lineText: '', length: 0, source: problem.source };
   if (problem.url !== undefined) record.url = problem.url;
   const start = problem.start;
   if (!start) return record;
   const lineStart = start.offset - (start.column - 1);
-  let lineEnd = bytes.indexOf(10, lineStart);
-  if (lineEnd === -1) lineEnd = bytes.length;
   record.line = start.line;
   record.column = start.column - 1;
-  record.lineText = bytes.subarray(lineStart, lineEnd).toString();
+  record.lineText = text.lineText(lineStart);
   // Rollup counts columns in UTF-16 code units.
-  record.charColumn = bytes.subarray(lineStart, start.offset).toString().length;
+  record.charColumn = columnIn(text.utf16, lineStart, start.offset);
   const end = problem.end;
   if (end && end.line === start.line) record.length = Math.max(0, end.offset - start.offset);
   return record;

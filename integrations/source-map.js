@@ -3,6 +3,7 @@
 // places the compiler noted while printing the code (tooling's codePlaces:
 // pairs of byte offsets, code and document). Columns count UTF-16 code units,
 // as JavaScript tools read them.
+const { columnIn, utf16Offsets } = require('../lib/utf16.js');
 
 const noPlace = 0xffffffff;
 const base64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
@@ -19,29 +20,6 @@ function vlq(value) {
   return out;
 }
 
-// UTF-16 units a UTF-8 byte stands for: one for a byte that starts a
-// character, two for one that starts a 4-byte character (a surrogate pair).
-const unitsOf = (byte) => ((byte & 0xc0) === 0x80 ? 0 : byte >= 0xf0 ? 2 : 1);
-
-// The UTF-16 offset of any byte offset into `bytes`: the count is kept at
-// every 64th byte and the rest counted from there, so a place on a long
-// line costs no more than one on a short one.
-function utf16Offsets(bytes) {
-  const step = 64;
-  const marks = new Uint32Array(Math.floor(bytes.length / step) + 1);
-  let units = 0;
-  for (let i = 0; i <= bytes.length; i++) {
-    if (i % step === 0) marks[i / step] = units;
-    if (i < bytes.length) units += unitsOf(bytes[i]);
-  }
-  return (offset) => {
-    let at = offset - (offset % step);
-    let count = marks[at / step];
-    for (; at < offset; at++) count += unitsOf(bytes[at]);
-    return count;
-  };
-}
-
 // Line and UTF-16 column of byte offsets into one text, for offsets asked in
 // any order (lineStarts holds the byte offset of every line's start).
 function locator(bytes) {
@@ -56,7 +34,7 @@ function locator(bytes) {
       if (lineStarts[middle] <= offset) low = middle;
       else high = middle - 1;
     }
-    return { line: low, column: utf16(offset) - utf16(lineStarts[low]) };
+    return { line: low, column: columnIn(utf16, lineStarts[low], offset) };
   };
 }
 

@@ -4,6 +4,8 @@
 // (as editors do), not the bytes the compiler's places count.
 const path = require('node:path');
 
+const { columnIn, utf16Offsets } = require('../utf16.js');
+
 // How a path is shown: relative to the working directory, as linters do.
 function displayPath(file) {
   return path.relative(process.cwd(), file) || file;
@@ -12,12 +14,11 @@ function displayPath(file) {
 // Turns the compiler's points ({ line, column in bytes, offset }) into
 // 1-based character columns, reading the document's bytes only when asked.
 function columnFinder(value) {
-  let bytes = null;
+  let utf16 = null;
   return (point) => {
     if (!point) return null;
-    bytes ||= Buffer.from(value, 'utf8');
-    const lineStart = point.offset - (point.column - 1);
-    return bytes.subarray(lineStart, point.offset).toString('utf8').length + 1;
+    utf16 ||= utf16Offsets(Buffer.from(value, 'utf8'));
+    return columnIn(utf16, point.offset - (point.column - 1), point.offset) + 1;
   };
 }
 
