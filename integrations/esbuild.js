@@ -6,6 +6,8 @@ const path = require('node:path');
 
 const { compilePage, ownProvider, providerPath } = require('./page.js');
 
+const framedPerLine = 20;
+
 // Marks the resolution this plugin asks for itself, so that it does not answer it.
 const probe = Symbol('vellum-mdx provider probe');
 
@@ -25,12 +27,19 @@ function vellumMdx(options = {}) {
       const workingDir = initial.absWorkingDir || process.cwd();
       const root = path.resolve(workingDir, options.root ?? '.');
       const development = options.development ?? isDevelopment(initial);
-      const message = (problem) => ({
-        text: problem.text,
-        location: problem.line
-          ? { file: path.relative(workingDir, problem.file), line: problem.line, column: problem.column, lineText: problem.lineText, length: problem.length }
-          : { file: path.relative(workingDir, problem.file) },
-      });
+      // esbuild copies every message's line text into its own process: a
+      // line's text goes with its first framedPerLine problems only, so a
+      // line of thousands of problems costs a few copies of it, not thousands.
+      const messages = (problems) => {
+        const framed = new Map();
+        return problems.map((problem) => {
+          if (!problem.line) return { text: problem.text, location: { file: path.relative(workingDir, problem.file) } };
+          const count = framed.get(problem.line) ?? 0;
+          framed.set(problem.line, count + 1);
+          const lineText = count < framedPerLine ? problem.lineText : '';
+          return { text: problem.text, location: { file: path.relative(workingDir, problem.file), line: problem.line, column: problem.column, lineText, length: problem.length } };
+        });
+      };
 
       build.onResolve({ filter: /^@mdx-js\/react$/ }, async (args) => {
         if (args.pluginData === probe) return undefined;
@@ -50,8 +59,8 @@ function vellumMdx(options = {}) {
           contents,
           loader: 'js',
           resolveDir: path.dirname(args.path),
-          errors: page.errors.map(message),
-          warnings: page.warnings.map(message),
+          errors: messages(page.errors),
+          warnings: messages(page.warnings),
         };
       });
     },

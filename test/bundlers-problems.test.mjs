@@ -3,6 +3,8 @@
 // warnings, Vite's (Rollup's) this.error and this.warn, webpack's (and
 // rspack's) emitError and emitWarning.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
@@ -35,3 +37,22 @@ for (const [name, bundle] of Object.entries(bundlers)) {
     }
   });
 }
+
+// esbuild copies each message's line text into its own process; a line's
+// text goes with its first 20 problems, so thousands on one long line stay cheap.
+test('esbuild: the line text goes with the first 20 problems of a line, every problem keeps its place', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vellum-frames-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const line = '[up](../../x.md) '.repeat(25);
+  fs.writeFileSync(path.join(dir, 'page.md'), `# Page\n\n${line}\n`);
+  const esbuild = await import('esbuild');
+  const { default: vellumMdx } = await import('vellum-mdx/esbuild');
+  const result = await esbuild.build({
+    entryPoints: [path.join(dir, 'page.md')], bundle: true, write: false, logLevel: 'silent',
+    external: ['react', 'react/jsx-runtime', '@mdx-js/react'], plugins: [vellumMdx({ root: dir })],
+  });
+  // (esbuild cuts the text it hands back to a window around the column.)
+  const places = result.warnings.map(({ location }) => [location.line, location.column, location.lineText.startsWith('[up](../../x.md)')]);
+  assert.deepEqual(places, Array.from({ length: 25 }, (_, i) => [3, i * 17, i < 20]));
+  assert.deepEqual(result.warnings.slice(20).map(({ location }) => location.lineText), ['', '', '', '', '']);
+});
