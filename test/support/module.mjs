@@ -2,10 +2,10 @@
 // the test run uses.
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const buildDir = path.resolve(repoRoot, process.env.VELLUM_BUILD_DIR || 'build');
+import { buildDir, root as repoRoot } from '../../scripts/host.mjs';
+
+export { buildDir, repoRoot };
 process.env.VELLUM_BUILD_DIR = path.relative(repoRoot, buildDir);
 
 const require = createRequire(import.meta.url);
