@@ -84,12 +84,31 @@ struct Frame {
   bool leaving;
 };
 
-// Pushes a node's children that are not inert.
+// Whether nothing below the node needs the rewrite: an inert node, or a
+// container or an attribute of inert parts (a Markdown text is a string in a
+// container, an element's property a string-valued attribute: most nodes of
+// a page's program besides its elements).
+bool holds_nothing(const es::Node* node) {
+  if (node == nullptr || is_inert(node->kind)) return true;
+  switch (node->kind) {
+    case es::NodeKind::JSXExpressionContainer: {
+      const es::Node* expression = es::as<es::JSXExpressionContainer>(node)->expression;
+      return expression == nullptr || is_inert(expression->kind);
+    }
+    case es::NodeKind::JSXAttribute: {
+      const auto* attribute = es::as<es::JSXAttribute>(node);
+      return is_inert(attribute->name->kind) && (attribute->value == nullptr || is_inert(attribute->value->kind));
+    }
+    default: return false;
+  }
+}
+
+// Pushes a node's children that hold something to rewrite.
 struct Pusher : es::ChildVisitor<Pusher> {
   std::vector<Frame>& stack;
   explicit Pusher(std::vector<Frame>& stack) : stack(stack) {}
   void child(std::string_view, es::Node* node) {
-    if (node != nullptr && !is_inert(node->kind)) stack.push_back({node, false});
+    if (!holds_nothing(node)) stack.push_back({node, false});
   }
   template <class T>
   void children(std::string_view key, const ArenaVector<T*>& list) {
