@@ -122,6 +122,9 @@ void Arena::release() {
 
 bool Arena::contains(const void* byte) const {
   auto p = reinterpret_cast<std::uintptr_t>(byte);
+  // Most bytes asked about lie outside every block (a view into the document):
+  // the blocks do not overlap, so the last one ends last.
+  if (ranges_.empty() || p < ranges_.front().start || p >= ranges_.back().end) return false;
   // The last range that starts at or before the byte.
   auto after = std::upper_bound(ranges_.begin(), ranges_.end(), p,
                                 [](std::uintptr_t value, const Range& range) { return value < range.start; });
