@@ -107,11 +107,7 @@ class Converter {
   // Texts, comments, doctypes and the embedded ECMAScript.
   [[gnu::noinline]] Result<es::Node*> convert_leaf(const hast::Node& node) {
     switch (node.kind) {
-      case hast::NodeKind::Text: {
-        if (node.value.empty()) return static_cast<es::Node*>(nullptr);
-        es::Span span = span_of(node.position);
-        return container(string_literal(arena_, keep(node.value), span), span);
-      }
+      case hast::NodeKind::Text: return text(node);
       case hast::NodeKind::Comment: {
         es::Span span = span_of(node.position);
         comments.push_back(es::Comment{es::Comment::Kind::Block, keep(node.value), span});
@@ -137,10 +133,23 @@ class Converter {
     }
   }
 
+  // A text as a string in a container; null for an empty one.
+  es::Node* text(const hast::Node& node) {
+    if (node.value.empty()) return nullptr;
+    es::Span span = span_of(node.position);
+    return container(string_literal(arena_, keep(node.value), span), span);
+  }
+
   Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
     es::NodeList children;
     children.reserve(arena_, node.children.size());
+    // Texts, most of the children, cannot fail below the limits convert() checks.
+    const bool texts_directly = depth + 1 <= kMaxDepth && stack_.has_room();
     for (const hast::Node* child : node.children) {
+      if (texts_directly && child->kind == hast::NodeKind::Text) {
+        if (es::Node* converted = text(*child)) children.push_back(arena_, converted);
+        continue;
+      }
       Result<es::Node*> converted = convert(*child, depth + 1);
       if (!converted.ok()) return converted.take_error();
       if (converted.value() != nullptr) children.push_back(arena_, converted.value());
