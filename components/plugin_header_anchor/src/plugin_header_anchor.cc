@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "slugger/slugger.h"
+#include "slugger/slug_log.h"
 #include "unicode/unicode.h"
 #include "utils/split_custom_id.h"
 
@@ -23,7 +23,7 @@ bool is_heading(const Node& node) {
 }
 
 // text is the caller's, reused from heading to heading.
-void anchor_heading(Node& heading, Slugger& slugger, Arena& arena, std::string& text) {
+void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std::string& text) {
   text.clear();
   HeadingCustomId custom_id;
   std::size_t expression_to_remove = heading.children.size();  // none
@@ -53,8 +53,14 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena, std::string& 
   if (expression_to_remove < heading.children.size()) heading.children.erase(expression_to_remove);
 
   // One copy serves the link and, without its "#", the id.
-  std::string_view href = arena.concat(
-      "#", custom_id.id().empty() ? slugger.slug(unicode::trim_white_space_end(text)) : std::string_view(custom_id.id()));
+  std::string_view id;
+  if (custom_id.id().empty()) {
+    id = slugger.slug(unicode::trim_white_space_end(text));
+  } else {
+    slugger.bypass();
+    id = custom_id.id();
+  }
+  std::string_view href = arena.concat("#", id);
   std::string_view id_text = href.substr(1);
   hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
 
@@ -69,11 +75,11 @@ void anchor_heading(Node& heading, Slugger& slugger, Arena& arena, std::string& 
 
 }  // namespace
 
-void plugin_header_anchor(hast::Node& tree, Arena& arena) {
+void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log) {
   if (tree.kind != NodeKind::Root || tree.children.empty()) return;
   std::size_t headings = 0;
   for (const Node* child : tree.children) headings += is_heading(*child);
-  Slugger slugger(headings);
+  FollowingSlugger slugger(log, headings);
   std::string text;
   for (Node* child : tree.children) {
     if (is_heading(*child)) anchor_heading(*child, slugger, arena, text);

@@ -65,18 +65,27 @@ HeadingText heading_text(const Node& heading) {
 
 }  // namespace
 
-TocOutput plugin_toc(const Node& root) {
+TocOutput plugin_toc(const Node& root, SlugLog* log) {
   TocOutput output;
   std::size_t headings = 0;
   for (const Node* child : root.children) headings += child->type == NodeType::Heading;
   Slugger slugger(headings);
   output.toc.reserve(headings);
+  if (log != nullptr) log->reserve(headings, 32);
   for (const Node* child : root.children) {
     if (child->type != NodeType::Heading) continue;
     HeadingText heading = heading_text(*child);
     if (child->depth == 1) output.title = heading.text;
     // Every heading advances the slugger, listed or not; a custom id bypasses it.
-    std::string id(heading.custom_id.id().empty() ? slugger.slug(heading.text) : heading.custom_id.id());
+    std::string id;
+    if (heading.custom_id.id().empty()) {
+      std::string_view slug = slugger.slug(heading.text);
+      if (log != nullptr) log->slugged(heading.text, slug);
+      id = slug;
+    } else {
+      if (log != nullptr) log->bypassed();
+      id = heading.custom_id.id();
+    }
     if (child->depth >= 2 && child->depth <= 4) {
       output.toc.push_back(TocItem{std::move(heading.text), std::move(id), child->depth});
     }

@@ -21,6 +21,7 @@
 #include "plugin_html/plugin_html.h"
 #include "plugin_normalize_link/plugin_normalize_link.h"
 #include "plugin_toc/plugin_toc.h"
+#include "slugger/slug_log.h"
 #include <new>
 #include <stdexcept>
 
@@ -92,7 +93,9 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   CompileResult result;
 
   // Step 5: title and table of contents.
-  TocOutput toc = plugin_toc(tree);
+  // The headings' ids, which the header anchors take where their texts match.
+  SlugLog heading_ids;
+  TocOutput toc = plugin_toc(tree, &heading_ids);
   result.title = std::move(toc.title);
   result.toc = std::move(toc.toc);
 
@@ -117,7 +120,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   markdown_arena.release();
 
   // Steps 9 to 12, each changing the tree in place.
-  plugin_header_anchor(hast_tree, html_arena);
+  plugin_header_anchor(hast_tree, html_arena, &heading_ids);
   plugin_container(hast_tree, html_arena);
   plugin_external_link(hast_tree, html_arena);
   LinkFindings links;

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "hast/hast.h"
+#include "slugger/slug_log.h"
 #include "utils/arena.h"
 
 namespace vellum {
 
 // Changes the tree in place; does nothing unless the top node is a root with
-// children. Headings nested below the root's children are not touched.
-void plugin_header_anchor(hast::Node& tree, Arena& arena);
+// children. Headings nested below the root's children are not touched. With
+// the table of contents' log, a heading whose text matches the one logged at
+// its place takes the logged id instead of being slugged again; the ids are
+// the same either way.
+void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log = nullptr);
 
 }  // namespace vellum

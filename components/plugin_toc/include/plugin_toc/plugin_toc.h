@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "markdown/mdast.h"
+#include "slugger/slug_log.h"
 #include "utils/toc_item.h"
 
 namespace vellum {
@@ -16,7 +17,8 @@ struct TocOutput {
 };
 
 // Reads the root's direct children only; headings nested in containers are
-// not visited.
-TocOutput plugin_toc(const markdown::Node& root);
+// not visited. When log is given, it receives what each heading's id was made
+// from, for the header anchors to take.
+TocOutput plugin_toc(const markdown::Node& root, SlugLog* log = nullptr);
 
 }  // namespace vellum

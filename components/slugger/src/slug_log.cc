@@ -1,0 +1,53 @@
+#include "slugger/slug_log.h"
+
+namespace vellum {
+
+void SlugLog::reserve(std::size_t headings, std::size_t bytes_each) {
+  entries_.reserve(headings);
+  chars_.reserve(headings * bytes_each);
+}
+
+void SlugLog::slugged(std::string_view text, std::string_view id) {
+  entries_.push_back(Entry{chars_.size(), text.size(), id.size(), false});
+  chars_.append(text).append(id);
+}
+
+void SlugLog::bypassed() { entries_.push_back(Entry{chars_.size(), 0, 0, true}); }
+
+FollowingSlugger::FollowingSlugger(const SlugLog* log, std::size_t expected_texts)
+    : log_(log), expected_texts_(expected_texts) {
+  if (log_ == nullptr) own_.emplace(expected_texts_);
+}
+
+const SlugLog::Entry* FollowingSlugger::next_entry() const {
+  if (own_ || next_ >= log_->entries_.size()) return nullptr;
+  return &log_->entries_[next_];
+}
+
+void FollowingSlugger::diverge() {
+  if (own_) return;
+  own_.emplace(expected_texts_);
+  for (std::size_t i = 0; i < next_ && i < log_->entries_.size(); ++i) {
+    const SlugLog::Entry& entry = log_->entries_[i];
+    if (!entry.bypassed) own_->slug(log_->text(entry));
+  }
+}
+
+std::string_view FollowingSlugger::slug(std::string_view text) {
+  const SlugLog::Entry* entry = next_entry();
+  if (entry != nullptr && !entry->bypassed && log_->text(*entry) == text) {
+    ++next_;
+    return log_->id(*entry);
+  }
+  diverge();
+  ++next_;
+  return own_->slug(text);
+}
+
+void FollowingSlugger::bypass() {
+  const SlugLog::Entry* entry = next_entry();
+  if (entry == nullptr || !entry->bypassed) diverge();
+  ++next_;
+}
+
+}  // namespace vellum
