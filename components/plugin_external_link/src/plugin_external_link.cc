@@ -3,13 +3,12 @@
 #include "hast/walk.h"
 
 namespace vellum {
-namespace {
 
 using hast::Node;
 using hast::NodeKind;
 using hast::PropertyValue;
 
-void mark_if_external(Node& link, Arena& arena) {
+void mark_external_link(Node& link, Arena& arena) {
   const hast::Property* href = hast::find_property(link, "href");
   if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
   std::string_view url = href->value.string;
@@ -19,11 +18,9 @@ void mark_if_external(Node& link, Arena& arena) {
   hast::append_property(arena, link, "rel", PropertyValue::of_string("noopener noreferrer"));
 }
 
-}  // namespace
-
 void plugin_external_link(hast::Node& tree, Arena& arena) {
   hast::for_each_node(tree, [&arena](Node& node) {
-    if (node.kind == NodeKind::Element && node.tag_name == "a") mark_if_external(node, arena);
+    if (node.kind == NodeKind::Element && node.tag_name == "a") mark_external_link(node, arena);
   });
 }
 

@@ -41,11 +41,27 @@ void append_string_literal_body(std::string& out, std::string_view text) {
 
 class LinkWalk {
  public:
-  LinkWalk(std::string_view root, std::string_view filepath, Arena& arena, LinkFindings* findings)
-      : root_(root), filepath_(filepath), arena_(arena), findings_(findings) {}
+  LinkWalk(std::string_view root, std::string_view filepath, Arena& arena, LinkFindings* findings,
+           EveryLink every_link)
+      : root_(root), filepath_(filepath), arena_(arena), findings_(findings), every_link_(every_link) {}
 
   void run(Node*& top) {
-    hast::walk(top, [this](Node*& slot) { return enter(slot); }, [](Node&) {});
+    hast::walk(
+        top,
+        [this](Node*& slot) {
+          Node& node = *slot;
+          if (every_link_.visit != nullptr && node.kind == NodeKind::Element && node.tag_name == "a") {
+            every_link_.visit(node, every_link_.context);
+          }
+          if (enter(slot)) return true;
+          // Where links are not normalized (JSX components, images that
+          // stay), the other pass still sees them.
+          if (every_link_.visit != nullptr && !slot->children.empty()) {
+            for (Node* child : slot->children) visit_links(*child);
+          }
+          return false;
+        },
+        [](Node&) {});
   }
 
   std::vector<std::string> take_links() { return std::move(links_); }
@@ -67,6 +83,12 @@ class LinkWalk {
         return false;
       default: return false;
     }
+  }
+
+  void visit_links(Node& subtree) {
+    hast::for_each_node(subtree, [this](Node& node) {
+      if (node.kind == NodeKind::Element && node.tag_name == "a") every_link_.visit(node, every_link_.context);
+    });
   }
 
   void link(Node& element) {
@@ -183,6 +205,7 @@ class LinkWalk {
   std::string_view filepath_;
   Arena& arena_;
   LinkFindings* findings_;
+  EveryLink every_link_;
   std::vector<std::string> links_;
   std::vector<Node*> imports_;
 };
@@ -190,8 +213,8 @@ class LinkWalk {
 }  // namespace
 
 std::vector<std::string> plugin_normalize_link(hast::Node& tree, std::string_view root, std::string_view filepath,
-                                               Arena& arena, LinkFindings* findings) {
-  LinkWalk walk(root, filepath, arena, findings);
+                                               Arena& arena, LinkFindings* findings, EveryLink every_link) {
+  LinkWalk walk(root, filepath, arena, findings, every_link);
   Node* top = &tree;
   walk.run(top);
   if (top != &tree) tree = *top;  // the top node itself was an image

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hast/testing/builder.h"
+#include "plugin_external_link/plugin_external_link.h"
 
 namespace vellum {
 namespace {
@@ -98,6 +99,37 @@ TEST(NormalizeLink, ImagesThatStayAndWhichImageChildrenAreVisited) {
             R"(img{src=true}(a{href="/guide/under-boolean"}), )"
             R"(<img src={image_0} alt>(a{href="/guide/under-local"}), )"
             R"(<Figure>(img{src="./in-component.png"}))))");
+}
+
+// External links marked in the same walk (as the driver does): the tree and the links are those of
+// the external-link pass followed by the normalization, for links the
+// normalization skips (in JSX components, under images that stay) too.
+TEST(NormalizeLink, MarkingExternalLinksInTheSameWalkEqualsTheSeparatePass) {
+  auto tree = [](TreeBuilder& b) {
+    return b.root({
+        b.el("h2", {{"id", "x"}}, {b.text("T"), b.el("a", {{"href", "#x"}}, {b.text("#")})}),
+        b.el("p", {b.el("a", {{"href", "https://e.com/a.md"}}, {b.text("e")}), b.el("a", {{"href", "./local.md"}}, {})}),
+        b.jsx("Tabs", {}, {b.el("p", {b.el("a", {{"href", "https://in.jsx"}}, {})})}),
+        b.jsx("a", {b.literal("href", "https://jsx.example")}, {b.text("jsx")}),
+        b.el("img", {{"src", "https://e.com/a.png"}}, {b.el("a", {{"href", "http://under.external"}}, {})}),
+        b.el("img", {{"src", "./logo.png"}}, {b.el("a", {{"href", "https://under.local"}}, {})}),
+        b.el("section", {b.el("ol", {b.el("li", {b.el("a", {{"href", "http://deep"}}, {})})})}),
+    });
+  };
+  TreeBuilder separate_builder;
+  Node* separate = tree(separate_builder);
+  plugin_external_link(*separate, separate_builder.arena);
+  Links separate_links = plugin_normalize_link(*separate, kRoot, kFile, separate_builder.arena);
+
+  TreeBuilder merged_builder;
+  Node* merged = tree(merged_builder);
+  EveryLink mark{[](Node& link, void* arena) { mark_external_link(link, *static_cast<Arena*>(arena)); },
+                 &merged_builder.arena};
+  Links merged_links = plugin_normalize_link(*merged, kRoot, kFile, merged_builder.arena, nullptr, mark);
+
+  EXPECT_EQ(merged_links, separate_links);
+  EXPECT_EQ(dump(*merged), dump(*separate));
+  EXPECT_NE(dump(*merged).find(R"(a{href="http://under.external" target="_blank")"), std::string::npos);
 }
 
 TEST(NormalizeLink, JsxImagesWithALiteralLocalSrcGetAnImport) {

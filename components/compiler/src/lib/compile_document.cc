@@ -122,10 +122,12 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Steps 9 to 12, each changing the tree in place.
   plugin_header_anchor(hast_tree, html_arena, &heading_ids);
   plugin_container(hast_tree, html_arena);
-  plugin_external_link(hast_tree, html_arena);
+  // The link normalization's walk marks the external links too.
   LinkFindings links;
   links.places = facts != nullptr;
-  result.links = plugin_normalize_link(hast_tree, root, filepath, html_arena, &links);
+  EveryLink mark_external{[](hast::Node& link, void* arena) { mark_external_link(link, *static_cast<Arena*>(arena)); },
+                          &html_arena};
+  result.links = plugin_normalize_link(hast_tree, root, filepath, html_arena, &links, mark_external);
   for (const LinkWarning& warning : links.warnings) {
     sink.report(ProblemSource::Link, warning.diagnostic, line_index, warning.url);
   }

@@ -12,4 +12,7 @@ namespace vellum {
 // "a" themselves are left as the author wrote them.
 void plugin_external_link(hast::Node& tree, Arena& arena);
 
+// The same for one element "a", for a walk that visits the links anyway.
+void mark_external_link(hast::Node& link, Arena& arena);
+
 }  // namespace vellum

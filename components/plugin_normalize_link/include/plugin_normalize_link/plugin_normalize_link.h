@@ -40,11 +40,20 @@ struct LinkFindings {
   std::vector<LinkWarning> warnings;  // in document order
 };
 
+// Another pass's work on every element "a" (JSX components' children and
+// images' included), done in this walk to spare that pass its own. It is
+// called before the element's href is read.
+struct EveryLink {
+  void (*visit)(hast::Node& link, void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // Changes the tree in place and returns the normalized href of every link
 // element outside JSX components, in document order, duplicates kept. The
 // image imports are inserted only when the top node is a root. Nothing is
 // printed: warnings go to *findings when given.
 std::vector<std::string> plugin_normalize_link(hast::Node& tree, std::string_view root, std::string_view filepath,
-                                               Arena& arena, LinkFindings* findings = nullptr);
+                                               Arena& arena, LinkFindings* findings = nullptr,
+                                               EveryLink every_link = {});
 
 }  // namespace vellum
