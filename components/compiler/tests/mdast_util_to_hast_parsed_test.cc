@@ -72,6 +72,11 @@ TEST(MdastUtilToHastParsed, MdxDocuments) {
       {"flow expression", "a.mdx", "{/* note */}\n", "root({/* note */})"},
       {"text expression with text", "a.mdx", "Hi {name}!\n", R"(root(p("Hi ", {name}, "!")))"},
       {"ESM", "a.mdx", "import A from 'a'\n\n# Hi\n", R"(root(esm"import A from 'a'", "\n", h1("Hi")))"},
+      {"JSX alone in tight items, task items too", "a.mdx", "- <B>x</B> {1}\n- [x] {2}\n- a\n  {3}\n- [ ] b\n  <C />\n",
+       R"(root(ul{className=[contains-task-list]}("\n", li("\n", <B>("x"), "\n", " ", "\n", {1}, "\n"), "\n", )"
+       R"(li{className=[task-list-item]}(input{type="checkbox" checked=true disabled=true}, "\n", {2}, "\n"), "\n", )"
+       R"(li("a", "\n", {3}, "\n"), "\n", )"
+       R"(li{className=[task-list-item]}(input{type="checkbox" checked=false disabled=true}, " ", "b", "\n", <C>, "\n"), "\n")))"},
   });
 }
 

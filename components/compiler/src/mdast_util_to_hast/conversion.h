@@ -43,6 +43,10 @@ struct ConversionState {
   // the hast tree takes from the mdast tree goes through keep().
   const Arena* source;
   hast::Node* line_feed = nullptr;  // made by make_line_feed() on first use
+  // The tight list item whose children are being converted: its own
+  // paragraphs come back as their content (ConversionResult::Paragraph),
+  // shown without a "p" that would be made only to be unwrapped.
+  const markdown::Node* tight_item = nullptr;
 
   std::string_view keep(std::string_view text) const {
     return source != nullptr && !text.empty() && source->contains(text.data()) ? arena.copy(text) : text;
@@ -77,7 +81,8 @@ struct ConversionState {
 };
 
 struct ConversionResult {
-  enum class Kind : std::uint8_t { Nothing, Node, Fragment };
+  // Paragraph: the children of a tight item's paragraph, in fragment.
+  enum class Kind : std::uint8_t { Nothing, Node, Fragment, Paragraph };
   Kind kind = Kind::Nothing;
   hast::Node* node = nullptr;
   HastList fragment;
@@ -85,6 +90,7 @@ struct ConversionResult {
   static ConversionResult nothing() { return {}; }
   static ConversionResult of(hast::Node* n) { return {Kind::Node, n, {}}; }
   static ConversionResult of_fragment(HastList nodes) { return {Kind::Fragment, nullptr, nodes}; }
+  static ConversionResult of_paragraph(HastList content) { return {Kind::Paragraph, nullptr, content}; }
 };
 
 // parent is null for the root.

@@ -21,7 +21,70 @@ hast::Node* make_checkbox(Arena& arena, bool checked) {
   return input;
 }
 
+// A tight item shows its paragraphs' content without the "p": "\n" goes
+// before each child but a first paragraph, and after the last child unless it
+// is a paragraph; a checkbox goes first, with a space before a first
+// paragraph's content.
+ConversionResult convert_tight_item(ConversionState& state, const markdown::Node& node, hast::Node* li) {
+  Arena& arena = state.arena;
+  hast::Node* input = node.checked ? make_checkbox(arena, *node.checked) : nullptr;
+  HastList children;
+  children.reserve(arena, node.children.size() * 2 + 2);
+  bool first = true;
+  bool last_paragraph = false;
+  auto block = [&](hast::Node* child) {
+    if (first && input != nullptr) children.push_back(arena, input);
+    children.push_back(arena, make_line_feed(state));
+    children.push_back(arena, child);
+    first = false;
+    last_paragraph = false;
+  };
+
+  const markdown::Node* outer_item = state.tight_item;
+  state.tight_item = &node;
+  for (const markdown::Node* child : node.children) {
+    ConversionResult converted = convert_node(state, *child, &node);
+    if (state.failed()) break;
+    switch (converted.kind) {
+      case ConversionResult::Kind::Nothing: break;
+      case ConversionResult::Kind::Node: block(converted.node); break;
+      case ConversionResult::Kind::Fragment:
+        for (hast::Node* n : converted.fragment) block(n);
+        break;
+      case ConversionResult::Kind::Paragraph:
+        if (first) {
+          if (input != nullptr) {
+            children.push_back(arena, input);
+            if (!converted.fragment.empty()) children.push_back(arena, hast::make_text(arena, " "));
+          }
+        } else {
+          children.push_back(arena, make_line_feed(state));
+        }
+        for (hast::Node* n : converted.fragment) children.push_back(arena, n);
+        first = false;
+        last_paragraph = true;
+        break;
+    }
+  }
+  state.tight_item = outer_item;
+  if (state.failed()) return ConversionResult::nothing();
+  if (first && input != nullptr) children.push_back(arena, input);  // the checkbox alone
+  if (!first && !last_paragraph) children.push_back(arena, make_line_feed(state));
+  li->children = children;
+  return ConversionResult::of(li);
+}
+
+hast::Node* make_item(ConversionState& state, const markdown::Node& node) {
+  hast::Node* li = hast::make_element(state.arena, "li", node.position);
+  if (node.checked) {
+    hast::append_property(state.arena, *li, "className",
+                          hast::PropertyValue::of_space_separated(state.arena, {"task-list-item"}));
+  }
+  return li;
+}
+
 ConversionResult convert_item(ConversionState& state, const markdown::Node& node, bool loose) {
+  if (!loose) return convert_tight_item(state, node, make_item(state, node));
   Arena& arena = state.arena;
   HastList converted = convert_children(state, node);
   if (state.failed()) return ConversionResult::nothing();
@@ -39,27 +102,16 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
     }
   }
 
-  // Tight items show their paragraphs' content without the "p".
+  // "\n" before each child and after the last (an empty item stays empty).
   HastList children;
   children.reserve(arena, converted.size() * 2 + 1);
-  for (std::size_t i = 0; i < converted.size(); ++i) {
-    hast::Node* child = converted[i];
-    bool paragraph = is_element(child, "p");
-    if (loose || i != 0 || !paragraph) children.push_back(arena, make_line_feed(state));
-    if (paragraph && !loose) {
-      for (hast::Node* inner : child->children) children.push_back(arena, inner);
-    } else {
-      children.push_back(arena, child);
-    }
-  }
-  if (!converted.empty() && (loose || !is_element(converted.back(), "p"))) {
+  for (hast::Node* child : converted) {
     children.push_back(arena, make_line_feed(state));
+    children.push_back(arena, child);
   }
+  if (!converted.empty()) children.push_back(arena, make_line_feed(state));
 
-  hast::Node* li = hast::make_element(arena, "li", node.position);
-  if (node.checked) {
-    hast::append_property(arena, *li, "className", hast::PropertyValue::of_space_separated(arena, {"task-list-item"}));
-  }
+  hast::Node* li = make_item(state, node);
   li->children = children;
   return ConversionResult::of(li);
 }

@@ -132,7 +132,7 @@ bool is_whitespace_text(const hast::Node& node) {
 
 // A paragraph that holds only JSX and expressions (and whitespace) leaves its
 // content in place of itself, so block-level JSX is not wrapped in a "p".
-ConversionResult convert_paragraph(ConversionState& state, const markdown::Node& node) {
+ConversionResult convert_paragraph(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
   HastList children = convert_children(state, node);
   bool has_mdx = false;
   bool only_mdx_and_whitespace = true;
@@ -145,6 +145,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
     }
   }
   if (has_mdx && only_mdx_and_whitespace) return ConversionResult::of_fragment(children);
+  if (parent != nullptr && parent == state.tight_item) return ConversionResult::of_paragraph(children);
   hast::Node* p = element(state, "p", node);
   p->children = children;
   return ConversionResult::of(p);
@@ -200,7 +201,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
       root->children = wrap_lines(state, convert_children(state, node), false);
       return ConversionResult::of(root);
     }
-    case NodeType::Paragraph: return convert_paragraph(state, node);
+    case NodeType::Paragraph: return convert_paragraph(state, node, parent);
     case NodeType::Heading: return ConversionResult::of(convert_heading(state, node));
     case NodeType::ThematicBreak: return ConversionResult::of(element(state, "hr", node));
     case NodeType::Blockquote: {

@@ -14,6 +14,7 @@ void append_result(Arena& arena, HastList& list, const ConversionResult& result)
     case ConversionResult::Kind::Nothing: break;
     case ConversionResult::Kind::Node: list.push_back(arena, result.node); break;
     case ConversionResult::Kind::Fragment:
+    case ConversionResult::Kind::Paragraph:  // only a tight item asks for these, and takes them itself
       for (hast::Node* n : result.fragment) list.push_back(arena, n);
       break;
   }
