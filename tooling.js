@@ -3,8 +3,19 @@
 // same compilation as compile/compileSync, with every problem returned as a
 // record with its place instead of printed. lib/native.js finds the module.
 const native = require('./lib/native.js').loadNative('vellum_mdx_tooling');
+const { unpackResult } = require('./lib/result.js');
 
-module.exports = {
-  compileReport: native.compileReport,
-  compileReportSync: native.compileReportSync,
-};
+function unpackReport(report) {
+  unpackResult(report.result);
+  return report;
+}
+
+function compileReport(...args) {
+  return native.compileReport(...args).then(unpackReport);
+}
+
+function compileReportSync(...args) {
+  return unpackReport(native.compileReportSync(...args));
+}
+
+module.exports = { compileReport, compileReportSync };

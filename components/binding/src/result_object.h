@@ -1,4 +1,5 @@
-// Writing a CompileResult as a plain JavaScript object.
+// Writing a CompileResult as a plain JavaScript object (its table of contents
+// packed, see JsCompileResult).
 #pragma once
 
 #include <node_api.h>
@@ -21,16 +22,17 @@ namespace vellum::binding {
 // written on the thread that made it also keeps its own ASCII texts, which
 // need no conversion, and the strings are made from them.
 struct JsCompileResult {
-  struct TocEntry {
-    JsString text;
-    JsString id;
-    std::uint8_t depth = 0;
-  };
   JsString code;
   std::vector<JsString> links;
   JsString html;
   JsString title;
-  std::vector<TocEntry> toc;
+  // The table of contents packed: every item's text and id one after the
+  // other in one string, and per item the two lengths and the depth. Made
+  // into objects by lib/result.js, where V8 builds them at a fraction of
+  // what setting each property through Node-API costs (a page of headings
+  // spent more there than in its compilation).
+  JsString toc_text;
+  std::vector<std::uint32_t> toc_numbers;
   std::vector<JsString> languages;
   JsString frontmatter;
   // Shared with the external strings made over it (see make_string).
