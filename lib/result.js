@@ -1,8 +1,16 @@
 'use strict';
-// The native module hands a result's table of contents over packed, as one
-// string of every item's text and id and a Uint32Array of their lengths and
-// the item's depth: V8 makes the item objects here at a fraction of what
-// setting each property through Node-API costs.
+// The native module hands a result's links and table of contents over
+// packed, each list as one string of its texts and a Uint32Array of their
+// lengths (and, for the table of contents, of each item's depth): V8 makes
+// the lists here at a fraction of what setting each element and property
+// through Node-API costs.
+
+function unpackTexts([texts, lengths]) {
+  const list = [];
+  let at = 0;
+  for (let i = 0; i < lengths.length; i++) list.push(texts.slice(at, (at += lengths[i])));
+  return list;
+}
 
 function unpackToc([texts, numbers]) {
   const toc = [];
@@ -15,9 +23,11 @@ function unpackToc([texts, numbers]) {
   return toc;
 }
 
-// The result with its table of contents as objects; null stays null.
+// The result with its lists unpacked; null stays null.
 function unpackResult(result) {
-  if (result != null) result.toc = unpackToc(result.toc);
+  if (result == null) return result;
+  result.links = unpackTexts(result.links);
+  result.toc = unpackToc(result.toc);
   return result;
 }
 

@@ -180,8 +180,8 @@ test('strings with NUL characters are read and written whole', () => {
   assert.ok(result.code.includes('`docs/a\\0b.mdx`'), 'the path reaches the code whole');
 });
 
-test('the table of contents keeps each text and id apart, whatever the widths of the others', async () => {
-  // The items cross the binding as one string: a wide character in one item
+test('the table of contents and the links keep each text apart, whatever the widths of the others', async () => {
+  // Each list crosses the binding as one string: a wide character in one item
   // makes the whole string UTF-16, an astral one takes two units, and an
   // empty heading is an item of empty texts.
   const headings = ['plain', 'café', '😀 smile', '', 'ÿ', '日本', 'last'];
@@ -202,6 +202,10 @@ test('the table of contents keeps each text and id apart, whatever the widths of
   }
   const ascii = compileSync({ ...options, value: '## a\n\n### b\n' }).toc;
   assert.deepEqual(ascii, [{ text: 'a', id: 'a', depth: 2 }, { text: 'b', id: 'b', depth: 3 }]);
+  const links = { ...options, value: '[a](./x.md) [b](#c) [c](https://example.com/é) [d](./x.md) [e](<>)' };
+  for (const doc of [compileSync(links), await compile(links)]) {
+    assert.deepEqual(doc.links, ['/x', '#c', 'https://example.com/%C3%A9', '/x', '/']);
+  }
 });
 
 test('text of every width crosses the binding unchanged, both ways', async () => {

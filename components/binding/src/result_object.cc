@@ -23,36 +23,33 @@ class BlockWriter {
       *target = JsString{text.data(), form};
       return;
     }
-    units_ += form.two_byte ? form.length : (form.length + 1) / 2;  // one-byte texts take half a unit each
+    units_ += units_of(form);
     pending_.push_back({&text, target, form});
   }
 
-  // Notes the table of contents' texts and ids as one text, each written in
-  // the form of the whole (UTF-16 if any needs it), so that no two of them
-  // decode differently joined than apart; numbers gets per item its text's
-  // and id's lengths and its depth.
-  void add_toc(const std::vector<TocItem>& toc, JsString* target, std::vector<std::uint32_t>* numbers) {
-    if (toc.empty()) {
+  // Notes texts as one, each written in the form of the whole (UTF-16 if
+  // any needs it), so that none decodes differently joined than apart;
+  // lengths gets each one's length in that string.
+  void add_joined(std::vector<const std::string*>&& texts, JsString* target, std::vector<std::uint32_t>* lengths) {
+    if (texts.empty()) {
       *target = JsString{"", {}};
       return;
     }
-    JsForm whole;
-    numbers->reserve(toc.size() * 3);
-    for (const TocItem& item : toc) {
-      JsForm text = js_form(item.text);
-      JsForm id = js_form(item.id);
-      whole.length += text.length + id.length;
-      whole.two_byte = whole.two_byte || text.two_byte || id.two_byte;
-      numbers->push_back(static_cast<std::uint32_t>(text.length));
-      numbers->push_back(static_cast<std::uint32_t>(id.length));
-      numbers->push_back(item.depth);
+    Joined joined{std::move(texts), {}, target, {}};
+    joined.lengths.reserve(joined.texts.size());
+    for (const std::string* text : joined.texts) {
+      JsForm form = js_form(*text);
+      joined.form.length += form.length;
+      joined.form.two_byte = joined.form.two_byte || form.two_byte;
+      joined.lengths.push_back(static_cast<std::uint32_t>(form.length));
     }
-    units_ += whole.two_byte ? whole.length : (whole.length + 1) / 2;
-    toc_ = {&toc, target, whole};
+    units_ += units_of(joined.form);
+    *lengths = joined.lengths;
+    joined_.push_back(std::move(joined));
   }
 
   std::shared_ptr<char16_t[]> write() {
-    if (pending_.empty() && toc_.items == nullptr) return nullptr;
+    if (pending_.empty() && joined_.empty()) return nullptr;
     std::shared_ptr<char16_t[]> block(new char16_t[units_ == 0 ? 1 : units_]);
     char16_t* at = block.get();
     for (const Pending& p : pending_) {
@@ -60,7 +57,7 @@ class BlockWriter {
       *p.target = JsString{at, p.form};
       at += units_of(p.form);
     }
-    if (toc_.items != nullptr) write_toc(at);
+    for (const Joined& joined : joined_) at = write_joined(joined, at);
     return block;
   }
 
@@ -70,34 +67,35 @@ class BlockWriter {
     JsString* target;
     JsForm form;
   };
-  struct PendingToc {
-    const std::vector<TocItem>* items = nullptr;
-    JsString* target = nullptr;
+  struct Joined {
+    std::vector<const std::string*> texts;
+    std::vector<std::uint32_t> lengths;
+    JsString* target;
     JsForm form;
   };
 
+  // One-byte texts take half a unit each.
   static std::size_t units_of(const JsForm& form) { return form.two_byte ? form.length : (form.length + 1) / 2; }
 
-  void write_toc(char16_t* at) {
-    *toc_.target = JsString{at, toc_.form};
+  char16_t* write_joined(const Joined& joined, char16_t* start) {
+    *joined.target = JsString{start, joined.form};
+    char16_t* at = start;
     auto* bytes = reinterpret_cast<unsigned char*>(at);
-    for (const TocItem& item : *toc_.items) {
-      for (const std::string* text : {&item.text, &item.id}) {
-        JsForm form = js_form(*text);
-        form.two_byte = toc_.form.two_byte;
-        if (form.two_byte) {
-          write_js_form(*text, form, at);
-          at += form.length;
-        } else {
-          write_js_form(*text, form, bytes);
-          bytes += form.length;
-        }
+    for (std::size_t i = 0; i < joined.texts.size(); ++i) {
+      JsForm form{joined.lengths[i], joined.form.two_byte};
+      if (form.two_byte) {
+        write_js_form(*joined.texts[i], form, at);
+        at += form.length;
+      } else {
+        write_js_form(*joined.texts[i], form, bytes);
+        bytes += form.length;
       }
     }
+    return start + units_of(joined.form);
   }
 
   std::vector<Pending> pending_;
-  PendingToc toc_;
+  std::vector<Joined> joined_;
   std::size_t units_ = 0;
   bool in_place_;
 };
@@ -115,13 +113,14 @@ napi_value make_list(napi_env env, const std::vector<T>& items, WriteItem write_
 }
 
 // [text, numbers], as JsCompileResult describes.
-napi_value make_toc(napi_env env, const JsCompileResult& result, BindingError* error) {
+napi_value make_packed(napi_env env, const JsString& text, const std::vector<std::uint32_t>& numbers,
+                       BindingError* error) {
   napi_value packed = make_array_with_length(env, 2, error);
   if (packed == nullptr) return nullptr;
-  napi_value text = make_string(env, result.toc_text, error);
-  if (text == nullptr || !set_element(env, packed, 0, text, error)) return nullptr;
-  napi_value numbers = make_uint32_array(env, result.toc_numbers, error);
-  if (numbers == nullptr || !set_element(env, packed, 1, numbers, error)) return nullptr;
+  napi_value string = make_string(env, text, error);
+  if (string == nullptr || !set_element(env, packed, 0, string, error)) return nullptr;
+  napi_value array = make_uint32_array(env, numbers, error);
+  if (array == nullptr || !set_element(env, packed, 1, array, error)) return nullptr;
   return packed;
 }
 
@@ -132,14 +131,27 @@ JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place) {
   // Texts viewed in place are viewed in their final place.
   if (in_place) out.kept = std::make_unique<CompileResult>(std::move(moved));
   CompileResult& result = in_place ? *out.kept : moved;
-  out.links.resize(result.links.size());
   out.languages.resize(result.languages.size());
   BlockWriter writer(in_place);
   writer.add(result.code, &out.code);
-  for (std::size_t i = 0; i < result.links.size(); ++i) writer.add(result.links[i], &out.links[i]);
+  std::vector<const std::string*> links;
+  links.reserve(result.links.size());
+  for (const std::string& link : result.links) links.push_back(&link);
+  writer.add_joined(std::move(links), &out.links_text, &out.link_lengths);
   writer.add(result.html, &out.html);
   writer.add(result.title, &out.title);
-  writer.add_toc(result.toc, &out.toc_text, &out.toc_numbers);
+  std::vector<const std::string*> toc_texts;
+  toc_texts.reserve(result.toc.size() * 2);
+  for (const TocItem& item : result.toc) {
+    toc_texts.push_back(&item.text);
+    toc_texts.push_back(&item.id);
+  }
+  std::vector<std::uint32_t> toc_lengths;
+  writer.add_joined(std::move(toc_texts), &out.toc_text, &toc_lengths);
+  out.toc_numbers.reserve(result.toc.size() * 3);
+  for (std::size_t i = 0; i < result.toc.size(); ++i) {
+    out.toc_numbers.insert(out.toc_numbers.end(), {toc_lengths[2 * i], toc_lengths[2 * i + 1], result.toc[i].depth});
+  }
   for (std::size_t i = 0; i < result.languages.size(); ++i) writer.add(result.languages[i], &out.languages[i]);
   writer.add(result.frontmatter, &out.frontmatter);
   out.block = writer.write();
@@ -155,11 +167,12 @@ napi_value write_compile_result(napi_env env, const JsCompileResult& result, boo
   ExternalUse external = on_pool ? ExternalUse::Long : ExternalUse::Large;
   if (!set_property(env, object, "code", make_string(env, result.code, result.block, external, error), error))
     return nullptr;
-  if (!set_property(env, object, "links", make_list(env, result.links, string_item, error), error)) return nullptr;
+  if (!set_property(env, object, "links", make_packed(env, result.links_text, result.link_lengths, error), error))
+    return nullptr;
   if (!set_property(env, object, "html", make_string(env, result.html, result.block, external, error), error))
     return nullptr;
   if (!set_property(env, object, "title", make_string(env, result.title, error), error)) return nullptr;
-  if (!set_property(env, object, "toc", make_toc(env, result, error), error)) return nullptr;
+  if (!set_property(env, object, "toc", make_packed(env, result.toc_text, result.toc_numbers, error), error)) return nullptr;
   if (!set_property(env, object, "languages", make_list(env, result.languages, string_item, error), error))
     return nullptr;
   if (!set_property(env, object, "frontmatter", make_string(env, result.frontmatter, error), error)) return nullptr;

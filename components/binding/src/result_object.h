@@ -23,14 +23,16 @@ namespace vellum::binding {
 // need no conversion, and the strings are made from them.
 struct JsCompileResult {
   JsString code;
-  std::vector<JsString> links;
+  // The links packed: all in one string, and each one's length.
+  JsString links_text;
+  std::vector<std::uint32_t> link_lengths;
   JsString html;
   JsString title;
   // The table of contents packed: every item's text and id one after the
-  // other in one string, and per item the two lengths and the depth. Made
-  // into objects by lib/result.js, where V8 builds them at a fraction of
-  // what setting each property through Node-API costs (a page of headings
-  // spent more there than in its compilation).
+  // other in one string, and per item the two lengths and the depth. The
+  // lists are made in lib/result.js, where V8 builds the items at a fraction
+  // of what setting each property and element through Node-API costs (a
+  // page of headings spent more there than in its compilation).
   JsString toc_text;
   std::vector<std::uint32_t> toc_numbers;
   std::vector<JsString> languages;
