@@ -191,17 +191,30 @@ class Converter {
 
   // The name is one the program may hold (see keep()), so a plain name is
   // used without a copy.
-  Result<es::Node*> attribute(std::string_view name, es::Node* value) {
+  Result<es::Node*> attribute_name(std::string_view name) {
+    if (!contains_any_of<'.', ':'>(name)) return static_cast<es::Node*>(identifier(name));
+    return esforge_utils::jsx_attribute_name_from_text(arena_, name);
+  }
+
+  es::Node* attribute(es::Node* name, es::Node* value) {
     auto* node = es::make<es::JSXAttribute>(arena_);
-    if (!contains_any_of<'.', ':'>(name)) {
-      node->name = identifier(name);
-    } else {
-      Result<es::Node*> jsx_name = esforge_utils::jsx_attribute_name_from_text(arena_, name);
-      if (!jsx_name.ok()) return jsx_name.take_error();
-      node->name = jsx_name.value();
-    }
+    node->name = name;
     node->value = value;
-    return static_cast<es::Node*>(node);
+    return node;
+  }
+
+  // An element property's attribute name. The tree's elements share their
+  // property names ("id", "href", "className"), so the name made for one is
+  // kept by the property name's address, as identifier() keeps names: its
+  // renaming, the copy and the lookup by text are done once per name.
+  Result<es::Node*> property_attribute_name(std::string_view property) {
+    PropertyName& slot = property_names_[(reinterpret_cast<std::uintptr_t>(property.data()) >> 3) % kNames];
+    if (slot.name != nullptr && slot.property.data() == property.data() && slot.property.size() == property.size()) {
+      return slot.name;
+    }
+    Result<es::Node*> name = attribute_name(esforge_utils::attribute_name_for_property(arena_, keep(property)));
+    if (name.ok()) slot = {property, name.value()};
+    return name;
   }
 
   // A list property's value as one text; one item is its own text.
@@ -229,6 +242,7 @@ class Converter {
 
   [[gnu::noinline]] Result<es::NodeList> element_attributes(const hast::Node& node) {
     es::NodeList attributes;
+    attributes.reserve(arena_, node.properties.size());
     for (const hast::Property& property : node.properties) {
       es::Node* value = nullptr;
       switch (property.value.kind) {
@@ -241,10 +255,9 @@ class Converter {
           value = string_literal(arena_, list_text(property.value));
           break;
       }
-      Result<es::Node*> attr =
-          attribute(esforge_utils::attribute_name_for_property(arena_, keep(property.name)), value);
-      if (!attr.ok()) return attr.take_error();
-      attributes.push_back(arena_, attr.value());
+      Result<es::Node*> name = property_attribute_name(property.name);
+      if (!name.ok()) return name.take_error();
+      attributes.push_back(arena_, attribute(name.value(), value));
     }
     return attributes;
   }
@@ -274,9 +287,9 @@ class Converter {
           break;
         }
       }
-      Result<es::Node*> attr = attribute(keep(jsx->name), value);
-      if (!attr.ok()) return attr.take_error();
-      attributes.push_back(arena_, attr.value());
+      Result<es::Node*> name = attribute_name(keep(jsx->name));
+      if (!name.ok()) return name.take_error();
+      attributes.push_back(arena_, attribute(name.value(), value));
     }
     return attributes;
   }
@@ -286,6 +299,11 @@ class Converter {
   const Arena* source_;  // the tree's arena when it is released after the conversion
   static constexpr std::size_t kNames = 64;
   es::JSXIdentifier* names_[kNames] = {};
+  struct PropertyName {
+    std::string_view property;
+    es::Node* name = nullptr;
+  };
+  PropertyName property_names_[kNames] = {};
 
   // A text of the tree as the program may hold it: copied when it lies in the
   // tree's arena, a view otherwise.
