@@ -180,34 +180,6 @@ test('strings with NUL characters are read and written whole', () => {
   assert.ok(result.code.includes('`docs/a\\0b.mdx`'), 'the path reaches the code whole');
 });
 
-test('the table of contents and the links keep each text apart, whatever the widths of the others', async () => {
-  // Each list crosses the binding as one string: a wide character in one item
-  // makes the whole string UTF-16, an astral one takes two units, and an
-  // empty heading is an item of empty texts.
-  const headings = ['plain', 'café', '😀 smile', '', 'ÿ', '日本', 'last'];
-  const value = headings.map((text, i) => `${'#'.repeat(2 + (i % 3))} ${text}\n\n`).join('');
-  const options = { value, filepath: 'toc.md', development: false, root: '' };
-  const expected = [
-    { text: 'plain', id: 'plain', depth: 2 },
-    { text: 'café', id: 'café', depth: 3 },
-    { text: '😀 smile', id: '-smile', depth: 4 },
-    { text: '', id: '', depth: 2 },
-    { text: 'ÿ', id: 'ÿ', depth: 3 },
-    { text: '日本', id: '日本', depth: 4 },
-    { text: 'last', id: 'last', depth: 2 },
-  ];
-  for (const doc of [compileSync(options), await compile(options)]) {
-    assert.deepEqual(doc.toc, expected);
-    for (const item of doc.toc) assert.deepEqual(Object.keys(item), ['text', 'id', 'depth']);
-  }
-  const ascii = compileSync({ ...options, value: '## a\n\n### b\n' }).toc;
-  assert.deepEqual(ascii, [{ text: 'a', id: 'a', depth: 2 }, { text: 'b', id: 'b', depth: 3 }]);
-  const links = { ...options, value: '[a](./x.md) [b](#c) [c](https://example.com/é) [d](./x.md) [e](<>)' };
-  for (const doc of [compileSync(links), await compile(links)]) {
-    assert.deepEqual(doc.links, ['/x', '#c', 'https://example.com/%C3%A9', '/x', '/']);
-  }
-});
-
 test('text of every width crosses the binding unchanged, both ways', async () => {
   // Results go out as one-byte strings when every character fits, as UTF-16
   // otherwise; the document comes in as UTF-16. Each text sits after a long

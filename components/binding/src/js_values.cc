@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace vellum::binding {
 namespace {
@@ -121,6 +120,16 @@ napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
   return make_string(env, JsString{characters.data(), form}, error);
 }
 
+napi_value make_key(napi_env env, const char* name, BindingError* error) {
+  napi_value key = nullptr;
+  napi_status status = napi_create_string_latin1(env, name, NAPI_AUTO_LENGTH, &key);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to create the property name `").append(name).append("`")};
+    return nullptr;
+  }
+  return key;
+}
+
 napi_value make_object(napi_env env, BindingError* error) {
   napi_value object = nullptr;
   napi_status status = napi_create_object(env, &object);
@@ -149,6 +158,17 @@ bool set_property(napi_env env, napi_value object, const char* name, napi_value 
   return true;
 }
 
+bool set_property(napi_env env, napi_value object, napi_value key, const char* name, napi_value value,
+                  BindingError* error) {
+  if (value == nullptr || key == nullptr) return false;
+  napi_status status = napi_set_property(env, object, key, value);
+  if (status != napi_ok) {
+    *error = {status, std::string("Failed to set property with field `").append(name).append("`")};
+    return false;
+  }
+  return true;
+}
+
 napi_value make_array_with_length(napi_env env, std::size_t length, BindingError* error) {
   napi_value array = nullptr;
   napi_status status = napi_create_array_with_length(env, length, &array);
@@ -162,22 +182,6 @@ bool set_element(napi_env env, napi_value array, std::size_t index, napi_value v
     return false;
   }
   return true;
-}
-
-napi_value make_uint32_array(napi_env env, const std::vector<std::uint32_t>& numbers, BindingError* error) {
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  napi_status status = napi_create_arraybuffer(env, numbers.size() * sizeof(std::uint32_t), &data, &buffer);
-  if (status == napi_ok) {
-    if (!numbers.empty()) std::memcpy(data, numbers.data(), numbers.size() * sizeof(std::uint32_t));
-    status = napi_create_typedarray(env, napi_uint32_array, numbers.size(), buffer, 0, &array);
-  }
-  if (status != napi_ok) {
-    *error = {status, "Failed to create napi Uint32Array"};
-    return nullptr;
-  }
-  return array;
 }
 
 }  // namespace vellum::binding

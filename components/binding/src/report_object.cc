@@ -1,5 +1,6 @@
 #include "report_object.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,23 @@ napi_value make_links(napi_env env, const std::vector<std::string>& urls,
     std::string as_written = i < written.size() ? written[i] : urls[i];
     if (!set_property(env, link, "written", make_string(env, std::move(as_written), error), error)) return nullptr;
     if (!set_element(env, array, i, link, error)) return nullptr;
+  }
+  return array;
+}
+
+// A Uint32Array holding the numbers.
+napi_value make_uint32_array(napi_env env, const std::vector<std::uint32_t>& numbers, BindingError* error) {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  napi_status status = napi_create_arraybuffer(env, numbers.size() * sizeof(std::uint32_t), &data, &buffer);
+  if (status == napi_ok) {
+    if (!numbers.empty()) std::memcpy(data, numbers.data(), numbers.size() * sizeof(std::uint32_t));
+    status = napi_create_typedarray(env, napi_uint32_array, numbers.size(), buffer, 0, &array);
+  }
+  if (status != napi_ok) {
+    *error = {status, "Failed to create napi Uint32Array"};
+    return nullptr;
   }
   return array;
 }

@@ -1,5 +1,4 @@
-// Writing a CompileResult as a plain JavaScript object (its table of contents
-// packed, see JsCompileResult).
+// Writing a CompileResult as a plain JavaScript object.
 #pragma once
 
 #include <node_api.h>
@@ -22,19 +21,16 @@ namespace vellum::binding {
 // written on the thread that made it also keeps its own ASCII texts, which
 // need no conversion, and the strings are made from them.
 struct JsCompileResult {
+  struct TocEntry {
+    JsString text;
+    JsString id;
+    std::uint8_t depth = 0;
+  };
   JsString code;
-  // The links packed: all in one string, and each one's length.
-  JsString links_text;
-  std::vector<std::uint32_t> link_lengths;
+  std::vector<JsString> links;
   JsString html;
   JsString title;
-  // The table of contents packed: every item's text and id one after the
-  // other in one string, and per item the two lengths and the depth. The
-  // lists are made in lib/result.js, where V8 builds the items at a fraction
-  // of what setting each property and element through Node-API costs (a
-  // page of headings spent more there than in its compilation).
-  JsString toc_text;
-  std::vector<std::uint32_t> toc_numbers;
+  std::vector<TocEntry> toc;
   std::vector<JsString> languages;
   JsString frontmatter;
   // Shared with the external strings made over it (see make_string).
