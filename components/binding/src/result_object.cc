@@ -1,6 +1,5 @@
 #include "result_object.h"
 
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,22 +61,9 @@ napi_value make_toc_item(napi_env env, const TocKeys& keys, const JsCompileResul
                          BindingError* error) {
   napi_value object = make_object(env, error);
   if (object == nullptr) return nullptr;
-  napi_value text = make_string(env, item.text, error);
-  napi_value id = text ? make_string(env, item.id, error) : nullptr;
-  napi_value depth = id ? make_uint32(env, item.depth, error) : nullptr;
-  if (depth == nullptr) return nullptr;
-  // The three as plain data properties in one call, in their order: one
-  // Node-API call's checks instead of three.
-  const napi_property_descriptor properties[] = {
-      {nullptr, keys.text, nullptr, nullptr, nullptr, text, napi_default_jsproperty, nullptr},
-      {nullptr, keys.id, nullptr, nullptr, nullptr, id, napi_default_jsproperty, nullptr},
-      {nullptr, keys.depth, nullptr, nullptr, nullptr, depth, napi_default_jsproperty, nullptr},
-  };
-  napi_status status = napi_define_properties(env, object, std::size(properties), properties);
-  if (status != napi_ok) {
-    *error = {status, "Failed to set the properties of a table of contents item"};
-    return nullptr;
-  }
+  if (!set_property(env, object, keys.text, "text", make_string(env, item.text, error), error)) return nullptr;
+  if (!set_property(env, object, keys.id, "id", make_string(env, item.id, error), error)) return nullptr;
+  if (!set_property(env, object, keys.depth, "depth", make_uint32(env, item.depth, error), error)) return nullptr;
   return object;
 }
 
