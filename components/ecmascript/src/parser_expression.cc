@@ -481,8 +481,8 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
         case Kw::True:
         case Kw::False: {
           auto* lit = make<Literal>(arena_);
-          lit->literal_kind = cur_.keyword == Kw::Null ? LiteralKind::Null : LiteralKind::Boolean;
-          lit->boolean_value = cur_.keyword == Kw::True;
+          lit->set_literal_kind(cur_.keyword == Kw::Null ? LiteralKind::Null : LiteralKind::Boolean);
+          lit->set_boolean_value(cur_.keyword == Kw::True);
           lit->raw = cur_.keyword == Kw::Null ? "null" : cur_.keyword == Kw::True ? "true" : "false";
           next();
           lit->span = span_from(start);
@@ -573,23 +573,23 @@ Node* Parser::parse_literal() {
   auto* lit = make<Literal>(arena_);
   switch (cur_.type) {
     case Tok::String:
-      lit->literal_kind = LiteralKind::String;
+      lit->set_literal_kind(LiteralKind::String);
       lit->string_value = cur_.value;
       if (cur_.legacy_octal && strict_)
         recoverable(cur_.start, cur_.end, "Octal escape sequences are not allowed in strict mode");
       break;
     case Tok::Number:
-      lit->literal_kind = LiteralKind::Number;
+      lit->set_literal_kind(LiteralKind::Number);
       lit->number_value = cur_.number;
       if (cur_.legacy_octal && strict_)
         recoverable(cur_.start, cur_.end, "Octal literals and decimals with leading zeros are not allowed in strict mode");
       break;
     case Tok::BigInt:
-      lit->literal_kind = LiteralKind::BigInt;
+      lit->set_literal_kind(LiteralKind::BigInt);
       lit->string_value = cur_.value;
       break;
     case Tok::Regex:
-      lit->literal_kind = LiteralKind::RegExp;
+      lit->set_literal_kind(LiteralKind::RegExp);
       lit->string_value = cur_.value;
       lit->regex_flags = arena_.make<std::string_view>(cur_.flags);
       break;
@@ -808,7 +808,7 @@ Node* Parser::parse_object(bool is_pattern, DestructuringErrors* errors) {
       auto* p = as<Property>(prop);
       if (!p->computed && !p->method && !p->shorthand && p->property_kind == PropertyKind::Init) {
         bool is_proto = (p->key->kind == NodeKind::Identifier && as<Identifier>(p->key)->name == "__proto__") ||
-                        (p->key->kind == NodeKind::Literal && as<Literal>(p->key)->literal_kind == LiteralKind::String &&
+                        (p->key->kind == NodeKind::Literal && as<Literal>(p->key)->literal_kind() == LiteralKind::String &&
                          as<Literal>(p->key)->string_value == "__proto__");
         if (is_proto) {
           if (saw_proto) {

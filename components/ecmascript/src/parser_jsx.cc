@@ -81,7 +81,7 @@ Node* Parser::parse_jsx_attribute_value() {
     }
     case Tok::String: {
       auto* lit = make<Literal>(arena_, span(cur_.start, cur_.end));
-      lit->literal_kind = LiteralKind::String;
+      lit->set_literal_kind(LiteralKind::String);
       lit->string_value = cur_.value;
       lit->raw = slice(cur_.start, cur_.end);
       next_jsx_tag();
@@ -154,7 +154,7 @@ Node* Parser::parse_jsx_element(std::uint32_t start, After after) {
   if (cur_.type == Tok::Slash) {
     next_jsx_tag();
     if (cur_.type != Tok::Gt) unexpected("`>`");
-    opening->self_closing = true;
+    opening->set_self_closing(true);
     opening->span = span(start, cur_.end);
     finish_jsx_token(after);
     element->span = span_from(start);

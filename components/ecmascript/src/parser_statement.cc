@@ -44,7 +44,7 @@ bool key_is(const Node* key, bool computed, std::string_view name) {
   if (key->kind == NodeKind::Identifier) return as<Identifier>(key)->name == name;
   if (key->kind == NodeKind::Literal) {
     auto* lit = as<Literal>(key);
-    return lit->literal_kind == LiteralKind::String && lit->string_value == name;
+    return lit->literal_kind() == LiteralKind::String && lit->string_value == name;
   }
   return false;
 }
@@ -95,7 +95,7 @@ void Parser::parse_top_level(Program* program) {
   for (Node* stmt : program->body) {
     if (stmt->kind != NodeKind::ExpressionStatement) break;
     auto* es = as<ExpressionStatement>(stmt);
-    if (es->expression->kind != NodeKind::Literal || as<Literal>(es->expression)->literal_kind != LiteralKind::String) break;
+    if (es->expression->kind != NodeKind::Literal || as<Literal>(es->expression)->literal_kind() != LiteralKind::String) break;
     char q = source_[start_of(stmt)];
     if (q != '"' && q != '\'') break;
     es->directive = slice(start_of(es->expression) + 1, end_of(es->expression) - 1);
@@ -112,7 +112,7 @@ void Parser::parse_block_body(NodeList& body, bool allow_directives, Tok end) {
     for (Node* stmt : body) {
       if (stmt->kind != NodeKind::ExpressionStatement) break;
       auto* es = as<ExpressionStatement>(stmt);
-      if (es->expression->kind != NodeKind::Literal || as<Literal>(es->expression)->literal_kind != LiteralKind::String) break;
+      if (es->expression->kind != NodeKind::Literal || as<Literal>(es->expression)->literal_kind() != LiteralKind::String) break;
       char q = source_[start_of(stmt)];
       if (q != '"' && q != '\'') break;
       es->directive = slice(start_of(es->expression) + 1, end_of(es->expression) - 1);

@@ -85,7 +85,7 @@ bool Printer::needs_parens(const Node* node, Level level, unsigned flags) const 
     }
     case NodeKind::Literal: {
       const auto* literal = as<Literal>(node);
-      if (literal->literal_kind != LiteralKind::Number) return false;
+      if (literal->literal_kind() != LiteralKind::Number) return false;
       if (literal->raw) return (flags & kDotObject) && number_text_needs_parens_before_dot(*literal->raw);
       double value = literal->number_value;
       if (std::isnan(value)) return level >= Level::Multiply;  // printed as 0 / 0
@@ -144,10 +144,10 @@ void Printer::literal(const Literal* node) {
     out_.append(*node->raw);
     return;
   }
-  switch (node->literal_kind) {
+  switch (node->literal_kind()) {
     case LiteralKind::String: append_string_literal(out_, node->string_value); return;
     case LiteralKind::Number: number(node); return;
-    case LiteralKind::Boolean: out_.append(node->boolean_value ? "true" : "false"); return;
+    case LiteralKind::Boolean: out_.append(node->boolean_value() ? "true" : "false"); return;
     case LiteralKind::Null: out_.append("null"); return;
     case LiteralKind::BigInt:
       out_.append(node->string_value.empty() ? std::string_view("0") : node->string_value);
@@ -178,7 +178,7 @@ void Printer::property_key(const Node* key, bool computed) {
       return;
     case NodeKind::Literal: {
       const auto* literal = as<Literal>(key);
-      bool plain_key = literal->raw || literal->literal_kind != LiteralKind::Number ||
+      bool plain_key = literal->raw || literal->literal_kind() != LiteralKind::Number ||
                        (!std::isnan(literal->number_value) && !std::signbit(literal->number_value));
       if (!plain_key) {
         // NaN and negative numbers print as expressions, which only a computed key can hold.

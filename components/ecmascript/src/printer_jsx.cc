@@ -62,7 +62,7 @@ void Printer::jsx_attribute(const Node* node) {
       const auto* literal = as<Literal>(value);
       if (literal->raw && !literal->raw->empty()) {
         out_.append(*literal->raw);
-      } else if (literal->literal_kind == LiteralKind::String) {
+      } else if (literal->literal_kind() == LiteralKind::String) {
         append_jsx_attribute_string(out_, literal->string_value);
       } else {
         out_.push_back('{');
@@ -148,7 +148,7 @@ void Printer::jsx_element(const JSXElement* node) {
     jsx_attribute(attribute);
   }
   // An element marked self-closing that was given children keeps them.
-  if (opening->self_closing && node->children.empty()) {
+  if (opening->self_closing() && node->children.empty()) {
     out_.append(" />");
     return;
   }

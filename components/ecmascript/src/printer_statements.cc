@@ -85,7 +85,7 @@ void Printer::expression_statement(const ExpressionStatement* node) {
     out_.append(";\n");
     return;
   }
-  if (expr->kind == NodeKind::Literal && as<Literal>(expr)->literal_kind == LiteralKind::String) {
+  if (expr->kind == NodeKind::Literal && as<Literal>(expr)->literal_kind() == LiteralKind::String) {
     // A bare string statement would read back as a directive.
     out_.push_back('(');
     literal(as<Literal>(expr));

@@ -45,21 +45,21 @@ es::Identifier* make_identifier(Arena& arena, std::string_view name) {
 
 es::Literal* make_string_literal(Arena& arena, std::string_view value) {
   auto* literal = es::make<es::Literal>(arena);
-  literal->literal_kind = es::LiteralKind::String;
+  literal->set_literal_kind(es::LiteralKind::String);
   literal->string_value = arena.copy(value);
   return literal;
 }
 
 es::Literal* make_boolean_literal(Arena& arena, bool value) {
   auto* literal = es::make<es::Literal>(arena);
-  literal->literal_kind = es::LiteralKind::Boolean;
-  literal->boolean_value = value;
+  literal->set_literal_kind(es::LiteralKind::Boolean);
+  literal->set_boolean_value(value);
   return literal;
 }
 
 es::Literal* make_null_literal(Arena& arena) {
   auto* literal = es::make<es::Literal>(arena);
-  literal->literal_kind = es::LiteralKind::Null;
+  literal->set_literal_kind(es::LiteralKind::Null);
   return literal;
 }
 

@@ -24,7 +24,7 @@ es::Span span_of(const std::optional<hast::Position>& position, std::uint32_t co
 es::Literal* string_literal(Arena& arena, std::string_view value, es::Span span = {}) {
   // The value is one the program may hold (a document view, or kept).
   auto* literal = es::make<es::Literal>(arena, span);
-  literal->literal_kind = es::LiteralKind::String;
+  literal->set_literal_kind(es::LiteralKind::String);
   literal->string_value = value;
   return literal;
 }
@@ -41,7 +41,7 @@ bool is_blank(const es::Node* child) {
   const es::Node* expression = es::as<es::JSXExpressionContainer>(child)->expression;
   if (expression->kind != es::NodeKind::Literal) return false;
   const auto* literal = es::as<es::Literal>(expression);
-  if (literal->literal_kind != es::LiteralKind::String) return false;
+  if (literal->literal_kind() != es::LiteralKind::String) return false;
   for (char c : literal->string_value) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
   }
@@ -179,7 +179,7 @@ class Converter {
     element->opening = es::make<es::JSXOpeningElement>(arena_);
     element->opening->name = element_name(name);
     element->opening->attributes = attributes;
-    element->opening->self_closing = children.empty();
+    element->opening->set_self_closing(children.empty());
     element->children = children;
     if (!children.empty()) {
       // Both tags hold the one name: no pass changes a name in place.

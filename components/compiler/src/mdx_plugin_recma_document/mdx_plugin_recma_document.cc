@@ -52,7 +52,7 @@ es::Node* layout_element(Arena& arena) {
   content->opening = es::make<es::JSXOpeningElement>(arena);
   content->opening->name = esforge_utils::make_jsx_identifier(arena, "_createMdxContent");
   content->opening->attributes.push_back(arena, spread_props(arena));
-  content->opening->self_closing = true;
+  content->opening->set_self_closing(true);
 
   auto* layout = es::make<es::JSXElement>(arena);
   layout->opening = es::make<es::JSXOpeningElement>(arena);

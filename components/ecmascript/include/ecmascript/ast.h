@@ -122,6 +122,10 @@ std::string_view node_kind_name(NodeKind kind);
 
 struct Node {
   NodeKind kind;
+  // The three bytes between the kind and the span, which would otherwise be
+  // padding: a record whose only small fields fit keeps them here, behind
+  // accessors of its own (Literal, JSXOpeningElement), and is 8 bytes smaller.
+  std::uint8_t packed_bytes[3] = {};
   Span span;
 };
 
@@ -206,11 +210,18 @@ class OptionalText {
 };
 
 // The record most programs hold most of (every text of a document is one), so
-// the rare parts are small: a regular expression's flags lie out of line.
+// it is small: the literal's kind and its boolean value lie in the node's own
+// bytes, the number and the regular expression's flags (out of line) share
+// their storage, no literal having both.
 struct Literal : Node {
   static constexpr NodeKind kKind = NodeKind::Literal;
-  LiteralKind literal_kind = LiteralKind::Null;
-  bool boolean_value = false;  // Boolean only
+  Literal() { set_literal_kind(LiteralKind::Null); }
+
+  LiteralKind literal_kind() const { return static_cast<LiteralKind>(packed_bytes[0]); }
+  void set_literal_kind(LiteralKind kind) { packed_bytes[0] = static_cast<std::uint8_t>(kind); }
+  bool boolean_value() const { return packed_bytes[1] != 0; }  // Boolean only
+  void set_boolean_value(bool value) { packed_bytes[1] = value ? 1 : 0; }
+
   // String: the cooked value (may hold lone surrogates encoded as WTF-8).
   // BigInt: the digits without separators and without the "n" (ESTree `bigint`).
   // RegExp: the pattern.
@@ -218,10 +229,14 @@ struct Literal : Node {
   // The source text of the literal when it came from source; a printer writes
   // it as it is, and builds a text itself when it is absent.
   OptionalText raw;
-  double number_value = 0;  // Number only
-  const std::string_view* regex_flags = nullptr;  // RegExp only (none: no flags)
+  union {
+    double number_value = 0;                // Number only
+    const std::string_view* regex_flags;    // RegExp only (null: no flags)
+  };
 
-  std::string_view flags() const { return regex_flags != nullptr ? *regex_flags : std::string_view(); }
+  std::string_view flags() const {
+    return literal_kind() == LiteralKind::RegExp && regex_flags != nullptr ? *regex_flags : std::string_view();
+  }
 };
 
 // ---------------------------------------------------------------- statements
@@ -622,7 +637,10 @@ struct JSXOpeningElement : Node {
   static constexpr NodeKind kKind = NodeKind::JSXOpeningElement;
   Node* name = nullptr;  // JSXIdentifier, JSXMemberExpression or JSXNamespacedName
   NodeList attributes;   // JSXAttribute, JSXSpreadAttribute
-  bool self_closing = false;
+
+  // In the node's own bytes (see Node).
+  bool self_closing() const { return packed_bytes[0] != 0; }
+  void set_self_closing(bool value) { packed_bytes[0] = value ? 1 : 0; }
 };
 
 struct JSXClosingElement : Node {
@@ -683,7 +701,7 @@ static_assert(sizeof(Node) == 16);
 static_assert(sizeof(Program) == 40);
 static_assert(sizeof(Identifier) == 32);
 static_assert(sizeof(PrivateIdentifier) == 32);
-static_assert(sizeof(Literal) == 72);
+static_assert(sizeof(Literal) == 56);
 static_assert(sizeof(ExpressionStatement) == 48);
 static_assert(sizeof(BlockStatement) == 32);
 static_assert(sizeof(EmptyStatement) == 16);
@@ -745,7 +763,7 @@ static_assert(sizeof(JSXNamespacedName) == 32);
 static_assert(sizeof(JSXMemberExpression) == 32);
 static_assert(sizeof(JSXAttribute) == 32);
 static_assert(sizeof(JSXSpreadAttribute) == 24);
-static_assert(sizeof(JSXOpeningElement) == 48);
+static_assert(sizeof(JSXOpeningElement) == 40);
 static_assert(sizeof(JSXClosingElement) == 24);
 static_assert(sizeof(JSXElement) == 48);
 static_assert(sizeof(JSXOpeningFragment) == 16);

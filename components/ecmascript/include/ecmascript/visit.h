@@ -400,7 +400,7 @@ template <class Visitor>
       auto* e = as<JSXOpeningElement>(n);
       v.child("name", e->name);
       v.children("attributes", e->attributes);
-      v.value("selfClosing", e->self_closing);
+      v.value("selfClosing", e->self_closing());
       break;
     }
     case NodeKind::JSXClosingElement:

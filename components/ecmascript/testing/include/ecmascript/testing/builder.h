@@ -29,7 +29,7 @@ class TreeBuilder {
   }
   Literal* num(double value) {
     auto* n = make<Literal>(arena);
-    n->literal_kind = LiteralKind::Number;
+    n->set_literal_kind(LiteralKind::Number);
     n->number_value = value;
     return n;
   }
@@ -40,7 +40,7 @@ class TreeBuilder {
   }
   Literal* str(std::string_view value) {
     auto* n = make<Literal>(arena);
-    n->literal_kind = LiteralKind::String;
+    n->set_literal_kind(LiteralKind::String);
     n->string_value = arena.copy(value);
     return n;
   }
@@ -51,21 +51,21 @@ class TreeBuilder {
   }
   Literal* boolean(bool value) {
     auto* n = make<Literal>(arena);
-    n->literal_kind = LiteralKind::Boolean;
-    n->boolean_value = value;
+    n->set_literal_kind(LiteralKind::Boolean);
+    n->set_boolean_value(value);
     return n;
   }
   Literal* null() { return make<Literal>(arena); }
   Literal* regex(std::string_view pattern, std::string_view flags) {
     auto* n = make<Literal>(arena);
-    n->literal_kind = LiteralKind::RegExp;
+    n->set_literal_kind(LiteralKind::RegExp);
     n->string_value = arena.copy(pattern);
     n->regex_flags = arena.make<std::string_view>(arena.copy(flags));
     return n;
   }
   Literal* bigint(std::string_view digits) {
     auto* n = make<Literal>(arena);
-    n->literal_kind = LiteralKind::BigInt;
+    n->set_literal_kind(LiteralKind::BigInt);
     n->string_value = arena.copy(digits);
     return n;
   }
@@ -329,7 +329,7 @@ class TreeBuilder {
     auto* opening = make<JSXOpeningElement>(arena);
     opening->name = name;
     opening->attributes = list(attributes);
-    opening->self_closing = self_closing;
+    opening->set_self_closing(self_closing);
     auto* n = make<JSXElement>(arena);
     n->opening = opening;
     n->children = list(children);
