@@ -49,21 +49,14 @@ bool is_blank(const es::Node* child) {
 }
 
 // Blank children at the start and end of the root are dropped; between two
-// other children they stay.
-es::NodeList trim_root_children(Arena& arena, const es::NodeList& children) {
-  es::NodeList kept;
-  std::size_t held_from = 0;  // index of the first held-back blank child
-  bool seen_content = false;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (is_blank(children[i])) continue;
-    if (seen_content) {
-      for (std::size_t j = held_from; j < i; ++j) kept.push_back(arena, children[j]);
-    }
-    kept.push_back(arena, children[i]);
-    seen_content = true;
-    held_from = i + 1;
-  }
-  return kept;
+// other children they stay. In place: the list is the root's own.
+void trim_root_children(es::NodeList& children) {
+  std::size_t begin = 0;
+  std::size_t end = children.size();
+  while (begin < end && is_blank(children[begin])) ++begin;
+  while (end > begin && is_blank(children[end - 1])) --end;
+  for (std::size_t i = begin; i < end; ++i) children[i - begin] = children[i];
+  children.resize_down(end - begin);
 }
 
 class Converter {
@@ -100,7 +93,8 @@ class Converter {
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
     auto* fragment = make_fragment(arena_, span_of(node.position));
-    fragment->children = trim ? trim_root_children(arena_, children.value()) : children.value();
+    if (trim) trim_root_children(children.value());
+    fragment->children = children.value();
     return static_cast<es::Node*>(fragment);
   }
 

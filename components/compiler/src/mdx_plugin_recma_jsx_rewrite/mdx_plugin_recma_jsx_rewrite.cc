@@ -369,15 +369,20 @@ class JsxRewriter {
     }
   }
 
-  // _components.tag; the object is one node for the whole program.
+  // _components.tag; the object is one node for the whole program, and so is
+  // the member for one tag node: the conversion gives the elements of one tag
+  // one name node, and nothing changes a name after this pass.
   es::Node* components_member(es::JSXIdentifier* tag) {
     if (components_object_ == nullptr) {
       components_object_ = es::make<es::JSXIdentifier>(arena_);
       components_object_->name = "_components";
     }
+    ComponentsMember& slot = members_[(reinterpret_cast<std::uintptr_t>(tag) >> 3) % kMembers];
+    if (slot.tag == tag) return slot.member;
     auto* member = es::make<es::JSXMemberExpression>(arena_);
     member->object = components_object_;
     member->property = tag;
+    slot = {tag, member};
     return member;
   }
 
@@ -517,6 +522,12 @@ class JsxRewriter {
   std::unordered_set<const es::Node*> methods_;  // function values of methods, getters and setters
   std::vector<std::string_view> items_;          // reused by rewrite_element
   es::JSXIdentifier* components_object_ = nullptr;
+  struct ComponentsMember {
+    const es::JSXIdentifier* tag = nullptr;
+    es::Node* member = nullptr;
+  };
+  static constexpr std::size_t kMembers = 64;
+  ComponentsMember members_[kMembers] = {};
 
  public:
   es::Node* missing_reference_function() {
