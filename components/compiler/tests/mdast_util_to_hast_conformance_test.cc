@@ -54,15 +54,15 @@ void render(std::string& out, const hast::Node& node) {
     case hast::NodeKind::Root:
       for (const hast::Node* c : node.children) render(out, *c);
       return;
-    case hast::NodeKind::Text: escape_into(out, node.value); return;
+    case hast::NodeKind::Text: escape_into(out, node.value()); return;
     case hast::NodeKind::Element: break;
     default: return;
   }
-  out.append("<").append(node.tag_name);
+  out.append("<").append(node.tag_name());
   // The GFM reference spells task boxes with sorted attributes, as "<input>",
   // and without the task-list classes.
-  std::vector<hast::Property> properties(node.properties.begin(), node.properties.end());
-  if (node.tag_name == "input") {
+  std::vector<hast::Property> properties(node.properties().begin(), node.properties().end());
+  if (node.tag_name() == "input") {
     std::sort(properties.begin(), properties.end(), [](auto& a, auto& b) { return a.name < b.name; });
   }
   for (const hast::Property& p : properties) {
@@ -77,13 +77,13 @@ void render(std::string& out, const hast::Node& node) {
     escape_into(out, p.value.text());
     out.append("\"");
   }
-  if (is_void(node.tag_name)) {
-    out.append(node.tag_name == "input" ? ">" : " />");
+  if (is_void(node.tag_name())) {
+    out.append(node.tag_name() == "input" ? ">" : " />");
     return;
   }
   out.append(">");
   for (const hast::Node* c : node.children) render(out, *c);
-  out.append("</").append(node.tag_name).append(">");
+  out.append("</").append(node.tag_name()).append(">");
 }
 
 bool has_raw_html(const markdown::Node& node) {

@@ -147,7 +147,7 @@ TEST(MdastUtilToHastFootnotes, ManyDistinctFootnotes) {
   hast::Node* out = convert(m, root);
   const hast::Node& ol = *out->children[out->children.size() - 2]->children[2];
   ASSERT_EQ(ol.children.size(), 2u * kCount + 1);
-  EXPECT_EQ(hast::find_property(*ol.children[2 * kCount - 1], "id")->value.string, "fn-n" + std::to_string(kCount - 1));
+  EXPECT_EQ(hast::find_property(*ol.children[2 * kCount - 1], "id")->value.string(), "fn-n" + std::to_string(kCount - 1));
 }
 
 }  // namespace

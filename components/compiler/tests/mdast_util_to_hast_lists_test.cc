@@ -92,7 +92,7 @@ TEST(MdastUtilToHastLists, GeneratedNodesHaveNoPosition) {
   EXPECT_FALSE(ul.children[0]->position);
   const hast::Node& li = *ul.children[1];
   EXPECT_TRUE(same_position(li.position, item));
-  ASSERT_EQ(li.children[0]->tag_name, "input");
+  ASSERT_EQ(li.children[0]->tag_name(), "input");
   EXPECT_FALSE(li.children[0]->position);
 }
 

@@ -153,21 +153,21 @@ TEST(MdastUtilToHast, MdxNodesAreCopied) {
   ASSERT_EQ(root->children.size(), 7u);
 
   const hast::Node& esm_out = *root->children[0];
-  ASSERT_EQ(esm_out.mdx->stops.size(), 2u);
-  EXPECT_EQ(esm_out.mdx->stops[1].value_offset, 7u);
-  EXPECT_EQ(esm_out.mdx->stops[1].document_offset, 30u);
-  EXPECT_NE(esm_out.mdx->stops.data(), esm->data->stops.data());
+  ASSERT_EQ(esm_out.mdx()->stops.size(), 2u);
+  EXPECT_EQ(esm_out.mdx()->stops[1].value_offset, 7u);
+  EXPECT_EQ(esm_out.mdx()->stops[1].document_offset, 30u);
+  EXPECT_NE(esm_out.mdx()->stops.data(), esm->data->stops.data());
   EXPECT_TRUE(same_position(esm_out.position, esm));
-  EXPECT_EQ(root->children[2]->mdx->stops[0].document_offset, 50u);
+  EXPECT_EQ(root->children[2]->mdx()->stops[0].document_offset, 50u);
 
   const hast::Node& card = *root->children[4];
-  ASSERT_EQ(card.mdx->attributes.size(), 1u);
-  EXPECT_NE(card.mdx->attributes[0], attribute);  // the mdast stays untouched by later passes
-  EXPECT_EQ(card.mdx->attributes[0]->name, "title");
-  EXPECT_EQ(card.mdx->attributes[0]->value_kind, markdown::JsxAttribute::ValueKind::Expression);
-  EXPECT_EQ(card.mdx->attributes[0]->stops[0].document_offset, 70u);
+  ASSERT_EQ(card.mdx()->attributes.size(), 1u);
+  EXPECT_NE(card.mdx()->attributes[0], attribute);  // the mdast stays untouched by later passes
+  EXPECT_EQ(card.mdx()->attributes[0]->name, "title");
+  EXPECT_EQ(card.mdx()->attributes[0]->value_kind, markdown::JsxAttribute::ValueKind::Expression);
+  EXPECT_EQ(card.mdx()->attributes[0]->stops[0].document_offset, 70u);
   EXPECT_TRUE(same_position(card.position, element));
-  EXPECT_FALSE(root->children[6]->mdx->name.has_value());
+  EXPECT_FALSE(root->children[6]->mdx()->name.has_value());
 }
 
 TEST(MdastUtilToHast, PositionsComeFromTheMdastNodeAndGeneratedNodesHaveNone) {

@@ -94,23 +94,23 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   const MdNode& expression = *quote.children[0];
   const hast::Node& expression_out = *quote_out.children[1];
   ASSERT_EQ(expression_out.kind, hast::NodeKind::MdxExpression);
-  EXPECT_EQ(expression_out.value, expression.value);
-  ASSERT_EQ(expression_out.mdx->stops.size(), expression.data->stops.size());
+  EXPECT_EQ(expression_out.value(), expression.value);
+  ASSERT_EQ(expression_out.mdx()->stops.size(), expression.data->stops.size());
   ASSERT_GT(expression.data->stops.size(), 1u);  // the text spans lines with "> " removed
   for (std::size_t i = 0; i < expression.data->stops.size(); ++i) {
-    EXPECT_EQ(expression_out.mdx->stops[i].value_offset, expression.data->stops[i].value_offset);
-    EXPECT_EQ(expression_out.mdx->stops[i].document_offset, expression.data->stops[i].document_offset);
+    EXPECT_EQ(expression_out.mdx()->stops[i].value_offset, expression.data->stops[i].value_offset);
+    EXPECT_EQ(expression_out.mdx()->stops[i].document_offset, expression.data->stops[i].document_offset);
   }
   EXPECT_TRUE(same_position(expression_out.position, &expression));
 
   const MdNode& element = *tree.value()->children[1];
   const hast::Node& element_out = *out.value()->children[2];
   ASSERT_EQ(element_out.kind, hast::NodeKind::MdxJsxElement);
-  ASSERT_EQ(element_out.mdx->attributes.size(), 3u);
+  ASSERT_EQ(element_out.mdx()->attributes.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const markdown::JsxAttribute& a = *element.data->attributes[i];
-    const markdown::JsxAttribute& b = *element_out.mdx->attributes[i];
+    const markdown::JsxAttribute& b = *element_out.mdx()->attributes[i];
     EXPECT_EQ(b.kind, a.kind);
     EXPECT_EQ(b.value_kind, a.value_kind);
     EXPECT_EQ(b.name, a.name);
@@ -118,9 +118,9 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
     ASSERT_EQ(b.stops.size(), a.stops.size());
     for (std::size_t k = 0; k < a.stops.size(); ++k) EXPECT_EQ(b.stops[k].document_offset, a.stops[k].document_offset);
   }
-  EXPECT_EQ(element_out.mdx->attributes[0]->value, "1 +\n  2");
-  EXPECT_EQ(element_out.mdx->attributes[1]->kind, markdown::JsxAttribute::Kind::ExpressionAttribute);
-  EXPECT_EQ(element_out.mdx->attributes[2]->value, "v");
+  EXPECT_EQ(element_out.mdx()->attributes[0]->value, "1 +\n  2");
+  EXPECT_EQ(element_out.mdx()->attributes[1]->kind, markdown::JsxAttribute::Kind::ExpressionAttribute);
+  EXPECT_EQ(element_out.mdx()->attributes[2]->value, "v");
 }
 
 }  // namespace

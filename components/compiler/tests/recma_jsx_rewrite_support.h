@@ -65,7 +65,7 @@ class MdxTree {
  private:
   // An import/export block or expression at its text in the document.
   hast::Node* embedded(hast::Node* node) {
-    node->position = place(node->value);
+    node->position = place(node->value());
     hast::mdx_parts(arena, *node).stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
     return node;
   }

@@ -1,5 +1,7 @@
 #include "hast/hast.h"
 
+#include <new>
+#include <span>
 #include <vector>
 
 namespace vellum::hast {
@@ -13,36 +15,55 @@ PropertyValue PropertyValue::of_boolean(bool value) {
 
 PropertyValue PropertyValue::of_string(std::string_view value) {
   PropertyValue v;
-  v.kind = Kind::String;
-  v.string = value;
+  v.set_string(value);
+  return v;
+}
+
+namespace {
+
+const ArenaVector<std::string_view> kNoItems;
+
+}  // namespace
+
+// The list takes the string's place, made at its final size.
+PropertyValue PropertyValue::of_list(Arena& arena, Kind kind, std::span<const std::string_view> items) {
+  PropertyValue v;
+  v.kind = kind;
+  new (&v.list_) ArenaVector<std::string_view>();
+  v.list_.reserve(arena, items.size());
+  for (std::string_view item : items) v.list_.push_back(arena, item);
   return v;
 }
 
 PropertyValue PropertyValue::of_space_separated(Arena& arena, std::initializer_list<std::string_view> items) {
-  PropertyValue v;
-  v.kind = Kind::SpaceSeparated;
-  for (std::string_view item : items) v.list.push_back(arena, item);
-  return v;
+  return of_list(arena, Kind::SpaceSeparated, std::span(items.begin(), items.size()));
 }
 
 PropertyValue PropertyValue::of_comma_separated(Arena& arena, std::initializer_list<std::string_view> items) {
-  PropertyValue v;
-  v.kind = Kind::CommaSeparated;
-  for (std::string_view item : items) v.list.push_back(arena, item);
-  return v;
+  return of_list(arena, Kind::CommaSeparated, std::span(items.begin(), items.size()));
+}
+
+const ArenaVector<std::string_view>& PropertyValue::list() const {
+  return kind == Kind::CommaSeparated || kind == Kind::SpaceSeparated ? list_ : kNoItems;
+}
+
+PropertyValue PropertyValue::copy_list(Arena& arena) const {
+  const ArenaVector<std::string_view>& items = list();
+  if (items.empty()) return *this;
+  return of_list(arena, kind, std::span(items.data(), items.size()));
 }
 
 std::string PropertyValue::text() const {
   switch (kind) {
     case Kind::Boolean: return {};
-    case Kind::String: return std::string(string);
+    case Kind::String: return std::string(string_);
     case Kind::CommaSeparated:
     case Kind::SpaceSeparated: {
       std::string out;
       std::string_view separator = kind == Kind::CommaSeparated ? ", " : " ";
-      for (std::size_t i = 0; i < list.size(); ++i) {
+      for (std::size_t i = 0; i < list_.size(); ++i) {
         if (i) out.append(separator);
-        out.append(list[i]);
+        out.append(list_[i]);
       }
       return out;
     }
@@ -60,7 +81,7 @@ Node* make_root(Arena& arena, std::optional<Position> position) {
 Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position) {
   Node* node = arena.make<Node>();
   node->kind = NodeKind::Element;
-  node->tag_name = tag_name;
+  node->set_tag_name(tag_name);
   node->position = position;
   return node;
 }
@@ -68,52 +89,54 @@ Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Positi
 Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position) {
   Node* node = arena.make<Node>();
   node->kind = NodeKind::Text;
-  node->value = value;
+  node->set_value(value);
   node->position = position;
   return node;
 }
 
 void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
-  element.properties.push_back(arena, Property{name, value});
+  element.properties().push_back(arena, Property{name, value});
 }
 
 Property* find_property(Node& element, std::string_view name) {
-  for (Property& p : element.properties) {
+  for (Property& p : element.properties()) {
     if (p.name == name) return &p;
   }
   return nullptr;
 }
 
 const Property* find_property(const Node& element, std::string_view name) {
-  for (const Property& p : element.properties) {
+  for (const Property& p : element.properties()) {
     if (p.name == name) return &p;
   }
   return nullptr;
 }
 
+const ArenaVector<Property> Node::kNoProperties;
+
 MdxParts& mdx_parts(Arena& arena, Node& node) {
-  if (node.mdx == &kNoMdxParts) node.mdx = arena.make<MdxParts>();
-  return const_cast<MdxParts&>(*node.mdx);  // made here, in the arena: never the shared empty set
+  assert(is_mdx_kind(node.kind));
+  if (node.mdx_ == nullptr) node.mdx_ = arena.make<MdxParts>();
+  return *node.mdx_;
 }
 
 namespace {
 
 Node* shallow_copy(Arena& arena, const Node& node) {
-  Node* copy = arena.make<Node>(node);
-  copy->children = {};
-  copy->properties = {};
-  copy->mdx = &kNoMdxParts;
-  for (const Property& p : node.properties) {
-    Property q = p;
-    q.value.list = {};
-    for (std::string_view item : p.value.list) q.value.list.push_back(arena, item);
-    copy->properties.push_back(arena, q);
-  }
-  if (node.mdx != &kNoMdxParts) {
+  Node* copy = arena.make<Node>();
+  copy->kind = node.kind;
+  copy->position = node.position;
+  copy->set_value(node.value());
+  if (!is_mdx_kind(node.kind)) {
+    copy->properties().reserve(arena, node.properties().size());
+    for (const Property& p : node.properties()) {
+      copy->properties().push_back(arena, Property{p.name, p.value.copy_list(arena)});
+    }
+  } else if (node.mdx() != &kNoMdxParts) {
     MdxParts& parts = mdx_parts(arena, *copy);
-    parts.name = node.mdx->name;
-    for (const Stop& s : node.mdx->stops) parts.stops.push_back(arena, s);
-    for (const JsxAttribute* a : node.mdx->attributes) {
+    parts.name = node.mdx()->name;
+    for (const Stop& s : node.mdx()->stops) parts.stops.push_back(arena, s);
+    for (const JsxAttribute* a : node.mdx()->attributes) {
       JsxAttribute* b = arena.make<JsxAttribute>(*a);
       b->stops = {};
       for (const Stop& s : a->stops) b->stops.push_back(arena, s);

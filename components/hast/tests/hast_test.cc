@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace vellum::hast {
 namespace {
 
@@ -15,16 +17,57 @@ TEST(PropertyValue, TextForms) {
   EXPECT_EQ(PropertyValue::of_boolean(false).kind, PropertyValue::Kind::Boolean);
 }
 
+// A value's string and list share storage: each reads as empty for the other kinds.
+TEST(PropertyValue, OneStorageReadByKind) {
+  Arena arena;
+  PropertyValue list = PropertyValue::of_space_separated(arena, {"a", "b"});
+  EXPECT_EQ(list.string(), "");
+  ASSERT_EQ(list.list().size(), 2u);
+  EXPECT_EQ(list.list()[1], "b");
+  EXPECT_TRUE(PropertyValue::of_string("x").list().empty());
+  EXPECT_TRUE(PropertyValue::of_boolean(true).list().empty());
+  EXPECT_EQ(PropertyValue::of_boolean(true).string(), "");
+  list.set_string("s");
+  EXPECT_EQ(list.kind, PropertyValue::Kind::String);
+  EXPECT_EQ(list.string(), "s");
+  EXPECT_TRUE(list.list().empty());
+}
+
+// An element's properties and an MDX node's parts share one slot; the text
+// of every kind is one storage too.
+TEST(Node, SharedFieldsReadByKind) {
+  Arena arena;
+  for (NodeKind kind : {NodeKind::MdxJsxElement, NodeKind::MdxjsEsm, NodeKind::MdxExpression}) {
+    Node* node = arena.make<Node>();
+    node->kind = kind;
+    EXPECT_EQ(node->mdx(), &kNoMdxParts);
+    MdxParts& parts = mdx_parts(arena, *node);
+    parts.stops.push_back(arena, Stop{0, 7});
+    parts.name = std::string_view("X");
+    EXPECT_EQ(&mdx_parts(arena, *node), &parts);  // made once
+    EXPECT_EQ(node->mdx(), &parts);
+    EXPECT_TRUE(std::as_const(*node).properties().empty());
+  }
+  Node* element = make_element(arena, "h2");
+  append_property(arena, *element, "id", PropertyValue::of_string("a"));
+  EXPECT_EQ(element->mdx(), &kNoMdxParts);
+  EXPECT_EQ(element->tag_name(), "h2");
+  Node* text = make_text(arena, "t");
+  EXPECT_EQ(text->value(), "t");
+  EXPECT_EQ(text->mdx(), &kNoMdxParts);
+  EXPECT_TRUE(text->properties().empty());
+}
+
 TEST(Node, PropertiesKeepOrderAndFindTheFirst) {
   Arena arena;
   Node* a = make_element(arena, "a");
   append_property(arena, *a, "href", PropertyValue::of_string("/x"));
   append_property(arena, *a, "title", PropertyValue::of_string("t"));
   append_property(arena, *a, "href", PropertyValue::of_string("/y"));
-  ASSERT_EQ(a->properties.size(), 3u);
-  EXPECT_EQ(find_property(*a, "href")->value.string, "/x");
+  ASSERT_EQ(a->properties().size(), 3u);
+  EXPECT_EQ(find_property(*a, "href")->value.string(), "/x");
   EXPECT_EQ(find_property(*a, "missing"), nullptr);
-  EXPECT_TRUE(make_element(arena, "p")->properties.empty());
+  EXPECT_TRUE(make_element(arena, "p")->properties().empty());
 }
 
 TEST(Node, CloneCopiesTheWholeSubtreeAndSharesNothingMutable) {
@@ -38,11 +81,13 @@ TEST(Node, CloneCopiesTheWholeSubtreeAndSharesNothingMutable) {
   ASSERT_EQ(copy->children.size(), 1u);
   Node* p2 = copy->children[0];
   EXPECT_NE(p2, p);
-  EXPECT_EQ(p2->tag_name, "p");
+  EXPECT_EQ(p2->tag_name(), "p");
   EXPECT_EQ(p2->position->end.offset, 2u);
-  p2->properties[0].value.list.push_back(arena, "y");
+  EXPECT_EQ(p2->properties()[0].value.text(), "x");
+  EXPECT_NE(p2->properties()[0].value.list().data(), p->properties()[0].value.list().data());
+  append_property(arena, *p2, "id", PropertyValue::of_string("y"));
   p2->children.push_back(arena, make_text(arena, "more"));
-  EXPECT_EQ(p->properties[0].value.list.size(), 1u);
+  EXPECT_EQ(p->properties().size(), 1u);
   EXPECT_EQ(p->children.size(), 1u);
 
   // Deep trees clone without recursion.

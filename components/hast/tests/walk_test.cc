@@ -17,7 +17,7 @@ Node* sample(testing::TreeBuilder& t) {
 }
 
 std::string name(const Node& node) {
-  return node.kind == NodeKind::Text ? std::string(node.value) : node.kind == NodeKind::Root ? "root" : std::string(node.tag_name);
+  return node.kind == NodeKind::Text ? std::string(node.value()) : node.kind == NodeKind::Root ? "root" : std::string(node.tag_name());
 }
 
 TEST(Walk, EnterAndLeaveInDocumentOrderAndEnterPrunes) {
@@ -28,7 +28,7 @@ TEST(Walk, EnterAndLeaveInDocumentOrderAndEnterPrunes) {
       root,
       [&](const Node& node) {
         events += "<" + name(node);
-        return node.tag_name != "div";  // the div's text is not walked, nor is the div left
+        return node.tag_name() != "div";  // the div's text is not walked, nor is the div left
       },
       [&](const Node& node) { events += ">" + name(node); });
   EXPECT_EQ(events, "<root<p<a<em<b>em>p<div>root");
@@ -41,13 +41,13 @@ TEST(Walk, AReplacedNodeHasItsOwnChildrenWalked) {
   walk(
       root,
       [&](Node*& slot) {
-        if (slot->tag_name == "em") slot = t.el("strong", {t.text("x")});
+        if (slot->tag_name() == "em") slot = t.el("strong", {t.text("x")});
         seen += name(*slot) + " ";
         return true;
       },
       [](Node&) {});
   EXPECT_EQ(seen, "root p a strong x div c ");
-  EXPECT_EQ(root->children[0]->children[1]->tag_name, "strong");
+  EXPECT_EQ(root->children[0]->children[1]->tag_name(), "strong");
 
   // The top itself can be replaced.
   Node* top = t.text("t");

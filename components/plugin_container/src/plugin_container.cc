@@ -10,26 +10,24 @@ using hast::Node;
 using hast::NodeKind;
 using hast::PropertyValue;
 
-bool is_paragraph(const Node& node) { return node.kind == NodeKind::Element && node.tag_name == "p"; }
+bool is_paragraph(const Node& node) { return node.kind == NodeKind::Element && node.tag_name() == "p"; }
 
 bool is_opening(const Node& node) {
   return is_paragraph(node) && !node.children.empty() && node.children[0]->kind == NodeKind::Text &&
-         node.children[0]->value.starts_with(":::");
+         node.children[0]->value().starts_with(":::");
 }
 
 bool is_title_expression(const Node& node) {
-  return node.kind == NodeKind::MdxExpression && node.value.starts_with("title=");
+  return node.kind == NodeKind::MdxExpression && node.value().starts_with("title=");
 }
 
 // A fresh element "p" with its own copy of `like`'s properties: the copies
 // must not share list storage, since later passes append to property lists.
 Node* new_paragraph_like(const Node& like, Arena& arena) {
   Node* p = hast::make_element(arena, "p");
-  for (const hast::Property& property : like.properties) {
-    hast::Property copy = property;
-    copy.value.list = {};
-    for (std::string_view item : property.value.list) copy.value.list.push_back(arena, item);
-    p->properties.push_back(arena, copy);
+  p->properties().reserve(arena, like.properties().size());
+  for (const hast::Property& property : like.properties()) {
+    p->properties().push_back(arena, hast::Property{property.name, property.value.copy_list(arena)});
   }
   return p;
 }
@@ -95,12 +93,12 @@ class ContainerScan {
  private:
   // Returns true when the opening paragraph also closes the container.
   bool open(Node& paragraph, std::size_t index) {
-    std::string_view first_text = paragraph.children[0]->value;
+    std::string_view first_text = paragraph.children[0]->value();
     ContainerMeta meta = parse_container_meta(first_text);
     type_ = meta.type;
     title_ = meta.title;
     bool title_expression = paragraph.children.size() >= 2 && is_title_expression(*paragraph.children[1]);
-    if (title_expression) title_ = parse_title_attribute(paragraph.children[1]->value);
+    if (title_expression) title_ = parse_title_attribute(paragraph.children[1]->value());
     start_ = index;
     content_.clear();
     last_line_paragraph_ = nullptr;
@@ -129,8 +127,8 @@ class ContainerScan {
     bool closed = false;
     for (std::size_t j = skip; j < paragraph.children.size(); ++j) {
       Node* child = paragraph.children[j];
-      if (child->kind == NodeKind::Text && child->value.size() >= 3 && child->value.ends_with(":::")) {
-        std::string_view before = child->value.substr(0, child->value.find(":::"));
+      if (child->kind == NodeKind::Text && child->value().size() >= 3 && child->value().ends_with(":::")) {
+        std::string_view before = child->value().substr(0, child->value().find(":::"));
         if (!before.empty()) kept.push_back(arena_, hast::make_text(arena_, before));
         closed = true;
         break;

@@ -156,8 +156,8 @@ TEST(Container, LineParagraphsCopyTheOpeningParagraphsPropertiesAndMadeNodesHave
   EXPECT_EQ(content->children[2]->children[0], word->children[0]);
   // The two line paragraphs own separate property lists.
   hast::append_property(arena, *content->children[0], "id", hast::PropertyValue::of_string("a"));
-  EXPECT_EQ(content->children[1]->properties.size(), 1u);
-  EXPECT_EQ(opening->properties.size(), 1u);
+  EXPECT_EQ(content->children[1]->properties().size(), 1u);
+  EXPECT_EQ(opening->properties().size(), 1u);
 }
 
 TEST(Container, NonRootTopNodeIsLeftAlone) {

@@ -11,7 +11,7 @@ using hast::PropertyValue;
 void mark_external_link(Node& link, Arena& arena) {
   const hast::Property* href = hast::find_property(link, "href");
   if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
-  std::string_view url = href->value.string;
+  std::string_view url = href->value.string();
   // Byte comparison: an upper-case scheme does not count.
   if (!url.starts_with("http://") && !url.starts_with("https://")) return;
   hast::append_property(arena, link, "target", PropertyValue::of_string("_blank"));
@@ -20,7 +20,7 @@ void mark_external_link(Node& link, Arena& arena) {
 
 void plugin_external_link(hast::Node& tree, Arena& arena) {
   hast::for_each_node(tree, [&arena](Node& node) {
-    if (node.kind == NodeKind::Element && node.tag_name == "a") mark_external_link(node, arena);
+    if (node.kind == NodeKind::Element && node.tag_name() == "a") mark_external_link(node, arena);
   });
 }
 

@@ -84,7 +84,7 @@ TEST(ExternalLink, DeepTreeDoesNotExhaustTheStack) {
   Node* link = b.el("a", {{"href", "https://example.com"}}, {});
   innermost->children.push_back(arena, link);
   plugin_external_link(*root, arena);
-  EXPECT_EQ(link->properties.size(), 3u);
+  EXPECT_EQ(link->properties().size(), 3u);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ using hast::PropertyValue;
 // "h1" to "h6", told apart by the second character as the tag names are
 // written by the converter.
 bool is_heading(const Node& node) {
-  return node.kind == NodeKind::Element && node.tag_name.size() >= 2 && node.tag_name[1] >= '1' &&
-         node.tag_name[1] <= '6';
+  return node.kind == NodeKind::Element && node.tag_name().size() >= 2 && node.tag_name()[1] >= '1' &&
+         node.tag_name()[1] <= '6';
 }
 
 // text is the caller's, reused from heading to heading.
@@ -32,19 +32,19 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
     Node& child = *heading.children[i];
     switch (child.kind) {
       case NodeKind::Text:
-        child.value = custom_id.text(child.value);
-        text.append(child.value);
+        child.set_value(custom_id.text(child.value()));
+        text.append(child.value());
         break;
       case NodeKind::Element:
-        if (child.tag_name == "a" || child.tag_name == "code") {
+        if (child.tag_name() == "a" || child.tag_name() == "code") {
           for (const Node* grandchild : child.children) {
-            if (grandchild->kind == NodeKind::Text) text.append(grandchild->value);
+            if (grandchild->kind == NodeKind::Text) text.append(grandchild->value());
           }
         }
         break;
       case NodeKind::MdxExpression:
         // Of several markers all add to the id and the last one goes.
-        if (custom_id.expression(child.value)) expression_to_remove = i;
+        if (custom_id.expression(child.value())) expression_to_remove = i;
         break;
       default:
         break;
@@ -65,7 +65,7 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
   hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
 
   Node* anchor = hast::make_element(arena, "a");
-  anchor->properties.reserve(arena, 3);
+  anchor->properties().reserve(arena, 3);
   hast::append_property(arena, *anchor, "className", PropertyValue::of_space_separated(arena, {"header-anchor"}));
   hast::append_property(arena, *anchor, "aria-hidden", PropertyValue::of_string("true"));
   hast::append_property(arena, *anchor, "href", PropertyValue::of_string(href));

@@ -105,7 +105,7 @@ TEST(HeaderAnchor, EachRunHasItsOwnSlugger) {
   Node* second = b.root({b.el("h2", {b.text("Intro")})});
   plugin_header_anchor(*first, arena);
   plugin_header_anchor(*second, arena);
-  EXPECT_EQ(hast::find_property(*second->children[0], "id")->value.string, "intro");
+  EXPECT_EQ(hast::find_property(*second->children[0], "id")->value.string(), "intro");
 }
 
 TEST(HeaderAnchor, NonRootTopNodeIsLeftAlone) {

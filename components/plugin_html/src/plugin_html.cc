@@ -98,15 +98,15 @@ class HtmlWriter {
 
 void write_start_tag(HtmlWriter& out, const hast::Node& element) {
   out.byte('<');
-  out.raw(element.tag_name);
-  for (const hast::Property& property : element.properties) {
+  out.raw(element.tag_name());
+  for (const hast::Property& property : element.properties()) {
     if (property.name == "className") continue;
     out.byte(' ');
     out.raw(property.name);
     out.raw("=\"");
     switch (property.value.kind) {
       case hast::PropertyValue::Kind::Boolean: out.raw(property.value.boolean ? "true" : "false"); break;
-      case hast::PropertyValue::Kind::String: out.escaped<true>(property.value.string); break;
+      case hast::PropertyValue::Kind::String: out.escaped<true>(property.value.string()); break;
       case hast::PropertyValue::Kind::CommaSeparated:
       case hast::PropertyValue::Kind::SpaceSeparated: break;  // lists are written empty
     }
@@ -117,12 +117,12 @@ void write_start_tag(HtmlWriter& out, const hast::Node& element) {
 
 void write_end_tag(HtmlWriter& out, const hast::Node& element) {
   out.raw("</");
-  out.raw(element.tag_name);
+  out.raw(element.tag_name());
   out.byte('>');
 }
 
 bool dropped_element(const hast::Node& node) {
-  return node.tag_name == "script" || node.tag_name == "style";
+  return node.tag_name() == "script" || node.tag_name() == "style";
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ std::string plugin_html(const hast::Node& node) {
             if (dropped_element(n)) return false;
             write_start_tag(out, n);
             return true;
-          case hast::NodeKind::Text: out.escaped<false>(n.value); return false;
+          case hast::NodeKind::Text: out.escaped<false>(n.value()); return false;
           case hast::NodeKind::Doctype:
           case hast::NodeKind::Comment:
           case hast::NodeKind::MdxJsxElement:

@@ -50,7 +50,7 @@ class LinkWalk {
         top,
         [this](Node*& slot) {
           Node& node = *slot;
-          if (every_link_.visit != nullptr && node.kind == NodeKind::Element && node.tag_name == "a") {
+          if (every_link_.visit != nullptr && node.kind == NodeKind::Element && node.tag_name() == "a") {
             every_link_.visit(node, every_link_.context);
           }
           if (enter(slot)) return true;
@@ -74,12 +74,12 @@ class LinkWalk {
     switch (node.kind) {
       case NodeKind::Root: return true;
       case NodeKind::Element:
-        if (node.tag_name == "a") link(node);
-        if (node.tag_name == "img") return image(slot);
+        if (node.tag_name() == "a") link(node);
+        if (node.tag_name() == "img") return image(slot);
         return true;
       case NodeKind::MdxJsxElement:
         // Other JSX components are left as written, links inside included.
-        if (node.mdx->name && *node.mdx->name == "img") jsx_image(node);
+        if (node.mdx()->name && *node.mdx()->name == "img") jsx_image(node);
         return false;
       default: return false;
     }
@@ -87,7 +87,7 @@ class LinkWalk {
 
   void visit_links(Node& subtree) {
     hast::for_each_node(subtree, [this](Node& node) {
-      if (node.kind == NodeKind::Element && node.tag_name == "a") every_link_.visit(node, every_link_.context);
+      if (node.kind == NodeKind::Element && node.tag_name() == "a") every_link_.visit(node, every_link_.context);
     });
   }
 
@@ -96,15 +96,15 @@ class LinkWalk {
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
     if (findings_ != nullptr && findings_->places) {
       findings_->positions.push_back(element.position);
-      findings_->written.emplace_back(href->value.string);
+      findings_->written.emplace_back(href->value.string());
     }
     // External targets and fragments stay as written: the href keeps its text.
-    if (has_external_prefix(href->value.string)) {
-      links_.emplace_back(href->value.string);
+    if (has_external_prefix(href->value.string())) {
+      links_.emplace_back(href->value.string());
       return;
     }
-    std::string normalized = normalize(href->value.string, element);
-    href->value.string = arena_.copy(normalized);
+    std::string normalized = normalize(href->value.string(), element);
+    href->value.set_string(arena_.copy(normalized));
     links_.push_back(std::move(normalized));
   }
 
@@ -139,7 +139,7 @@ class LinkWalk {
 
     Node* esm = arena_.make<Node>();
     esm->kind = NodeKind::MdxjsEsm;
-    esm->value = arena_.copy(statement);
+    esm->set_value(arena_.copy(statement));
     imports_.push_back(esm);
     return arena_.copy(name);
   }
@@ -149,8 +149,8 @@ class LinkWalk {
     Node& element = *slot;
     const hast::Property* src = hast::find_property(element, "src");
     if (src == nullptr || src->value.kind != PropertyValue::Kind::String) return true;
-    if (!is_local_source(src->value.string)) return false;
-    std::string_view name = add_import(src->value.string, element);
+    if (!is_local_source(src->value.string())) return false;
+    std::string_view name = add_import(src->value.string(), element);
 
     Node* jsx = arena_.make<Node>();
     jsx->kind = NodeKind::MdxJsxElement;
@@ -169,7 +169,7 @@ class LinkWalk {
     alt_attribute->name = "alt";
     if (const hast::Property* alt = hast::find_property(element, "alt")) {
       alt_attribute->value_kind = JsxAttribute::ValueKind::Literal;
-      if (alt->value.kind == PropertyValue::Kind::String) alt_attribute->value = alt->value.string;
+      if (alt->value.kind == PropertyValue::Kind::String) alt_attribute->value = alt->value.string();
     }
     parts.attributes.push_back(arena_, alt_attribute);
 
@@ -178,7 +178,7 @@ class LinkWalk {
   }
 
   void jsx_image(Node& element) {
-    const ArenaVector<JsxAttribute*>& old = element.mdx->attributes;
+    const ArenaVector<JsxAttribute*>& old = element.mdx()->attributes;
     std::size_t index = 0;
     for (; index < old.size(); ++index) {
       const JsxAttribute* a = old[index];

@@ -69,11 +69,11 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
   // Made nodes have no position and no stops.
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_FALSE(root->children[i]->position.has_value());
-    EXPECT_TRUE(root->children[i]->mdx->stops.empty());
+    EXPECT_TRUE(root->children[i]->mdx()->stops.empty());
   }
   Node* jsx = root->children[5]->children[0];
   EXPECT_FALSE(jsx->position.has_value());
-  EXPECT_TRUE(jsx->mdx->attributes[0]->stops.empty());
+  EXPECT_TRUE(jsx->mdx()->attributes[0]->stops.empty());
 }
 
 TEST(NormalizeLink, ImagesThatStayAndWhichImageChildrenAreVisited) {
@@ -180,7 +180,7 @@ TEST(NormalizeLink, ImportSourcesAreWrittenAsEcmaScriptStringLiterals) {
     Node* root = b.root({b.jsx("img", {b.literal("src", c.src)})});
     (void)plugin_normalize_link(*root, kRoot, kFile, arena);
     ASSERT_EQ(root->children.size(), 2u);
-    EXPECT_EQ(root->children[0]->value, c.statement);
+    EXPECT_EQ(root->children[0]->value(), c.statement);
   }
 }
 
@@ -242,7 +242,7 @@ TEST(NormalizeLink, DeepTreeDoesNotExhaustTheStack) {
   Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
   EXPECT_EQ(links, Links{"/guide/x"});
   ASSERT_EQ(root->children.size(), 2u);
-  EXPECT_EQ(root->children[0]->value, "import image_0 from \"./i.png\";");
+  EXPECT_EQ(root->children[0]->value(), "import image_0 from \"./i.png\";");
   EXPECT_EQ(innermost->children[1]->kind, hast::NodeKind::MdxJsxElement);
 }
 

@@ -76,7 +76,7 @@ class Converter {
       case hast::NodeKind::Root: return convert_fragment(node, depth, true);
       case hast::NodeKind::Element: return convert_element(node, depth);
       case hast::NodeKind::MdxJsxElement:
-        return node.mdx->name ? convert_jsx_element(node, depth) : convert_fragment(node, depth, false);
+        return node.mdx()->name ? convert_jsx_element(node, depth) : convert_fragment(node, depth, false);
       default: return convert_leaf(node);
     }
   }
@@ -104,20 +104,20 @@ class Converter {
       case hast::NodeKind::Text: return text(node);
       case hast::NodeKind::Comment: {
         es::Span span = span_of(node.position);
-        comments.push_back(es::Comment{es::Comment::Kind::Block, keep(node.value), span});
+        comments.push_back(es::Comment{es::Comment::Kind::Block, keep(node.value()), span});
         return container(es::make<es::JSXEmptyExpression>(arena_, span), span);
       }
       case hast::NodeKind::MdxjsEsm: {
         Result<std::vector<es::Node*>> items = esforge::parse_esm_block(
-            arena_, keep(node.value), std::span(node.mdx->stops.data(), node.mdx->stops.size()), stack_);
+            arena_, keep(node.value()), std::span(node.mdx()->stops.data(), node.mdx()->stops.size()), stack_);
         if (!items.ok()) return items.take_error();
         esm_items.insert(esm_items.end(), items->begin(), items->end());
         return static_cast<es::Node*>(nullptr);
       }
       case hast::NodeKind::MdxExpression: {
         Result<es::Node*> expression =
-            esforge::parse_expression_fragment(arena_, keep(node.value), esforge::FragmentKind::ContentExpression,
-                                               std::span(node.mdx->stops.data(), node.mdx->stops.size()), stack_);
+            esforge::parse_expression_fragment(arena_, keep(node.value()), esforge::FragmentKind::ContentExpression,
+                                               std::span(node.mdx()->stops.data(), node.mdx()->stops.size()), stack_);
         if (!expression.ok()) return expression.take_error();
         es::Span span = span_of(node.position);
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
@@ -129,9 +129,9 @@ class Converter {
 
   // A text as a string in a container; null for an empty one.
   es::Node* text(const hast::Node& node) {
-    if (node.value.empty()) return nullptr;
+    if (node.value().empty()) return nullptr;
     es::Span span = span_of(node.position);
-    return container(string_literal(arena_, keep(node.value), span), span);
+    return container(string_literal(arena_, keep(node.value()), span), span);
   }
 
   Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
@@ -213,7 +213,7 @@ class Converter {
 
   // A list property's value as one text; one item is its own text.
   std::string_view list_text(const hast::PropertyValue& value) {
-    if (value.list.size() == 1) return keep(value.list[0]);
+    if (value.list().size() == 1) return keep(value.list()[0]);
     return arena_.copy(value.text());
   }
 
@@ -222,7 +222,7 @@ class Converter {
     if (!attributes.ok()) return attributes.take_error();
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    return build_element(keep(node.tag_name), attributes.value(), children.value(), span_of(node.position));
+    return build_element(keep(node.tag_name()), attributes.value(), children.value(), span_of(node.position));
   }
 
   Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
@@ -230,20 +230,20 @@ class Converter {
     if (!attributes.ok()) return attributes.take_error();
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    return build_element(keep(*node.mdx->name), attributes.value(), children.value(),
+    return build_element(keep(*node.mdx()->name), attributes.value(), children.value(),
                          span_of(node.position, kExplicitJsxContext));
   }
 
   [[gnu::noinline]] Result<es::NodeList> element_attributes(const hast::Node& node) {
     es::NodeList attributes;
-    attributes.reserve(arena_, node.properties.size());
-    for (const hast::Property& property : node.properties) {
+    attributes.reserve(arena_, node.properties().size());
+    for (const hast::Property& property : node.properties()) {
       es::Node* value = nullptr;
       switch (property.value.kind) {
         case hast::PropertyValue::Kind::Boolean:
           if (!property.value.boolean) continue;
           break;
-        case hast::PropertyValue::Kind::String: value = string_literal(arena_, keep(property.value.string)); break;
+        case hast::PropertyValue::Kind::String: value = string_literal(arena_, keep(property.value.string())); break;
         case hast::PropertyValue::Kind::CommaSeparated:
         case hast::PropertyValue::Kind::SpaceSeparated:
           value = string_literal(arena_, list_text(property.value));
@@ -258,7 +258,7 @@ class Converter {
 
   [[gnu::noinline]] Result<es::NodeList> jsx_attributes(const hast::Node& node) {
     es::NodeList attributes;
-    for (const hast::JsxAttribute* jsx : node.mdx->attributes) {
+    for (const hast::JsxAttribute* jsx : node.mdx()->attributes) {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
         Result<es::Node*> argument = esforge::parse_expression_fragment(

@@ -18,11 +18,11 @@ void collect_page_ids(const hast::Node& tree, std::vector<std::string>& headings
     if (node.kind == hast::NodeKind::Element) {
       const hast::Property* id = hast::find_property(node, "id");
       if (id != nullptr && id->value.kind == hast::PropertyValue::Kind::String) {
-        all.emplace_back(id->value.string);
-        if (is_heading(node.tag_name)) headings.emplace_back(id->value.string);
+        all.emplace_back(id->value.string());
+        if (is_heading(node.tag_name())) headings.emplace_back(id->value.string());
       }
     } else if (node.kind == hast::NodeKind::MdxJsxElement) {
-      for (const hast::JsxAttribute* attribute : node.mdx->attributes) {
+      for (const hast::JsxAttribute* attribute : node.mdx()->attributes) {
         if (attribute->kind == hast::JsxAttribute::Kind::Attribute && attribute->name == "id" &&
             attribute->value_kind == hast::JsxAttribute::ValueKind::Literal) {
           all.emplace_back(attribute->value);

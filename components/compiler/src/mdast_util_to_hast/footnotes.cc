@@ -53,7 +53,7 @@ hast::Node* make_footnote_item(ConversionState& state, const FootnoteCall& call,
     hast::Node* p = content.back();
     if (!p->children.empty() && p->children.back()->kind == hast::NodeKind::Text) {
       hast::Node* last = p->children.back();
-      last->value = arena.concat(last->value, " ");
+      last->set_value(arena.concat(last->value(), " "));
     } else {
       p->children.push_back(arena, hast::make_text(arena, " "));
     }

@@ -124,7 +124,7 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
 }
 
 bool is_whitespace_text(const hast::Node& node) {
-  for (char c : node.value) {
+  for (char c : node.value()) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
   }
   return true;
@@ -155,7 +155,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = kind;
   n->position = position_of(node);
-  n->value = state.keep(node.value);
+  n->set_value(state.keep(node.value));
   if (!node.data->stops.empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.data->stops);
   return n;
 }

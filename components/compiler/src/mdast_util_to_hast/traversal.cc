@@ -57,7 +57,7 @@ std::string_view decimal(Arena& arena, std::uint64_t number) {
 }
 
 bool is_element(const hast::Node* node, std::string_view tag_name) {
-  return node && node->kind == hast::NodeKind::Element && node->tag_name == tag_name;
+  return node && node->kind == hast::NodeKind::Element && node->tag_name() == tag_name;
 }
 
 }  // namespace vellum::mdast_util_to_hast_detail

@@ -4,9 +4,11 @@
 // moves node pointers between children lists.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,18 +37,41 @@ enum class NodeKind : std::uint8_t {
 struct PropertyValue {
   enum class Kind : std::uint8_t { Boolean, String, CommaSeparated, SpaceSeparated };
   Kind kind = Kind::String;
-  bool boolean = false;               // Boolean
-  std::string_view string;            // String
-  ArenaVector<std::string_view> list; // CommaSeparated, SpaceSeparated
+  bool boolean = false;  // Boolean
+
+  PropertyValue() : string_() {}
 
   static PropertyValue of_boolean(bool value);
   static PropertyValue of_string(std::string_view value);
   static PropertyValue of_space_separated(Arena& arena, std::initializer_list<std::string_view> items);
   static PropertyValue of_comma_separated(Arena& arena, std::initializer_list<std::string_view> items);
 
+  // The string of a String value, "" for the other kinds.
+  std::string_view string() const { return kind == Kind::String ? string_ : std::string_view(); }
+  // The items of a CommaSeparated or SpaceSeparated value, none for the other kinds.
+  const ArenaVector<std::string_view>& list() const;
+  // Makes the value a String.
+  void set_string(std::string_view value) {
+    kind = Kind::String;
+    string_ = value;
+  }
+
+  // The same value with its own copy of the list, for copies of a tree that
+  // share nothing mutable (texts are not copied).
+  PropertyValue copy_list(Arena& arena) const;
+
   // The value as one text: the string, or the items joined with ", " or " ".
   // Booleans have no text form (each reader decides); this gives "".
   std::string text() const;
+
+ private:
+  static PropertyValue of_list(Arena& arena, Kind kind, std::span<const std::string_view> items);
+
+  // A value holds a string or a list, never both: one storage, the kind says which.
+  union {
+    std::string_view string_;
+    ArenaVector<std::string_view> list_;
+  };
 };
 
 struct Property {
@@ -63,16 +88,49 @@ struct MdxParts {
 };
 inline constexpr MdxParts kNoMdxParts{};
 
+constexpr bool is_mdx_kind(NodeKind kind) {
+  return kind == NodeKind::MdxJsxElement || kind == NodeKind::MdxjsEsm || kind == NodeKind::MdxExpression;
+}
+
+// A node holds the fields of its kind. Fields no kind holds together share
+// storage: an element's tag name and the other kinds' value are one text, an
+// element's properties and the MDX kinds' parts one slot.
 struct Node {
   NodeKind kind = NodeKind::Root;
   std::optional<Position> position;
-  ArenaVector<Node*> children;          // root, element, mdxJsxElement
-  std::string_view tag_name;            // element, lower case as written
-  ArenaVector<Property> properties;     // element, in insertion order
-  std::string_view value;               // comment, text, mdxjsEsm, mdxExpression
+  ArenaVector<Node*> children;  // root, element, mdxJsxElement
+
+  Node() : properties_() {}
+
+  // element: lower case as written.
+  std::string_view tag_name() const { return text_; }
+  void set_tag_name(std::string_view tag_name) { text_ = tag_name; }
+  // comment, text, mdxjsEsm, mdxExpression.
+  std::string_view value() const { return text_; }
+  void set_value(std::string_view value) { text_ = value; }
+
+  // element, in insertion order; the other kinds have none (and an MDX kind
+  // cannot be given any).
+  ArenaVector<Property>& properties() {
+    assert(!is_mdx_kind(kind));
+    return properties_;
+  }
+  const ArenaVector<Property>& properties() const { return is_mdx_kind(kind) ? kNoProperties : properties_; }
+
   // mdxjsEsm, mdxExpression and mdxJsxElement: read through this, changed
-  // through mdx_parts(); the other kinds share one empty set.
-  const MdxParts* mdx = &kNoMdxParts;
+  // through mdx_parts(); the other kinds, and MDX nodes not given any, share
+  // one empty set.
+  const MdxParts* mdx() const { return is_mdx_kind(kind) && mdx_ != nullptr ? mdx_ : &kNoMdxParts; }
+
+ private:
+  friend MdxParts& mdx_parts(Arena& arena, Node& node);
+  static const ArenaVector<Property> kNoProperties;
+
+  std::string_view text_;
+  union {
+    ArenaVector<Property> properties_;  // element
+    MdxParts* mdx_;                     // MDX kinds: null until made
+  };
 };
 
 // The node's MDX parts to change: its own, made the first time.
@@ -80,9 +138,9 @@ MdxParts& mdx_parts(Arena& arena, Node& node);
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
-static_assert(sizeof(PropertyValue) == 40);
-static_assert(sizeof(Property) == 56);
-static_assert(sizeof(Node) == 104);
+static_assert(sizeof(PropertyValue) == 24);
+static_assert(sizeof(Property) == 40);
+static_assert(sizeof(Node) == 80);
 #endif
 
 constexpr bool has_children(NodeKind kind) {

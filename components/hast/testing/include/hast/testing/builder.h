@@ -92,7 +92,7 @@ class TreeBuilder {
   Node* of_kind(NodeKind kind, std::string_view value) {
     Node* node = arena.make<Node>();
     node->kind = kind;
-    node->value = arena.copy(value);
+    node->set_value(arena.copy(value));
     return node;
   }
   Node* with_children(Node* node, std::initializer_list<Node*> children) {
@@ -100,7 +100,7 @@ class TreeBuilder {
     return node;
   }
   PropertyValue copied(PropertyValue value) {
-    value.string = arena.copy(value.string);
+    if (value.kind == PropertyValue::Kind::String) value.set_string(arena.copy(value.string()));
     return value;
   }
   JsxAttribute* attribute(JsxAttribute::Kind kind, JsxAttribute::ValueKind value_kind, std::string_view name,
@@ -143,16 +143,16 @@ inline std::string dump(const Node& node) {
       children();
       break;
     case NodeKind::Element:
-      out.append(node.tag_name);
-      if (!node.properties.empty()) {
+      out.append(node.tag_name());
+      if (!node.properties().empty()) {
         out.push_back('{');
-        for (std::size_t i = 0; i < node.properties.size(); ++i) {
-          const Property& p = node.properties[i];
+        for (std::size_t i = 0; i < node.properties().size(); ++i) {
+          const Property& p = node.properties()[i];
           if (i) out.push_back(' ');
           out.append(p.name).push_back('=');
           switch (p.value.kind) {
             case PropertyValue::Kind::Boolean: out.append(p.value.boolean ? "true" : "false"); break;
-            case PropertyValue::Kind::String: append_quoted(out, p.value.string); break;
+            case PropertyValue::Kind::String: append_quoted(out, p.value.string()); break;
             case PropertyValue::Kind::CommaSeparated:
             case PropertyValue::Kind::SpaceSeparated: out.append("[").append(p.value.text()).append("]"); break;
           }
@@ -161,10 +161,10 @@ inline std::string dump(const Node& node) {
       }
       children();
       break;
-    case NodeKind::Text: append_quoted(out, node.value); break;
+    case NodeKind::Text: append_quoted(out, node.value()); break;
     case NodeKind::MdxJsxElement:
-      out.append("<").append(node.mdx->name.value_or(""));
-      for (const JsxAttribute* a : node.mdx->attributes) {
+      out.append("<").append(node.mdx()->name.value_or(""));
+      for (const JsxAttribute* a : node.mdx()->attributes) {
         out.push_back(' ');
         if (a->kind == JsxAttribute::Kind::ExpressionAttribute) {
           out.append("{").append(a->value).append("}");
@@ -181,15 +181,15 @@ inline std::string dump(const Node& node) {
       out.append(">");
       children();
       break;
-    case NodeKind::MdxExpression: out.append("{").append(node.value).append("}"); break;
+    case NodeKind::MdxExpression: out.append("{").append(node.value()).append("}"); break;
     case NodeKind::MdxjsEsm:
       out.append("esm");
-      append_quoted(out, node.value);
+      append_quoted(out, node.value());
       break;
     case NodeKind::Doctype: out.append("doctype"); break;
     case NodeKind::Comment:
       out.append("comment");
-      append_quoted(out, node.value);
+      append_quoted(out, node.value());
       break;
   }
   return out;
