@@ -75,7 +75,7 @@ TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {
   hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.bare("w"));
   hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.bare("xlink:href"));
   hast::mdx_parts(t.arena, *element).attributes.push_back(t.arena, t.bare("dataFoo"));  // no mapping for JSX
-  element->position = hast::Position{{1, 1, 0}, {1, 40, 39}};
+  element->set_position(hast::Position{{1, 1, 0}, {1, 40, 39}});
   hast::Node* tree = t.root({element, t.jsx("svg:rect", {}, {t.text("t")})});
 
   Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);
@@ -99,7 +99,7 @@ TEST(HastToEsforge, CollectsEsmAheadOfTheContentAndCommentsInOrder) {
   hast::Node* first = t.esm("import a from 'a'");
   hast::Node* second = t.esm("export const b = 1\nexport {b as c}");
   hast::Node* comment = t.comment("one");
-  comment->position = hast::Position{{1, 1, 3}, {1, 5, 7}};
+  comment->set_position(hast::Position{{1, 1, 3}, {1, 5, 7}});
   hast::Node* tree =
       t.root({first, t.text("\n"), t.el("p", {t.comment("two")}), t.text("\n"),
               t.el("blockquote", {second}), comment});
@@ -121,13 +121,13 @@ TEST(HastToEsforge, CollectsEsmAheadOfTheContentAndCommentsInOrder) {
 TEST(HastToEsforge, SpansFollowTreePositions) {
   TreeBuilder t;
   hast::Node* text = t.text("a");
-  text->position = hast::Position{{1, 1, 0}, {1, 2, 1}};
+  text->set_position(hast::Position{{1, 1, 0}, {1, 2, 1}});
   hast::Node* expression = t.expr("");
-  expression->position = hast::Position{{1, 3, 2}, {1, 5, 4}};
+  expression->set_position(hast::Position{{1, 3, 2}, {1, 5, 4}});
   hast::Node* paragraph = t.el("p", {text, expression});
-  paragraph->position = hast::Position{{1, 1, 0}, {1, 5, 4}};
+  paragraph->set_position(hast::Position{{1, 1, 0}, {1, 5, 4}});
   hast::Node* tree = t.root({paragraph});
-  tree->position = hast::Position{{1, 1, 0}, {2, 1, 5}};
+  tree->set_position(hast::Position{{1, 1, 0}, {2, 1, 5}});
 
   Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);
   ASSERT_TRUE(program.ok());

@@ -111,13 +111,13 @@ TEST(MdastUtilToHastFootnotes, SectionNodesHaveNoPositionButTheCallsDo) {
   MdNode* reference = m.footnote_reference("x");
   hast::Node* root = convert(m, m.root({m.p({reference}), m.footnote_definition("x", {m.p({m.text("n")})})}));
   const hast::Node& sup = *root->children[0]->children[0];
-  EXPECT_TRUE(same_position(sup.position, reference));
-  EXPECT_FALSE(sup.children[0]->position);
+  EXPECT_TRUE(same_position(sup.position(), reference));
+  EXPECT_FALSE(sup.children[0]->position());
   const hast::Node& sec = *root->children[2];
-  EXPECT_FALSE(sec.position);
-  EXPECT_FALSE(root->children[1]->position);
-  EXPECT_FALSE(sec.children[0]->position);
-  EXPECT_FALSE(sec.children[2]->children[1]->position);  // li
+  EXPECT_FALSE(sec.position());
+  EXPECT_FALSE(root->children[1]->position());
+  EXPECT_FALSE(sec.children[0]->position());
+  EXPECT_FALSE(sec.children[2]->children[1]->position());  // li
 }
 
 TEST(MdastUtilToHastFootnotes, CallWithoutDefinitionIsAnInternalError) {

@@ -88,12 +88,12 @@ TEST(MdastUtilToHastLists, GeneratedNodesHaveNoPosition) {
   MdNode* list = m.list(false, {item});
   hast::Node* root = convert(m, m.root({list}));
   const hast::Node& ul = *root->children[0];
-  EXPECT_TRUE(same_position(ul.position, list));
-  EXPECT_FALSE(ul.children[0]->position);
+  EXPECT_TRUE(same_position(ul.position(), list));
+  EXPECT_FALSE(ul.children[0]->position());
   const hast::Node& li = *ul.children[1];
-  EXPECT_TRUE(same_position(li.position, item));
+  EXPECT_TRUE(same_position(li.position(), item));
   ASSERT_EQ(li.children[0]->tag_name(), "input");
-  EXPECT_FALSE(li.children[0]->position);
+  EXPECT_FALSE(li.children[0]->position());
 }
 
 TEST(MdastUtilToHastLists, ManyItemsWithNestedListsStayLinear) {

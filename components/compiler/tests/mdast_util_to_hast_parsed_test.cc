@@ -101,7 +101,7 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
     EXPECT_EQ(expression_out.mdx()->stops[i].value_offset, expression.data->stops[i].value_offset);
     EXPECT_EQ(expression_out.mdx()->stops[i].document_offset, expression.data->stops[i].document_offset);
   }
-  EXPECT_TRUE(same_position(expression_out.position, &expression));
+  EXPECT_TRUE(same_position(expression_out.position(), &expression));
 
   const MdNode& element = *tree.value()->children[1];
   const hast::Node& element_out = *out.value()->children[2];

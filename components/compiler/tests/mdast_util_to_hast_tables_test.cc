@@ -42,18 +42,18 @@ TEST(MdastUtilToHastTables, SectionPositions) {
   last->position = {{3, 1, 16}, {3, 9, 24}};
   hast::Node* root = convert(m, m.root({table}));
   const hast::Node& t = *root->children[0];
-  EXPECT_TRUE(same_position(t.position, table));
+  EXPECT_TRUE(same_position(t.position(), table));
   const hast::Node& thead = *t.children[1];
   const hast::Node& tbody = *t.children[3];
-  EXPECT_TRUE(same_position(thead.position, head));
-  ASSERT_TRUE(tbody.position);
-  EXPECT_EQ(tbody.position->start.offset, 10u);
-  EXPECT_EQ(tbody.position->start.line, 2u);
-  EXPECT_EQ(tbody.position->end.offset, 24u);
-  EXPECT_EQ(tbody.position->end.column, 9u);
+  EXPECT_TRUE(same_position(thead.position(), head));
+  ASSERT_TRUE(tbody.position());
+  EXPECT_EQ(tbody.position()->start.offset, 10u);
+  EXPECT_EQ(tbody.position()->start.line, 2u);
+  EXPECT_EQ(tbody.position()->end.offset, 24u);
+  EXPECT_EQ(tbody.position()->end.column, 9u);
   const hast::Node& tr = *tbody.children[3];
-  EXPECT_TRUE(same_position(tr.position, last));
-  EXPECT_TRUE(same_position(tr.children[1]->position, last->children[0]));
+  EXPECT_TRUE(same_position(tr.position(), last));
+  EXPECT_TRUE(same_position(tr.children[1]->position(), last->children[0]));
 }
 
 TEST(MdastUtilToHastTables, PaddingCellsHaveNoPosition) {
@@ -62,8 +62,8 @@ TEST(MdastUtilToHastTables, PaddingCellsHaveNoPosition) {
   hast::Node* root = convert(m, m.root({table}));
   const hast::Node& tr = *root->children[0]->children[3]->children[1];
   ASSERT_EQ(tr.children.size(), 5u);
-  EXPECT_TRUE(tr.children[1]->position);
-  EXPECT_FALSE(tr.children[3]->position);
+  EXPECT_TRUE(tr.children[1]->position());
+  EXPECT_FALSE(tr.children[3]->position());
 }
 
 TEST(MdastUtilToHastTables, BrokenTablesAreInternalErrors) {

@@ -36,13 +36,13 @@ class MdxTree {
   // An element the author wrote; `source` is its text in the document.
   hast::Node* jsx(std::string_view name, std::string_view source, std::initializer_list<hast::Node*> children = {}) {
     hast::Node* node = tree.jsx(name, {}, children);
-    node->position = place(source);
+    node->set_position(place(source));
     return node;
   }
   // An element made from Markdown.
   hast::Node* element(std::string_view tag, std::string_view source, std::initializer_list<hast::Node*> children = {}) {
     hast::Node* node = tree.el(tag, children);
-    node->position = place(source);
+    node->set_position(place(source));
     return node;
   }
   hast::Node* text(std::string_view value) { return tree.text(value); }
@@ -65,8 +65,8 @@ class MdxTree {
  private:
   // An import/export block or expression at its text in the document.
   hast::Node* embedded(hast::Node* node) {
-    node->position = place(node->value());
-    hast::mdx_parts(arena, *node).stops.push_back(arena, markdown::Stop{0, node->position->start.offset});
+    node->set_position(place(node->value()));
+    hast::mdx_parts(arena, *node).stops.push_back(arena, markdown::Stop{0, node->position()->start.offset});
     return node;
   }
 

@@ -74,7 +74,7 @@ std::string PropertyValue::text() const {
 Node* make_root(Arena& arena, std::optional<Position> position) {
   Node* node = arena.make<Node>();
   node->kind = NodeKind::Root;
-  node->position = position;
+  node->set_position(position);
   return node;
 }
 
@@ -82,7 +82,7 @@ Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Positi
   Node* node = arena.make<Node>();
   node->kind = NodeKind::Element;
   node->set_tag_name(tag_name);
-  node->position = position;
+  node->set_position(position);
   return node;
 }
 
@@ -90,7 +90,7 @@ Node* make_text(Arena& arena, std::string_view value, std::optional<Position> po
   Node* node = arena.make<Node>();
   node->kind = NodeKind::Text;
   node->set_value(value);
-  node->position = position;
+  node->set_position(position);
   return node;
 }
 
@@ -125,7 +125,7 @@ namespace {
 Node* shallow_copy(Arena& arena, const Node& node) {
   Node* copy = arena.make<Node>();
   copy->kind = node.kind;
-  copy->position = node.position;
+  copy->set_position(node.position());
   copy->set_value(node.value());
   if (!is_mdx_kind(node.kind)) {
     copy->properties().reserve(arena, node.properties().size());

@@ -34,7 +34,7 @@ TEST(PropertyValue, OneStorageReadByKind) {
 }
 
 // An element's properties and an MDX node's parts share one slot; the text
-// of every kind is one storage too.
+// of every kind is one storage too, and the position sits beside the kind.
 TEST(Node, SharedFieldsReadByKind) {
   Arena arena;
   for (NodeKind kind : {NodeKind::MdxJsxElement, NodeKind::MdxjsEsm, NodeKind::MdxExpression}) {
@@ -53,6 +53,14 @@ TEST(Node, SharedFieldsReadByKind) {
   EXPECT_EQ(element->mdx(), &kNoMdxParts);
   EXPECT_EQ(element->tag_name(), "h2");
   Node* text = make_text(arena, "t");
+  EXPECT_EQ(text->value(), "t");
+  EXPECT_FALSE(text->position().has_value());
+  text->set_position(Position{{2, 3, 9}, {2, 4, 10}});
+  ASSERT_TRUE(text->position().has_value());
+  EXPECT_EQ(text->position()->start.column, 3u);
+  EXPECT_EQ(text->position()->end.offset, 10u);
+  text->set_position(std::nullopt);
+  EXPECT_FALSE(text->position().has_value());
   EXPECT_EQ(text->value(), "t");
   EXPECT_EQ(text->mdx(), &kNoMdxParts);
   EXPECT_TRUE(text->properties().empty());
@@ -82,7 +90,7 @@ TEST(Node, CloneCopiesTheWholeSubtreeAndSharesNothingMutable) {
   Node* p2 = copy->children[0];
   EXPECT_NE(p2, p);
   EXPECT_EQ(p2->tag_name(), "p");
-  EXPECT_EQ(p2->position->end.offset, 2u);
+  EXPECT_EQ(p2->position()->end.offset, 2u);
   EXPECT_EQ(p2->properties()[0].value.text(), "x");
   EXPECT_NE(p2->properties()[0].value.list().data(), p->properties()[0].value.list().data());
   append_property(arena, *p2, "id", PropertyValue::of_string("y"));

@@ -138,21 +138,21 @@ TEST(Container, LineParagraphsCopyTheOpeningParagraphsPropertiesAndMadeNodesHave
   TreeBuilder b;
   Arena& arena = b.arena;
   Node* opening = b.el("p", {{"className", "lead"}}, {b.text(":::tip\none\ntwo")});
-  opening->position = hast::Position{{1, 1, 0}, {3, 4, 14}};
+  opening->set_position(hast::Position{{1, 1, 0}, {3, 4, 14}});
   Node* word = b.el("p", {b.text("word")});
-  word->position = hast::Position{{5, 1, 16}, {5, 5, 20}};
+  word->set_position(hast::Position{{5, 1, 16}, {5, 5, 20}});
   Node* root = b.root({opening, word, b.el("p", {b.text(":::")})});
   plugin_container(*root, arena);
   ASSERT_EQ(dump(*root),
             "root(" + box("tip", "TIP", R"(p{className="lead"}("one"), p{className="lead"}("two"), p("word"))") + ")");
   Node* outer = root->children[0];
-  EXPECT_FALSE(outer->position.has_value());
-  EXPECT_FALSE(outer->children[0]->position.has_value());
+  EXPECT_FALSE(outer->position().has_value());
+  EXPECT_FALSE(outer->children[0]->position().has_value());
   Node* content = outer->children[1];
-  EXPECT_FALSE(content->position.has_value());
-  EXPECT_FALSE(content->children[0]->position.has_value());
+  EXPECT_FALSE(content->position().has_value());
+  EXPECT_FALSE(content->children[0]->position().has_value());
   // The word's paragraph is new, its text is the original node.
-  EXPECT_FALSE(content->children[2]->position.has_value());
+  EXPECT_FALSE(content->children[2]->position().has_value());
   EXPECT_EQ(content->children[2]->children[0], word->children[0]);
   // The two line paragraphs own separate property lists.
   hast::append_property(arena, *content->children[0], "id", hast::PropertyValue::of_string("a"));

@@ -55,7 +55,7 @@ TEST(ExternalLink, ReachesLinksEverywhereButLeavesJsxAnchorsAndOtherPropertiesAl
   Node* second_href = b.el("a", {{"href", "/local"}, {"href", "https://example.com"}}, {});
   Node* existing = b.el("a", {{"target", "_self"}, {"href", "https://example.com"}}, {});
   Node* text = b.text("t");
-  text->position = hast::Position{{1, 1, 0}, {1, 2, 1}};
+  text->set_position(hast::Position{{1, 1, 0}, {1, 2, 1}});
   Node* root = b.root({
       b.jsx("Tabs", {}, {b.el("p", {b.el("a", {{"href", "https://in.jsx"}}, {text})})}),
       b.jsx("a", {b.literal("href", "https://jsx.example")}, {b.text("jsx")}),
@@ -73,7 +73,7 @@ TEST(ExternalLink, ReachesLinksEverywhereButLeavesJsxAnchorsAndOtherPropertiesAl
                 R"(}))), a{name="x"}, a{href=true}, a{href="/local" href="https://example.com"}, )"
                 R"(a{target="_self" href="https://example.com")" +
                 std::string(kAdded) + "})");
-  EXPECT_TRUE(text->position.has_value());
+  EXPECT_TRUE(text->position().has_value());
 }
 
 TEST(ExternalLink, DeepTreeDoesNotExhaustTheStack) {

@@ -22,14 +22,14 @@ TEST(HeaderAnchor, GivesTheHeadingAnIdAndATrailingSelfLink) {
   TreeBuilder b;
   Arena& arena = b.arena;
   Node* h2 = b.el("h2", {{"title", "t"}}, {b.text("Hello World")});
-  h2->position = hast::Position{{1, 1, 0}, {1, 15, 14}};
+  h2->set_position(hast::Position{{1, 1, 0}, {1, 15, 14}});
   Node* root = b.root({h2});
   plugin_header_anchor(*root, arena);
   EXPECT_EQ(dump(*root), R"(root(h2{title="t" id="hello-world"}("Hello World", )" + anchor("hello-world") + "))");
   ASSERT_EQ(h2->children.size(), 2u);
-  EXPECT_TRUE(h2->position.has_value());
-  EXPECT_FALSE(h2->children[1]->position.has_value());
-  EXPECT_FALSE(h2->children[1]->children[0]->position.has_value());
+  EXPECT_TRUE(h2->position().has_value());
+  EXPECT_FALSE(h2->children[1]->position().has_value());
+  EXPECT_FALSE(h2->children[1]->children[0]->position().has_value());
 }
 
 struct Case {

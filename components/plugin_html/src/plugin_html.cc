@@ -130,7 +130,7 @@ bool dropped_element(const hast::Node& node) {
 std::string plugin_html(const hast::Node& node) {
   // About as long as the document: room for that at once spares the copies
   // of growing step by step (pages never written cost nothing).
-  HtmlWriter out(node.position ? node.position->end.offset + 256 : 256);
+  HtmlWriter out(node.position() ? node.position()->end.offset + 256 : 256);
   hast::walk(
       node,
       [&out](const hast::Node& n) {

@@ -95,7 +95,7 @@ class LinkWalk {
     hast::Property* href = hast::find_property(element, "href");
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
     if (findings_ != nullptr && findings_->places) {
-      findings_->positions.push_back(element.position);
+      findings_->positions.push_back(element.position());
       findings_->written.emplace_back(href->value.string());
     }
     // External targets and fragments stay as written: the href keeps its text.
@@ -116,9 +116,9 @@ class LinkWalk {
       std::string message = "The link is invalid: " + std::string(url) +
                             " because the target path is out of the root dir: " + std::string(root_);
       Diagnostic diagnostic{std::move(message)};
-      if (element.position) {
-        diagnostic = diagnostic_at(std::move(diagnostic.message), element.position->start.offset,
-                                   element.position->end.offset);
+      if (element.position()) {
+        diagnostic = diagnostic_at(std::move(diagnostic.message), element.position()->start.offset,
+                                   element.position()->end.offset);
       }
       findings_->warnings.push_back({std::move(diagnostic), std::string(url)});
     }

@@ -52,7 +52,7 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
   Node* boolean_alt = b.el("img", {{"src", "./c.gif"}}, {});
   hast::append_property(arena, *boolean_alt, "alt", PropertyValue::of_boolean(true));
   Node* logo = b.el("img", {{"src", "./logo.png"}, {"alt", "Logo"}, {"title", "T"}, {"className", "wide"}}, {});
-  logo->position = hast::Position{{1, 1, 0}, {1, 30, 29}};
+  logo->set_position(hast::Position{{1, 1, 0}, {1, 30, 29}});
   Node* root = b.root({
       b.el("p", {logo, b.el("img", {{"src", "./b.png"}, {"alt", ""}}, {})}),
       b.text("\n"),
@@ -68,11 +68,11 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
             R"(p(<img src={image_2} alt>, <img src={image_3} alt="">, <img src={image_4} alt>)))");
   // Made nodes have no position and no stops.
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_FALSE(root->children[i]->position.has_value());
+    EXPECT_FALSE(root->children[i]->position().has_value());
     EXPECT_TRUE(root->children[i]->mdx()->stops.empty());
   }
   Node* jsx = root->children[5]->children[0];
-  EXPECT_FALSE(jsx->position.has_value());
+  EXPECT_FALSE(jsx->position().has_value());
   EXPECT_TRUE(jsx->mdx()->attributes[0]->stops.empty());
 }
 
@@ -188,9 +188,9 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   TreeBuilder b;
   Arena& arena = b.arena;
   Node* far = b.el("a", {{"href", "../../x.md"}}, {});
-  far->position = hast::Position{{1, 3, 2}, {1, 20, 19}};
+  far->set_position(hast::Position{{1, 3, 2}, {1, 20, 19}});
   Node* image = b.el("img", {{"src", "../pic"}}, {});
-  image->position = hast::Position{{2, 1, 21}, {2, 12, 32}};
+  image->set_position(hast::Position{{2, 1, 21}, {2, 12, 32}});
   Node* root = b.root({b.el("p", {far, b.el("a", {{"href", "../y.md"}}, {}), b.el("a", {{"href", "./z.md"}}, {}), image})});
   LinkFindings findings;
   findings.places = true;

@@ -92,7 +92,7 @@ class Converter {
   Result<es::Node*> convert_fragment(const hast::Node& node, std::uint32_t depth, bool trim) {
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    auto* fragment = make_fragment(arena_, span_of(node.position));
+    auto* fragment = make_fragment(arena_, span_of(node.position()));
     if (trim) trim_root_children(children.value());
     fragment->children = children.value();
     return static_cast<es::Node*>(fragment);
@@ -103,7 +103,7 @@ class Converter {
     switch (node.kind) {
       case hast::NodeKind::Text: return text(node);
       case hast::NodeKind::Comment: {
-        es::Span span = span_of(node.position);
+        es::Span span = span_of(node.position());
         comments.push_back(es::Comment{es::Comment::Kind::Block, keep(node.value()), span});
         return container(es::make<es::JSXEmptyExpression>(arena_, span), span);
       }
@@ -119,7 +119,7 @@ class Converter {
             esforge::parse_expression_fragment(arena_, keep(node.value()), esforge::FragmentKind::ContentExpression,
                                                std::span(node.mdx()->stops.data(), node.mdx()->stops.size()), stack_);
         if (!expression.ok()) return expression.take_error();
-        es::Span span = span_of(node.position);
+        es::Span span = span_of(node.position());
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
         return container(inner, span);
       }
@@ -130,7 +130,7 @@ class Converter {
   // A text as a string in a container; null for an empty one.
   es::Node* text(const hast::Node& node) {
     if (node.value().empty()) return nullptr;
-    es::Span span = span_of(node.position);
+    es::Span span = span_of(node.position());
     return container(string_literal(arena_, keep(node.value()), span), span);
   }
 
@@ -222,7 +222,7 @@ class Converter {
     if (!attributes.ok()) return attributes.take_error();
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
-    return build_element(keep(node.tag_name()), attributes.value(), children.value(), span_of(node.position));
+    return build_element(keep(node.tag_name()), attributes.value(), children.value(), span_of(node.position()));
   }
 
   Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
@@ -231,7 +231,7 @@ class Converter {
     Result<es::NodeList> children = convert_children(node, depth);
     if (!children.ok()) return children.take_error();
     return build_element(keep(*node.mdx()->name), attributes.value(), children.value(),
-                         span_of(node.position, kExplicitJsxContext));
+                         span_of(node.position(), kExplicitJsxContext));
   }
 
   [[gnu::noinline]] Result<es::NodeList> element_attributes(const hast::Node& node) {
@@ -317,12 +317,12 @@ Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std
   es::Node* content = converted.value();
   if (content != nullptr && content->kind == es::NodeKind::JSXExpressionContainer) {
     // A lone text, comment or expression becomes the one child of a fragment.
-    auto* fragment = make_fragment(arena, span_of(tree.position));
+    auto* fragment = make_fragment(arena, span_of(tree.position()));
     fragment->children.push_back(arena, content);
     content = fragment;
   }
 
-  auto* module = es::make<es::Program>(arena, span_of(tree.position));
+  auto* module = es::make<es::Program>(arena, span_of(tree.position()));
   module->source_type = es::SourceType::Module;
   module->body.reserve(arena, converter.esm_items.size() + 1);
   for (es::Node* item : converter.esm_items) module->body.push_back(arena, item);

@@ -154,7 +154,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
 [[gnu::noinline]] hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = kind;
-  n->position = position_of(node);
+  n->set_position(position_of(node));
   n->set_value(state.keep(node.value));
   if (!node.data->stops.empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.data->stops);
   return n;
@@ -163,7 +163,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
 hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node) {
   hast::Node* n = state.arena.make<hast::Node>();
   n->kind = hast::NodeKind::MdxJsxElement;
-  n->position = position_of(node);
+  n->set_position(position_of(node));
   hast::MdxParts& parts = hast::mdx_parts(state.arena, *n);
   parts.name = state.keep(node.data->name);
   // Copied, so that passes changing the HTML tree never reach into the mdast.

@@ -44,7 +44,7 @@ hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool 
       return nullptr;
     }
     hast::Node* e = hast::make_element(arena, head ? "th" : "td");
-    if (cell) e->position = cell->position;  // padding cells have no position
+    if (cell) e->set_position(cell->position);  // padding cells have no position
     if (align) {
       std::string_view name = align_name((*align)[i]);
       if (!name.empty()) hast::append_property(arena, *e, "align", hast::PropertyValue::of_string(name));
@@ -89,7 +89,7 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
   }
 
   HastList sections;
-  hast::Node* thead = hast::make_element(arena, "thead", rows[0]->position);
+  hast::Node* thead = hast::make_element(arena, "thead", rows[0]->position());
   HastList head_rows;
   head_rows.push_back(arena, rows[0]);
   thead->children = wrap_lines(state, head_rows, true);
@@ -99,7 +99,7 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
     std::optional<hast::Position> body_position;
     const hast::Node* first = rows[1];
     const hast::Node* last = rows.back();
-    if (first->position && last->position) body_position = hast::Position{first->position->start, last->position->end};
+    if (first->position() && last->position()) body_position = hast::Position{first->position()->start, last->position()->end};
     hast::Node* tbody = hast::make_element(arena, "tbody", body_position);
     HastList body_rows;
     body_rows.reserve(arena, rows.size() - 1);

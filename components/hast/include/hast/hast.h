@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,20 +95,26 @@ constexpr bool is_mdx_kind(NodeKind kind) {
 
 // A node holds the fields of its kind. Fields no kind holds together share
 // storage: an element's tag name and the other kinds' value are one text, an
-// element's properties and the MDX kinds' parts one slot.
+// element's properties and the MDX kinds' parts one slot. The position and
+// the text's length fill the bytes the kind leaves.
 struct Node {
-  NodeKind kind = NodeKind::Root;
-  std::optional<Position> position;
-  ArenaVector<Node*> children;  // root, element, mdxJsxElement
-
   Node() : properties_() {}
 
+  // Present or absent; nodes made for no Markdown node have none.
+  std::optional<Position> position() const {
+    return has_position_ ? std::optional<Position>(position_) : std::nullopt;
+  }
+  void set_position(std::optional<Position> position) {
+    has_position_ = position.has_value();
+    position_ = position.value_or(Position{});
+  }
+
   // element: lower case as written.
-  std::string_view tag_name() const { return text_; }
-  void set_tag_name(std::string_view tag_name) { text_ = tag_name; }
+  std::string_view tag_name() const { return {text_data_, text_size_}; }
+  void set_tag_name(std::string_view tag_name) { set_text(tag_name); }
   // comment, text, mdxjsEsm, mdxExpression.
-  std::string_view value() const { return text_; }
-  void set_value(std::string_view value) { text_ = value; }
+  std::string_view value() const { return {text_data_, text_size_}; }
+  void set_value(std::string_view value) { set_text(value); }
 
   // element, in insertion order; the other kinds have none (and an MDX kind
   // cannot be given any).
@@ -126,7 +133,27 @@ struct Node {
   friend MdxParts& mdx_parts(Arena& arena, Node& node);
   static const ArenaVector<Property> kNoProperties;
 
-  std::string_view text_;
+  // A text past 4 GiB cannot be held; no compilation has that much memory.
+  void set_text(std::string_view text) {
+    if (text.size() > UINT32_MAX) throw std::length_error("text too long for the HTML tree");
+    text_data_ = text.data();
+    text_size_ = static_cast<std::uint32_t>(text.size());
+  }
+
+  Position position_;
+
+ public:
+  NodeKind kind = NodeKind::Root;
+
+ private:
+  bool has_position_ = false;
+  std::uint32_t text_size_ = 0;
+  const char* text_data_ = nullptr;
+
+ public:
+  ArenaVector<Node*> children;  // root, element, mdxJsxElement
+
+ private:
   union {
     ArenaVector<Property> properties_;  // element
     MdxParts* mdx_;                     // MDX kinds: null until made
@@ -140,7 +167,7 @@ MdxParts& mdx_parts(Arena& arena, Node& node);
 #if UINTPTR_MAX == UINT64_MAX
 static_assert(sizeof(PropertyValue) == 24);
 static_assert(sizeof(Property) == 40);
-static_assert(sizeof(Node) == 80);
+static_assert(sizeof(Node) == 72);
 #endif
 
 constexpr bool has_children(NodeKind kind) {
