@@ -66,6 +66,31 @@ TEST(HastToEsforge, ConvertsMarkdownShapes) {
   }
 }
 
+// The passes give many elements one property text (a header anchor's
+// className and aria-hidden), so attributes are made once per name and text:
+// a text that is a prefix of another, an empty text and a boolean stay apart.
+TEST(HastToEsforge, ElementsSharingPropertyTextsKeepTheirOwnValues) {
+  TreeBuilder t;
+  static const char kText[] = "xy";  // outside the arena, as the passes' own texts are
+  std::string_view text(kText, 2);
+  auto element = [&](std::initializer_list<std::pair<const char*, hast::PropertyValue>> properties) {
+    hast::Node* node = t.el("i");
+    for (const auto& [name, value] : properties) hast::append_property(t.arena, *node, name, value);
+    return node;
+  };
+  using hast::PropertyValue;
+  hast::Node* tree = t.root({
+      element({{"title", PropertyValue::of_string(text)}, {"lang", PropertyValue::of_string(text)}}),
+      element({{"title", PropertyValue::of_string(text.substr(0, 1))}, {"lang", PropertyValue::of_string(text)}}),
+      element({{"title", PropertyValue::of_string(text.substr(0, 0))}, {"hidden", PropertyValue::of_boolean(true)}}),
+      element({{"title", PropertyValue::of_string(text)}, {"hidden", PropertyValue::of_string(text.substr(2))}}),
+      element({{"hidden", PropertyValue::of_boolean(true)}, {"lang", PropertyValue::of_string(text.substr(0, 1))}}),
+  });
+  EXPECT_EQ(convert_and_print(*tree, t.arena),
+            "<><i title=\"xy\" lang=\"xy\" /><i title=\"x\" lang=\"xy\" /><i title=\"\" hidden />"
+            "<i title=\"xy\" hidden=\"\" /><i hidden lang=\"x\" /></>;\n");
+}
+
 TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {
   TreeBuilder t;
   hast::Node* element = t.jsx("Foo.Bar");

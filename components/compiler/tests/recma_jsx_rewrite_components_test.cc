@@ -40,6 +40,28 @@ TEST(RecmaJsxRewrite, MarkdownTagsGoThroughComponents) {
                 kMdxContentWithoutLayout);
 }
 
+// Elements of one tag text share their name node (and, when the Markdown made
+// them, their closing tag); the author's elements among them keep their names.
+TEST(RecmaJsxRewrite, MarkdownAndAuthorElementsOfOneTagKeepTheirOwnNames) {
+  MdxTree t("## a\n\n<h2>b</h2>\n\n## c\n\n<h2>d</h2>");
+  std::initializer_list<hast::Node*> elements = {
+      t.element("h2", "## a", {t.text("a")}), t.jsx("h2", "<h2>b</h2>", {t.text("b")}),
+      t.element("h2", "## c", {t.text("c")}), t.jsx("h2", "<h2>d</h2>", {t.text("d")})};
+  std::string_view tag = (*elements.begin())->tag_name();
+  for (hast::Node* element : elements) {
+    if (element->kind == hast::NodeKind::Element) element->set_tag_name(tag);
+    else hast::mdx_parts(t.arena, *element).name = tag;
+  }
+  EXPECT_EQ(t.compile(t.root(elements), pipeline_rewrite()),
+            std::string(kProviderImport) +
+                "function _createMdxContent(props) {\n"
+                "    const _components = Object.assign({ h2: \"h2\" }, _provideComponents(), props.components);\n"
+                "    return <><_components.h2>{\"a\"}</_components.h2><h2>{\"b\"}</h2>"
+                "<_components.h2>{\"c\"}</_components.h2><h2>{\"d\"}</h2></>;\n"
+                "}\n" +
+                kMdxContentWithoutLayout);
+}
+
 TEST(RecmaJsxRewrite, UndefinedComponentsAreTakenFromComponentsAndChecked) {
   MdxTree t("<Foo />\n\n<a.b.c />\n\n<Foo />");
   hast::Node* root = t.root({t.jsx("Foo", "<Foo />"), t.jsx("a.b.c", "<a.b.c />"), t.jsx("Foo", "<Foo />")});

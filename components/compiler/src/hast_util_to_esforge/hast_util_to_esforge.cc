@@ -175,12 +175,25 @@ class Converter {
     element->opening->attributes = attributes;
     element->opening->set_self_closing(children.empty());
     element->children = children;
-    if (!children.empty()) {
-      // Both tags hold the one name: no pass changes a name in place.
-      element->closing = es::make<es::JSXClosingElement>(arena_);
-      element->closing->name = element->opening->name;
-    }
+    if (!children.empty()) element->closing = closing_tag(element->opening->name, span.context);
     return element;
+  }
+
+  // A closing tag holds nothing but its name, so the elements the Markdown
+  // made share one per name node: the JSX rewrite gives them all the same new
+  // name (the one _components.tag, see mdx_plugin_recma_jsx_rewrite), and no
+  // other pass changes a tag. The author's own elements, whose names the
+  // rewrite treats by their place, each keep their own.
+  es::JSXClosingElement* closing_tag(es::Node* name, std::uint32_t context) {
+    ClosingTag* slot = nullptr;
+    if (context != kExplicitJsxContext) {
+      slot = &closings_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kNames];
+      if (slot->name == name) return slot->closing;
+    }
+    auto* closing = es::make<es::JSXClosingElement>(arena_);
+    closing->name = name;
+    if (slot != nullptr) *slot = {name, closing};
+    return closing;
   }
 
   // The name is one the program may hold (see keep()), so a plain name is
@@ -238,22 +251,38 @@ class Converter {
     es::NodeList attributes;
     attributes.reserve(arena_, node.properties().size());
     for (const hast::Property& property : node.properties()) {
-      es::Node* value = nullptr;
+      es::OptionalText value;  // none: a boolean attribute
       switch (property.value.kind) {
         case hast::PropertyValue::Kind::Boolean:
           if (!property.value.boolean) continue;
           break;
-        case hast::PropertyValue::Kind::String: value = string_literal(arena_, keep(property.value.string())); break;
+        case hast::PropertyValue::Kind::String: value = keep(property.value.string()); break;
         case hast::PropertyValue::Kind::CommaSeparated:
-        case hast::PropertyValue::Kind::SpaceSeparated:
-          value = string_literal(arena_, list_text(property.value));
-          break;
+        case hast::PropertyValue::Kind::SpaceSeparated: value = list_text(property.value); break;
       }
       Result<es::Node*> name = property_attribute_name(property.name);
       if (!name.ok()) return name.take_error();
-      attributes.push_back(arena_, attribute(name.value(), value));
+      attributes.push_back(arena_, property_attribute(name.value(), value));
     }
     return attributes;
+  }
+
+  // An element property's attribute. Many elements carry the same name and
+  // value (a header anchor's className="header-anchor" aria-hidden="true"),
+  // the value one text of the tree's passes, so the attribute made for a name
+  // node and a value text kept by its address is used again: no pass changes
+  // an attribute in place. Texts copied for this program are never met again
+  // and are not kept.
+  es::Node* property_attribute(es::Node* name, es::OptionalText value) {
+    const char* text = value ? value->data() : nullptr;
+    std::size_t size = value ? value->size() : 0;
+    std::uintptr_t hash =
+        (reinterpret_cast<std::uintptr_t>(name) >> 3) ^ (reinterpret_cast<std::uintptr_t>(text) >> 1) ^ size;
+    SharedAttribute& slot = attributes_[hash % kNames];
+    if (slot.attribute != nullptr && slot.name == name && slot.text == text && slot.size == size) return slot.attribute;
+    es::Node* attribute_node = attribute(name, value ? string_literal(arena_, *value) : nullptr);
+    if (text == nullptr || !arena_.contains(text)) slot = {name, text, size, attribute_node};
+    return attribute_node;
   }
 
   [[gnu::noinline]] Result<es::NodeList> jsx_attributes(const hast::Node& node) {
@@ -298,6 +327,18 @@ class Converter {
     es::Node* name = nullptr;
   };
   PropertyName property_names_[kNames] = {};
+  struct ClosingTag {
+    const es::Node* name = nullptr;
+    es::JSXClosingElement* closing = nullptr;
+  };
+  ClosingTag closings_[kNames] = {};
+  struct SharedAttribute {
+    const es::Node* name = nullptr;
+    const char* text = nullptr;
+    std::size_t size = 0;
+    es::Node* attribute = nullptr;
+  };
+  SharedAttribute attributes_[kNames] = {};
 
   // A text of the tree as the program may hold it: copied when it lies in the
   // tree's arena, a view otherwise.
