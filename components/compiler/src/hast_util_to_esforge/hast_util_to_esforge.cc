@@ -1,6 +1,7 @@
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
 
 #include "esforge/esforge.h"
+#include "esforge_utils/address_cache.h"
 #include "esforge_utils/builders.h"
 #include "esforge_utils/property_names.h"
 #include "utils/byte_scan.h"
@@ -8,6 +9,9 @@
 namespace vellum {
 
 namespace es = vellum::ecmascript;
+using esforge_utils::address_hash;
+using esforge_utils::AddressCache;
+using esforge_utils::TextKey;
 
 namespace {
 
@@ -161,11 +165,13 @@ class Converter {
   // same texts, so a name met again is the node made for it: nothing changes
   // a name node in place. A small cache by the text's address is enough.
   es::JSXIdentifier* identifier(std::string_view name) {
-    es::JSXIdentifier*& slot = names_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % kNames];
-    if (slot != nullptr && slot->name.data() == name.data() && slot->name.size() == name.size()) return slot;
-    slot = es::make<es::JSXIdentifier>(arena_);
-    slot->name = name;
-    return slot;
+    TextKey key{name.data(), name.size()};
+    std::uintptr_t hash = address_hash(name.data()) ^ name.size();
+    if (es::JSXIdentifier* known = names_.find(key, hash)) return known;
+    auto* identifier = es::make<es::JSXIdentifier>(arena_);
+    identifier->name = name;
+    names_.put(key, hash, identifier);
+    return identifier;
   }
 
   es::Node* build_element(std::string_view name, es::NodeList attributes, es::NodeList children, es::Span span) {
@@ -185,14 +191,13 @@ class Converter {
   // other pass changes a tag. The author's own elements, whose names the
   // rewrite treats by their place, each keep their own.
   es::JSXClosingElement* closing_tag(es::Node* name, std::uint32_t context) {
-    ClosingTag* slot = nullptr;
-    if (context != kExplicitJsxContext) {
-      slot = &closings_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kNames];
-      if (slot->name == name) return slot->closing;
+    const bool shared = context != kExplicitJsxContext;
+    if (shared) {
+      if (es::JSXClosingElement* known = closings_.find(name, address_hash(name))) return known;
     }
     auto* closing = es::make<es::JSXClosingElement>(arena_);
     closing->name = name;
-    if (slot != nullptr) *slot = {name, closing};
+    if (shared) closings_.put(name, address_hash(name), closing);
     return closing;
   }
 
@@ -215,12 +220,11 @@ class Converter {
   // kept by the property name's address, as identifier() keeps names: its
   // renaming, the copy and the lookup by text are done once per name.
   Result<es::Node*> property_attribute_name(std::string_view property) {
-    PropertyName& slot = property_names_[(reinterpret_cast<std::uintptr_t>(property.data()) >> 3) % kNames];
-    if (slot.name != nullptr && slot.property.data() == property.data() && slot.property.size() == property.size()) {
-      return slot.name;
-    }
+    TextKey key{property.data(), property.size()};
+    std::uintptr_t hash = address_hash(property.data()) ^ property.size();
+    if (es::Node* known = property_names_.find(key, hash)) return known;
     Result<es::Node*> name = attribute_name(esforge_utils::attribute_name_for_property(arena_, keep(property)));
-    if (name.ok()) slot = {property, name.value()};
+    if (name.ok()) property_names_.put(key, hash, name.value());
     return name;
   }
 
@@ -274,15 +278,12 @@ class Converter {
   // an attribute in place. Texts copied for this program are never met again
   // and are not kept.
   es::Node* property_attribute(es::Node* name, es::OptionalText value) {
-    const char* text = value ? value->data() : nullptr;
-    std::size_t size = value ? value->size() : 0;
-    std::uintptr_t hash =
-        (reinterpret_cast<std::uintptr_t>(name) >> 3) ^ (reinterpret_cast<std::uintptr_t>(text) >> 1) ^ size;
-    SharedAttribute& slot = attributes_[hash % kNames];
-    if (slot.attribute != nullptr && slot.name == name && slot.text == text && slot.size == size) return slot.attribute;
-    es::Node* attribute_node = attribute(name, value ? string_literal(arena_, *value) : nullptr);
-    if (text == nullptr || !arena_.contains(text)) slot = {name, text, size, attribute_node};
-    return attribute_node;
+    AttributeKey key{name, value ? TextKey{value->data(), value->size()} : TextKey{}};
+    std::uintptr_t hash = address_hash(name) ^ (address_hash(key.text.data) >> 1) ^ key.text.size;
+    if (es::Node* known = attributes_.find(key, hash)) return known;
+    es::Node* made = attribute(name, value ? string_literal(arena_, *value) : nullptr);
+    if (key.text.data == nullptr || !arena_.contains(key.text.data)) attributes_.put(key, hash, made);
+    return made;
   }
 
   [[gnu::noinline]] Result<es::NodeList> jsx_attributes(const hast::Node& node) {
@@ -320,25 +321,17 @@ class Converter {
   Arena& arena_;
   const StackGuard& stack_;
   const Arena* source_;  // the tree's arena when it is released after the conversion
-  static constexpr std::size_t kNames = 64;
-  es::JSXIdentifier* names_[kNames] = {};
-  struct PropertyName {
-    std::string_view property;
-    es::Node* name = nullptr;
-  };
-  PropertyName property_names_[kNames] = {};
-  struct ClosingTag {
+  // The nodes made once per name, tag and attribute (see identifier(),
+  // closing_tag(), property_attribute_name() and property_attribute()).
+  struct AttributeKey {
     const es::Node* name = nullptr;
-    es::JSXClosingElement* closing = nullptr;
+    TextKey text;  // none for a boolean attribute
+    bool operator==(const AttributeKey&) const = default;
   };
-  ClosingTag closings_[kNames] = {};
-  struct SharedAttribute {
-    const es::Node* name = nullptr;
-    const char* text = nullptr;
-    std::size_t size = 0;
-    es::Node* attribute = nullptr;
-  };
-  SharedAttribute attributes_[kNames] = {};
+  AddressCache<TextKey, es::JSXIdentifier*> names_;
+  AddressCache<const es::Node*, es::JSXClosingElement*> closings_;
+  AddressCache<TextKey, es::Node*> property_names_;
+  AddressCache<AttributeKey, es::Node*> attributes_;
 
   // A text of the tree as the program may hold it: copied when it lies in the
   // tree's arena, a view otherwise.

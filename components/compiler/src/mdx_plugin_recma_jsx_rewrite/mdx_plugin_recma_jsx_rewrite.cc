@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "esforge_utils/address_cache.h"
 #include "esforge_utils/bound_names.h"
 #include "esforge_utils/builders.h"
 #include "esforge_utils/messages.h"
@@ -377,12 +378,11 @@ class JsxRewriter {
       components_object_ = es::make<es::JSXIdentifier>(arena_);
       components_object_->name = "_components";
     }
-    ComponentsMember& slot = members_[(reinterpret_cast<std::uintptr_t>(tag) >> 3) % kMembers];
-    if (slot.tag == tag) return slot.member;
+    if (es::Node* known = members_.find(tag, esforge_utils::address_hash(tag))) return known;
     auto* member = es::make<es::JSXMemberExpression>(arena_);
     member->object = components_object_;
     member->property = tag;
-    slot = {tag, member};
+    members_.put(tag, esforge_utils::address_hash(tag), member);
     return member;
   }
 
@@ -522,12 +522,7 @@ class JsxRewriter {
   std::unordered_set<const es::Node*> methods_;  // function values of methods, getters and setters
   std::vector<std::string_view> items_;          // reused by rewrite_element
   es::JSXIdentifier* components_object_ = nullptr;
-  struct ComponentsMember {
-    const es::JSXIdentifier* tag = nullptr;
-    es::Node* member = nullptr;
-  };
-  static constexpr std::size_t kMembers = 64;
-  ComponentsMember members_[kMembers] = {};
+  esforge_utils::AddressCache<const es::JSXIdentifier*, es::Node*> members_;  // _components.tag by tag
 
  public:
   es::Node* missing_reference_function() {
