@@ -22,8 +22,18 @@ bool is_heading(const Node& node) {
          node.tag_name()[1] <= '6';
 }
 
+// What every anchor of a page holds alike, made once: the "#" text (nothing
+// changes an anchor's text, as nothing changes the conversion's line feeds)
+// and the class list (a list value is never changed in place). The anchors
+// of a page of headings are most of its tree.
+struct AnchorParts {
+  Node* hash = nullptr;
+  PropertyValue class_name;
+};
+
 // text is the caller's, reused from heading to heading.
-void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std::string& text) {
+void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std::string& text,
+                    const AnchorParts& parts) {
   text.clear();
   HeadingCustomId custom_id;
   std::size_t expression_to_remove = heading.children.size();  // none
@@ -66,10 +76,11 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
 
   Node* anchor = hast::make_element(arena, "a");
   anchor->properties().reserve(arena, 3);
-  hast::append_property(arena, *anchor, "className", PropertyValue::of_space_separated(arena, {"header-anchor"}));
+  hast::append_property(arena, *anchor, "className", parts.class_name);
   hast::append_property(arena, *anchor, "aria-hidden", PropertyValue::of_string("true"));
   hast::append_property(arena, *anchor, "href", PropertyValue::of_string(href));
-  anchor->children.push_back(arena, hast::make_text(arena, "#"));
+  anchor->children.reserve(arena, 1);
+  anchor->children.push_back(arena, parts.hash);
   heading.children.push_back(arena, anchor);
 }
 
@@ -79,10 +90,12 @@ void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log) {
   if (tree.kind != NodeKind::Root || tree.children.empty()) return;
   std::size_t headings = 0;
   for (const Node* child : tree.children) headings += is_heading(*child);
+  if (headings == 0) return;
   FollowingSlugger slugger(log, headings);
+  AnchorParts parts{hast::make_text(arena, "#"), PropertyValue::of_space_separated(arena, {"header-anchor"})};
   std::string text;
   for (Node* child : tree.children) {
-    if (is_heading(*child)) anchor_heading(*child, slugger, arena, text);
+    if (is_heading(*child)) anchor_heading(*child, slugger, arena, text, parts);
   }
 }
 
