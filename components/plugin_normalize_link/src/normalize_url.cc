@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,19 +21,21 @@ bool is_one_of(std::string_view text, const std::string_view (&set)[N]) {
   return false;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty() || text.find(from) == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
+// Removes every occurrence of `part`, left to right, in place.
+void remove_all(std::string& text, std::string_view part) {
+  std::size_t hit = part.empty() ? std::string::npos : text.find(part);
+  if (hit == std::string::npos) return;
+  std::size_t out = hit;
+  std::size_t pos = hit + part.size();
   while (true) {
-    std::size_t hit = text.find(from, pos);
-    if (hit == std::string::npos) break;
-    out.append(text, pos, hit - pos).append(to);
-    pos = hit + from.size();
+    std::size_t next = text.find(part, pos);
+    std::size_t end = next == std::string::npos ? text.size() : next;
+    std::memmove(text.data() + out, text.data() + pos, end - pos);  // down: out <= pos
+    out += end - pos;
+    if (next == std::string::npos) break;
+    pos = next + part.size();
   }
-  out.append(text, pos, std::string::npos);
-  text = std::move(out);
+  text.resize(out);
 }
 
 void replace_backslashes(std::string& text) {
@@ -80,16 +83,17 @@ bool relative_location(std::string_view root, std::string_view filepath, std::ve
   return true;
 }
 
-// The parent directory; false when there is none (the empty path, or "/").
-bool to_parent(std::vector<std::string_view>& path) {
-  if (path.empty() || (path.size() == 1 && path[0] == "/")) return false;
-  path.pop_back();
+// The parent directory of the path's first `size` components: false when
+// there is none (the empty path, or "/").
+bool to_parent(const std::vector<std::string_view>& path, std::size_t& size) {
+  if (size == 0 || (size == 1 && path[0] == "/")) return false;
+  --size;
   return true;
 }
 
-std::string join_components(const std::vector<std::string_view>& path) {
+std::string join_components(const std::vector<std::string_view>& path, std::size_t size) {
   std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     if (i > 0 && out.back() != '/') out.push_back('/');
     out.append(path[i]);
   }
@@ -117,7 +121,10 @@ bool has_external_prefix(std::string_view url) {
   return false;
 }
 
-std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath, bool* above_root) {
+UrlNormalizer::UrlNormalizer(std::string_view root, std::string_view filepath)
+    : under_root_(relative_location(root, filepath, location_)) {}
+
+std::string UrlNormalizer::normalize(std::string_view url, bool* above_root) const {
   if (has_external_prefix(url)) return std::string(url);
 
   // The extension is looked for before the fragment, from the last "." on,
@@ -129,25 +136,25 @@ std::string normalize_url(std::string_view url, std::string_view root, std::stri
   bool image = is_one_of(extension, kImageExtensions);
 
   std::string u(url);
-  std::vector<std::string_view> location;
-  if (!relative_location(root, filepath, location)) {
+  if (!under_root_) {
     replace_backslashes(u);
     return u;
   }
 
   if (!u.empty() && u[0] == '.') {
     if (image) return u;
-    std::vector<std::string_view> base = location;
-    to_parent(base);  // a location equal to the root has no parent: the base stays empty
-    if (u.size() >= 2 && u.starts_with("./")) replace_all(u, "./", "");
+    // The base directory: the location's first base_size components.
+    std::size_t base_size = location_.size();
+    to_parent(location_, base_size);  // a location equal to the root has no parent: the base stays empty
+    if (u.size() >= 2 && u.starts_with("./")) remove_all(u, "./");
     while (u.size() >= 3 && u.starts_with("../")) {
       u.erase(0, 3);
-      if (!to_parent(base)) {
+      if (!to_parent(location_, base_size)) {
         if (above_root != nullptr) *above_root = true;
         break;
       }
     }
-    u = join_path(join_components(base), u);
+    u = join_path(join_components(location_, base_size), u);
   }
 
   // Site paths start with one "/": a leading "//" loses one, a path without
@@ -158,9 +165,13 @@ std::string normalize_url(std::string_view url, std::string_view root, std::stri
     u = "/" + u;
   }
 
-  if (markdown) replace_all(u, extension, "");
+  if (markdown) remove_all(u, extension);
   replace_backslashes(u);
   return u;
+}
+
+std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath, bool* above_root) {
+  return UrlNormalizer(root, filepath).normalize(url, above_root);
 }
 
 }  // namespace vellum

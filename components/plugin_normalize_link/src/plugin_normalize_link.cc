@@ -43,7 +43,7 @@ class LinkWalk {
  public:
   LinkWalk(std::string_view root, std::string_view filepath, Arena& arena, LinkFindings* findings,
            EveryLink every_link)
-      : root_(root), filepath_(filepath), arena_(arena), findings_(findings), every_link_(every_link) {}
+      : root_(root), normalizer_(root, filepath), arena_(arena), findings_(findings), every_link_(every_link) {}
 
   void run(Node*& top) {
     hast::walk(
@@ -104,14 +104,15 @@ class LinkWalk {
       return;
     }
     std::string normalized = normalize(href->value.string(), element);
-    href->value.set_string(arena_.copy(normalized));
+    // An href that stays as written keeps its text (the document's, or this tree's).
+    if (normalized != href->value.string()) href->value.set_string(arena_.copy(normalized));
     links_.push_back(std::move(normalized));
   }
 
   // normalize_url, with a warning for a target above the root placed at the element.
   std::string normalize(std::string_view url, const Node& element) {
     bool above_root = false;
-    std::string normalized = normalize_url(url, root_, filepath_, &above_root);
+    std::string normalized = normalizer_.normalize(url, &above_root);
     if (above_root && findings_ != nullptr) {
       std::string message = "The link is invalid: " + std::string(url) +
                             " because the target path is out of the root dir: " + std::string(root_);
@@ -202,7 +203,7 @@ class LinkWalk {
   }
 
   std::string_view root_;
-  std::string_view filepath_;
+  UrlNormalizer normalizer_;
   Arena& arena_;
   LinkFindings* findings_;
   EveryLink every_link_;

@@ -79,6 +79,25 @@ TEST(NormalizeUrl, ClimbingAboveTheRootWarnsOnceAndKeepsTheRest) {
   run_cases(std::begin(cases), std::end(cases));
 }
 
+// One normalizer serves every link of a page: nothing of one URL carries
+// over to the next (a climb, a removed extension).
+TEST(NormalizeUrl, OneNormalizerForManyUrls) {
+  const UrlNormalizer page("/docs", "/docs/guide/intro.md");
+  const Case cases[] = {
+      {"", "", "../../../x.md", "/../x", 1},
+      {"", "", "./setup.md", "/guide/setup"},
+      {"", "", "../index.mdx", "/index"},
+      {"", "", "./a/./b.md", "/guide/a/b"},
+      {"", "", "./setup.md", "/guide/setup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url));
+    bool above_root = false;
+    EXPECT_EQ(page.normalize(c.url, &above_root), c.expected);
+    EXPECT_EQ(above_root, c.warnings > 0);
+  }
+}
+
 TEST(NormalizeUrl, OutsideTheRootOnlyBackslashesChange) {
   const Case cases[] = {
       {"/docs", "/other/a.md", "..\\x\\y.md", "../x/y.md"},

@@ -22,6 +22,18 @@ namespace vellum {
 std::string normalize_url(std::string_view url, std::string_view root, std::string_view filepath,
                           bool* above_root = nullptr);
 
+// normalize_url for the many URLs of one document: the document's place
+// below the root is found once. It views the filepath, which must outlive it.
+class UrlNormalizer {
+ public:
+  UrlNormalizer(std::string_view root, std::string_view filepath);
+  std::string normalize(std::string_view url, bool* above_root = nullptr) const;
+
+ private:
+  std::vector<std::string_view> location_;  // the document's path components below the root
+  bool under_root_;
+};
+
 // A link or image whose target climbs above the root: the warning placed at
 // the element ("The link is invalid: <url> because the target path is out of
 // the root dir: <root>"), and the URL as written.
