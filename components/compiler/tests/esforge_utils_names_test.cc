@@ -16,7 +16,7 @@ std::string shape(const es::Node* node) {
   if (node == nullptr) return "null";
   switch (node->kind) {
     case NodeKind::Identifier: return "id(" + std::string(es::as<es::Identifier>(node)->name) + ")";
-    case NodeKind::Literal: return "str(" + std::string(es::as<es::Literal>(node)->string_value) + ")";
+    case NodeKind::Literal: return "str(" + std::string(es::as<es::Literal>(node)->string_value()) + ")";
     case NodeKind::MemberExpression: {
       const auto* m = es::as<es::MemberExpression>(node);
       return "member(" + shape(m->object) + (m->computed ? ", [" : ", ") + shape(m->property) +

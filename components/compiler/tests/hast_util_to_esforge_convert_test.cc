@@ -169,7 +169,7 @@ TEST(HastToEsforge, SpansFollowTreePositions) {
   auto* text_container = es::as<es::JSXExpressionContainer>(p->children[0]);
   EXPECT_EQ(text_container->span.end, 2u);
   EXPECT_EQ(text_container->expression->span.end, 2u);
-  EXPECT_FALSE(es::as<es::Literal>(text_container->expression)->raw);
+  EXPECT_FALSE(es::as<es::Literal>(text_container->expression)->raw());
   auto* empty = es::as<es::JSXExpressionContainer>(p->children[1]);
   EXPECT_EQ(empty->expression->kind, es::NodeKind::JSXEmptyExpression);
   EXPECT_EQ(empty->span.start, 3u);

@@ -101,23 +101,23 @@ class JsonWriter {
   void literal(const Literal& l) {
     key("value");
     switch (l.literal_kind()) {
-      case LiteralKind::String: append_json_string(*out_, l.string_value); break;
-      case LiteralKind::Number: double_value(l.number_value); break;
+      case LiteralKind::String: append_json_string(*out_, l.string_value()); break;
+      case LiteralKind::Number: double_value(l.number_value()); break;
       case LiteralKind::Boolean: *out_ += l.boolean_value() ? "true" : "false"; break;
       case LiteralKind::Null:
       case LiteralKind::RegExp:
       case LiteralKind::BigInt: *out_ += "null"; break;
     }
-    value("raw", l.raw);
+    value("raw", l.raw());
     if (l.literal_kind() == LiteralKind::RegExp) {
       key("regex");
       *out_ += "{\"pattern\":";
-      append_json_string(*out_, l.string_value);
+      append_json_string(*out_, l.string_value());
       *out_ += ",\"flags\":";
       append_json_string(*out_, l.flags());
       *out_ += "}";
     }
-    if (l.literal_kind() == LiteralKind::BigInt) value("bigint", l.string_value);
+    if (l.literal_kind() == LiteralKind::BigInt) value("bigint", l.string_value());
   }
   void template_value(const TemplateElement& e) {
     key("value");

@@ -483,7 +483,7 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
           auto* lit = make<Literal>(arena_);
           lit->set_literal_kind(cur_.keyword == Kw::Null ? LiteralKind::Null : LiteralKind::Boolean);
           lit->set_boolean_value(cur_.keyword == Kw::True);
-          lit->raw = cur_.keyword == Kw::Null ? "null" : cur_.keyword == Kw::True ? "true" : "false";
+          lit->set_raw(cur_.keyword == Kw::Null ? "null" : cur_.keyword == Kw::True ? "true" : "false");
           next();
           lit->span = span_from(start);
           return lit;
@@ -574,29 +574,28 @@ Node* Parser::parse_literal() {
   switch (cur_.type) {
     case Tok::String:
       lit->set_literal_kind(LiteralKind::String);
-      lit->string_value = cur_.value;
+      lit->set_string_value(cur_.value);
       if (cur_.legacy_octal && strict_)
         recoverable(cur_.start, cur_.end, "Octal escape sequences are not allowed in strict mode");
       break;
     case Tok::Number:
       lit->set_literal_kind(LiteralKind::Number);
-      lit->number_value = cur_.number;
+      lit->set_number_value(cur_.number);
       if (cur_.legacy_octal && strict_)
         recoverable(cur_.start, cur_.end, "Octal literals and decimals with leading zeros are not allowed in strict mode");
       break;
     case Tok::BigInt:
       lit->set_literal_kind(LiteralKind::BigInt);
-      lit->string_value = cur_.value;
+      lit->set_string_value(cur_.value);
       break;
     case Tok::Regex:
       lit->set_literal_kind(LiteralKind::RegExp);
-      lit->string_value = cur_.value;
-      lit->regex_flags = arena_.make<std::string_view>(cur_.flags);
+      lit->set_regex(arena_.make<RegexParts>(RegexParts{cur_.value, cur_.flags}));
       break;
     default:
       unexpected("a literal");
   }
-  lit->raw = slice(cur_.start, cur_.end);
+  lit->set_raw(slice(cur_.start, cur_.end));
   next();
   lit->span = span_from(start);
   return lit;
@@ -809,7 +808,7 @@ Node* Parser::parse_object(bool is_pattern, DestructuringErrors* errors) {
       if (!p->computed && !p->method && !p->shorthand && p->property_kind == PropertyKind::Init) {
         bool is_proto = (p->key->kind == NodeKind::Identifier && as<Identifier>(p->key)->name == "__proto__") ||
                         (p->key->kind == NodeKind::Literal && as<Literal>(p->key)->literal_kind() == LiteralKind::String &&
-                         as<Literal>(p->key)->string_value == "__proto__");
+                         as<Literal>(p->key)->string_value() == "__proto__");
         if (is_proto) {
           if (saw_proto) {
             if (errors) {

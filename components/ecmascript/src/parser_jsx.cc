@@ -82,8 +82,8 @@ Node* Parser::parse_jsx_attribute_value() {
     case Tok::String: {
       auto* lit = make<Literal>(arena_, span(cur_.start, cur_.end));
       lit->set_literal_kind(LiteralKind::String);
-      lit->string_value = cur_.value;
-      lit->raw = slice(cur_.start, cur_.end);
+      lit->set_string_value(cur_.value);
+      lit->set_raw(slice(cur_.start, cur_.end));
       next_jsx_tag();
       return lit;
     }

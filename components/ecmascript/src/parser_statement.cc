@@ -44,7 +44,7 @@ bool key_is(const Node* key, bool computed, std::string_view name) {
   if (key->kind == NodeKind::Identifier) return as<Identifier>(key)->name == name;
   if (key->kind == NodeKind::Literal) {
     auto* lit = as<Literal>(key);
-    return lit->literal_kind() == LiteralKind::String && lit->string_value == name;
+    return lit->literal_kind() == LiteralKind::String && lit->string_value() == name;
   }
   return false;
 }
@@ -869,7 +869,7 @@ Literal* Parser::parse_module_source() {
 Node* Parser::parse_module_export_name() {
   if (cur_.type == Tok::String) {
     Node* lit = parse_literal();
-    if (has_lone_surrogate(as<Literal>(lit)->string_value))
+    if (has_lone_surrogate(as<Literal>(lit)->string_value()))
       raise(start_of(lit), end_of(lit), "An export name cannot include a lone surrogate");
     return lit;
   }
@@ -983,7 +983,7 @@ Node* Parser::parse_export(std::uint32_t start) {
     if (eat_contextual(Kw::As)) {
       node->exported = parse_module_export_name();
       Node* e = node->exported;
-      check_export(e->kind == NodeKind::Identifier ? as<Identifier>(e)->name : as<Literal>(e)->string_value, start_of(e), end_of(e));
+      check_export(e->kind == NodeKind::Identifier ? as<Identifier>(e)->name : as<Literal>(e)->string_value(), start_of(e), end_of(e));
     }
     expect_contextual(Kw::From, "`from`");
     node->source = parse_module_source();
@@ -1046,7 +1046,7 @@ Node* Parser::parse_export(std::uint32_t start) {
         spec->exported = copy;
       }
       Node* e = spec->exported;
-      check_export(e->kind == NodeKind::Identifier ? as<Identifier>(e)->name : as<Literal>(e)->string_value, start_of(e), end_of(e));
+      check_export(e->kind == NodeKind::Identifier ? as<Identifier>(e)->name : as<Literal>(e)->string_value(), start_of(e), end_of(e));
       spec->span = span_from(s);
       node->specifiers.push_back(arena_, spec);
       locals.emplace_back(spec->local, keyword_name);

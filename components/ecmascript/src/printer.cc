@@ -86,8 +86,8 @@ bool Printer::needs_parens(const Node* node, Level level, unsigned flags) const 
     case NodeKind::Literal: {
       const auto* literal = as<Literal>(node);
       if (literal->literal_kind() != LiteralKind::Number) return false;
-      if (literal->raw) return (flags & kDotObject) && number_text_needs_parens_before_dot(*literal->raw);
-      double value = literal->number_value;
+      if (literal->raw()) return (flags & kDotObject) && number_text_needs_parens_before_dot(*literal->raw());
+      double value = literal->number_value();
       if (std::isnan(value)) return level >= Level::Multiply;  // printed as 0 / 0
       if (std::signbit(value)) return level >= Level::Prefix;  // printed as -x
       if (std::isinf(value)) return false;                     // printed as 1e999
@@ -121,7 +121,7 @@ void Printer::sign_operator(std::string_view op) {
 }
 
 void Printer::number(const Literal* node) {
-  double value = node->number_value;
+  double value = node->number_value();
   if (std::isnan(value)) {
     out_.append("0 / 0");
     return;
@@ -140,23 +140,23 @@ void Printer::number(const Literal* node) {
 }
 
 void Printer::literal(const Literal* node) {
-  if (node->raw && !node->raw->empty()) {
-    out_.append(*node->raw);
+  if (OptionalText raw = node->raw(); raw && !raw->empty()) {
+    out_.append(*raw);
     return;
   }
   switch (node->literal_kind()) {
-    case LiteralKind::String: append_string_literal(out_, node->string_value); return;
+    case LiteralKind::String: append_string_literal(out_, node->string_value()); return;
     case LiteralKind::Number: number(node); return;
     case LiteralKind::Boolean: out_.append(node->boolean_value() ? "true" : "false"); return;
     case LiteralKind::Null: out_.append("null"); return;
     case LiteralKind::BigInt:
-      out_.append(node->string_value.empty() ? std::string_view("0") : node->string_value);
+      out_.append(node->string_value().empty() ? std::string_view("0") : node->string_value());
       out_.push_back('n');
       return;
     case LiteralKind::RegExp:
       out_.push_back('/');
       // An empty pattern would read as a comment.
-      out_.append(node->string_value.empty() ? std::string_view("(?:)") : node->string_value);
+      out_.append(node->string_value().empty() ? std::string_view("(?:)") : node->string_value());
       out_.push_back('/');
       out_.append(node->flags());
       return;
@@ -178,8 +178,8 @@ void Printer::property_key(const Node* key, bool computed) {
       return;
     case NodeKind::Literal: {
       const auto* literal = as<Literal>(key);
-      bool plain_key = literal->raw || literal->literal_kind() != LiteralKind::Number ||
-                       (!std::isnan(literal->number_value) && !std::signbit(literal->number_value));
+      bool plain_key = literal->raw() || literal->literal_kind() != LiteralKind::Number ||
+                       (!std::isnan(literal->number_value()) && !std::signbit(literal->number_value()));
       if (!plain_key) {
         // NaN and negative numbers print as expressions, which only a computed key can hold.
         property_key(key, true);

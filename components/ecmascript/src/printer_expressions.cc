@@ -27,7 +27,7 @@ bool is_unary_like(const Node* node) {
   if (node->kind == NodeKind::UnaryExpression || node->kind == NodeKind::AwaitExpression) return true;
   if (node->kind == NodeKind::Literal) {
     const auto* literal = as<Literal>(node);
-    return literal->literal_kind() == LiteralKind::Number && !literal->raw && std::signbit(literal->number_value);
+    return literal->literal_kind() == LiteralKind::Number && !literal->raw() && std::signbit(literal->number_value());
   }
   return false;
 }

@@ -60,10 +60,10 @@ void Printer::jsx_attribute(const Node* node) {
   switch (value->kind) {
     case NodeKind::Literal: {
       const auto* literal = as<Literal>(value);
-      if (literal->raw && !literal->raw->empty()) {
-        out_.append(*literal->raw);
+      if (OptionalText raw = literal->raw(); raw && !raw->empty()) {
+        out_.append(*raw);
       } else if (literal->literal_kind() == LiteralKind::String) {
-        append_jsx_attribute_string(out_, literal->string_value);
+        append_jsx_attribute_string(out_, literal->string_value());
       } else {
         out_.push_back('{');
         this->literal(literal);

@@ -30,7 +30,7 @@ bool ends_in_open_if(const Node* node) {
 bool same_module_name(const Node* a, const Node* b) {
   if (a->kind != b->kind) return false;
   if (a->kind == NodeKind::Identifier) return as<Identifier>(a)->name == as<Identifier>(b)->name;
-  if (a->kind == NodeKind::Literal) return as<Literal>(a)->string_value == as<Literal>(b)->string_value;
+  if (a->kind == NodeKind::Literal) return as<Literal>(a)->string_value() == as<Literal>(b)->string_value();
   return false;
 }
 
@@ -73,8 +73,8 @@ void Printer::expression_statement(const ExpressionStatement* node) {
   const Node* expr = node->expression;
   if (node->directive) {
     const auto* lit = expr->kind == NodeKind::Literal ? as<Literal>(expr) : nullptr;
-    if (lit && lit->raw && !lit->raw->empty()) {
-      out_.append(*lit->raw);
+    if (OptionalText raw = lit ? lit->raw() : OptionalText(); raw && !raw->empty()) {
+      out_.append(*raw);
     } else {
       // The directive is the literal's text between its quotes.
       char quote = node->directive->find('"') == std::string_view::npos ? '"' : '\'';

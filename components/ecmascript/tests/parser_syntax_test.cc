@@ -35,9 +35,9 @@ std::string sx(const Node* n) {
     case NodeKind::PrivateIdentifier: return "#" + std::string(as<PrivateIdentifier>(n)->name);
     case NodeKind::Literal: {
       auto* l = as<Literal>(n);
-      if (l->literal_kind() == LiteralKind::String) return "'" + std::string(l->string_value) + "'";
-      if (l->literal_kind() == LiteralKind::BigInt) return std::string(l->string_value) + "n";
-      return std::string(*l->raw);
+      if (l->literal_kind() == LiteralKind::String) return "'" + std::string(l->string_value()) + "'";
+      if (l->literal_kind() == LiteralKind::BigInt) return std::string(l->string_value()) + "n";
+      return std::string(*l->raw());
     }
     case NodeKind::ThisExpression: return "this";
     case NodeKind::Super: return "super";

@@ -128,7 +128,7 @@ void clear_raw(Node* root) {
   walk(
       root,
       [](Node* node) {
-        if (node->kind == NodeKind::Literal) as<Literal>(node)->raw.reset();
+        if (node->kind == NodeKind::Literal) as<Literal>(node)->set_raw(std::nullopt);
         return node->kind != NodeKind::JSXAttribute;
       },
       [](Node*) {}, [](Node*) { return false; });

@@ -46,7 +46,7 @@ es::Identifier* make_identifier(Arena& arena, std::string_view name) {
 es::Literal* make_string_literal(Arena& arena, std::string_view value) {
   auto* literal = es::make<es::Literal>(arena);
   literal->set_literal_kind(es::LiteralKind::String);
-  literal->string_value = arena.copy(value);
+  literal->set_string_value(arena.copy(value));
   return literal;
 }
 

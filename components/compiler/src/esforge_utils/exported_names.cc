@@ -16,7 +16,7 @@ void add_module_name(const es::Node* name, std::vector<std::string>& out) {
   if (name->kind == es::NodeKind::Identifier) {
     out.emplace_back(es::as<es::Identifier>(name)->name);
   } else if (name->kind == es::NodeKind::Literal) {
-    out.emplace_back(es::as<es::Literal>(name)->string_value);
+    out.emplace_back(es::as<es::Literal>(name)->string_value());
   }
 }
 

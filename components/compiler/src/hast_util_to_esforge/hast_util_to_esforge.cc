@@ -29,7 +29,7 @@ es::Literal* string_literal(Arena& arena, std::string_view value, es::Span span 
   // The value is one the program may hold (a document view, or kept).
   auto* literal = es::make<es::Literal>(arena, span);
   literal->set_literal_kind(es::LiteralKind::String);
-  literal->string_value = value;
+  literal->set_string_value(value);
   return literal;
 }
 
@@ -46,7 +46,7 @@ bool is_blank(const es::Node* child) {
   if (expression->kind != es::NodeKind::Literal) return false;
   const auto* literal = es::as<es::Literal>(expression);
   if (literal->literal_kind() != es::LiteralKind::String) return false;
-  for (char c : literal->string_value) {
+  for (char c : literal->string_value()) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
   }
   return true;

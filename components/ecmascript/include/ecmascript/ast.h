@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "utils/arena.h"
@@ -209,10 +210,17 @@ class OptionalText {
   std::string_view text_;
 };
 
+// A regular expression literal's two texts, out of line: few programs have any.
+struct RegexParts {
+  std::string_view pattern;
+  std::string_view flags;
+};
+
 // The record most programs hold most of (every text of a document is one), so
-// it is small: the literal's kind and its boolean value lie in the node's own
-// bytes, the number and the regular expression's flags (out of line) share
-// their storage, no literal having both.
+// it is small: the kind and the boolean lie in the node's own bytes; the
+// value is one slot, a text (String, BigInt), a number (Number) or the
+// regular expression's parts (RegExp), no literal having two; the texts are
+// kept with 32-bit sizes (no source text reaches 4 GB: positions are 32-bit).
 struct Literal : Node {
   static constexpr NodeKind kKind = NodeKind::Literal;
   Literal() { set_literal_kind(LiteralKind::Null); }
@@ -224,19 +232,53 @@ struct Literal : Node {
 
   // String: the cooked value (may hold lone surrogates encoded as WTF-8).
   // BigInt: the digits without separators and without the "n" (ESTree `bigint`).
-  // RegExp: the pattern.
-  std::string_view string_value;
-  // The source text of the literal when it came from source; a printer writes
-  // it as it is, and builds a text itself when it is absent.
-  OptionalText raw;
-  union {
-    double number_value = 0;                // Number only
-    const std::string_view* regex_flags;    // RegExp only (null: no flags)
-  };
+  // RegExp: the pattern. Empty for the other kinds.
+  std::string_view string_value() const {
+    switch (literal_kind()) {
+      case LiteralKind::String:
+      case LiteralKind::BigInt: return {text_, text_size_};
+      case LiteralKind::RegExp: return regex_ != nullptr ? regex_->pattern : std::string_view();
+      default: return {};
+    }
+  }
+  // For String and BigInt.
+  void set_string_value(std::string_view value) {
+    text_ = value.data();
+    text_size_ = size32(value.size());
+  }
+
+  double number_value() const { return literal_kind() == LiteralKind::Number ? number_ : 0; }
+  void set_number_value(double value) { number_ = value; }  // Number only
 
   std::string_view flags() const {
-    return literal_kind() == LiteralKind::RegExp && regex_flags != nullptr ? *regex_flags : std::string_view();
+    return literal_kind() == LiteralKind::RegExp && regex_ != nullptr ? regex_->flags : std::string_view();
   }
+  void set_regex(const RegexParts* parts) { regex_ = parts; }  // RegExp only; the parts live in the arena
+
+  // The source text of the literal when it came from source; a printer writes
+  // it as it is, and builds a text itself when it is absent.
+  OptionalText raw() const {
+    return raw_ != nullptr ? OptionalText(std::string_view(raw_, raw_size_)) : OptionalText();
+  }
+  void set_raw(OptionalText raw) {
+    raw_ = raw ? raw->data() : nullptr;
+    raw_size_ = raw ? size32(raw->size()) : 0;
+  }
+
+ private:
+  static std::uint32_t size32(std::size_t size) {
+    if (size > UINT32_MAX) throw std::length_error("a literal's text is too long");
+    return static_cast<std::uint32_t>(size);
+  }
+
+  union {
+    const char* text_ = nullptr;
+    double number_;
+    const RegexParts* regex_;
+  };
+  const char* raw_ = nullptr;  // null: no raw text (a present empty one is "")
+  std::uint32_t text_size_ = 0;
+  std::uint32_t raw_size_ = 0;
 };
 
 // ---------------------------------------------------------------- statements
@@ -701,7 +743,7 @@ static_assert(sizeof(Node) == 16);
 static_assert(sizeof(Program) == 40);
 static_assert(sizeof(Identifier) == 32);
 static_assert(sizeof(PrivateIdentifier) == 32);
-static_assert(sizeof(Literal) == 56);
+static_assert(sizeof(Literal) == 40);
 static_assert(sizeof(ExpressionStatement) == 48);
 static_assert(sizeof(BlockStatement) == 32);
 static_assert(sizeof(EmptyStatement) == 16);

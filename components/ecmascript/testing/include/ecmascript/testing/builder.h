@@ -30,23 +30,23 @@ class TreeBuilder {
   Literal* num(double value) {
     auto* n = make<Literal>(arena);
     n->set_literal_kind(LiteralKind::Number);
-    n->number_value = value;
+    n->set_number_value(value);
     return n;
   }
   Literal* num_raw(std::string_view raw, double value) {
     auto* n = num(value);
-    n->raw = arena.copy(raw);
+    n->set_raw(arena.copy(raw));
     return n;
   }
   Literal* str(std::string_view value) {
     auto* n = make<Literal>(arena);
     n->set_literal_kind(LiteralKind::String);
-    n->string_value = arena.copy(value);
+    n->set_string_value(arena.copy(value));
     return n;
   }
   Literal* str_raw(std::string_view value, std::string_view raw) {
     auto* n = str(value);
-    n->raw = arena.copy(raw);
+    n->set_raw(arena.copy(raw));
     return n;
   }
   Literal* boolean(bool value) {
@@ -59,14 +59,13 @@ class TreeBuilder {
   Literal* regex(std::string_view pattern, std::string_view flags) {
     auto* n = make<Literal>(arena);
     n->set_literal_kind(LiteralKind::RegExp);
-    n->string_value = arena.copy(pattern);
-    n->regex_flags = arena.make<std::string_view>(arena.copy(flags));
+    n->set_regex(arena.make<RegexParts>(RegexParts{arena.copy(pattern), arena.copy(flags)}));
     return n;
   }
   Literal* bigint(std::string_view digits) {
     auto* n = make<Literal>(arena);
     n->set_literal_kind(LiteralKind::BigInt);
-    n->string_value = arena.copy(digits);
+    n->set_string_value(arena.copy(digits));
     return n;
   }
 
