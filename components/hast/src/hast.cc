@@ -1,6 +1,8 @@
 #include "hast/hast.h"
 
+#include <cstring>
 #include <new>
+#include <stdexcept>
 #include <span>
 #include <vector>
 
@@ -112,7 +114,28 @@ const Property* find_property(const Node& element, std::string_view name) {
   return nullptr;
 }
 
-const ArenaVector<Property> Node::kNoProperties;
+void PropertyList::grow(Arena& arena, std::size_t capacity) {
+  if (capacity > UINT32_MAX) throw std::length_error("too many properties");
+  void* memory = arena.allocate(sizeof(Block) + capacity * sizeof(Property), alignof(Property));
+  Block* fresh = new (memory) Block{static_cast<std::uint32_t>(size()), static_cast<std::uint32_t>(capacity)};
+  if (block_ != nullptr) {
+    std::memcpy(static_cast<void*>(fresh + 1), static_cast<const void*>(items()), size() * sizeof(Property));
+  }
+  block_ = fresh;
+}
+
+void PropertyList::push_back(Arena& arena, const Property& property) {
+  // One pair first, as most elements with properties have one; then doubling.
+  if (block_ == nullptr || block_->size == block_->capacity) grow(arena, block_ == nullptr ? 1 : block_->capacity * 2);
+  new (items() + block_->size) Property(property);
+  ++block_->size;
+}
+
+void PropertyList::reserve(Arena& arena, std::size_t capacity) {
+  if (capacity > (block_ == nullptr ? 0 : block_->capacity)) grow(arena, capacity);
+}
+
+const PropertyList Node::kNoProperties;
 
 MdxParts& mdx_parts(Arena& arena, Node& node) {
   assert(is_mdx_kind(node.kind));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 namespace vellum::hast {
@@ -76,6 +77,25 @@ TEST(Node, PropertiesKeepOrderAndFindTheFirst) {
   EXPECT_EQ(find_property(*a, "href")->value.string(), "/x");
   EXPECT_EQ(find_property(*a, "missing"), nullptr);
   EXPECT_TRUE(make_element(arena, "p")->properties().empty());
+}
+
+// The pairs move to a larger block as the list grows, past a reserve too.
+TEST(Node, PropertyListGrowsKeepingItsPairs) {
+  Arena arena;
+  Node* e = make_element(arena, "td");
+  EXPECT_TRUE(e->properties().empty());
+  EXPECT_EQ(find_property(*e, "x"), nullptr);
+  e->properties().reserve(arena, 2);
+  EXPECT_TRUE(e->properties().empty());
+  const std::string_view names[] = {"a", "b", "c", "d", "e", "f", "g"};
+  for (std::string_view name : names) append_property(arena, *e, name, PropertyValue::of_string(name));
+  e->properties().reserve(arena, 3);  // smaller than the list: nothing changes
+  ASSERT_EQ(e->properties().size(), std::size(names));
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(e->properties()[i].name, names[i]);
+    EXPECT_EQ(e->properties()[i].value.string(), names[i]);
+  }
+  EXPECT_EQ(find_property(*e, "g")->value.string(), "g");
 }
 
 TEST(Node, CloneCopiesTheWholeSubtreeAndSharesNothingMutable) {

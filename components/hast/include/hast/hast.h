@@ -80,6 +80,36 @@ struct Property {
   PropertyValue value;
 };
 
+// An element's properties: one pointer in the node, to a block that holds the
+// count and the pairs together (most elements have none, and so no block).
+// The block is in the arena; growing leaves the old one there.
+class PropertyList {
+ public:
+  std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
+  bool empty() const { return size() == 0; }
+  Property* begin() { return items(); }
+  Property* end() { return items() + size(); }
+  const Property* begin() const { return items(); }
+  const Property* end() const { return items() + size(); }
+  Property& operator[](std::size_t i) { return items()[i]; }
+  const Property& operator[](std::size_t i) const { return items()[i]; }
+
+  void push_back(Arena& arena, const Property& property);
+  void reserve(Arena& arena, std::size_t capacity);
+
+ private:
+  struct Block {
+    std::uint32_t size;
+    std::uint32_t capacity;
+  };
+  static_assert(sizeof(Block) % alignof(Property) == 0, "the pairs follow the block's count");
+
+  Property* items() const { return block_ == nullptr ? nullptr : reinterpret_cast<Property*>(block_ + 1); }
+  void grow(Arena& arena, std::size_t capacity);
+
+  Block* block_ = nullptr;
+};
+
 // What only the MDX kinds hold, kept out of the node record: most nodes of a
 // page are elements and texts.
 struct MdxParts {
@@ -95,7 +125,7 @@ constexpr bool is_mdx_kind(NodeKind kind) {
 
 // A node holds the fields of its kind. Fields no kind holds together share
 // storage: an element's tag name and the other kinds' value are one text, an
-// element's properties and the MDX kinds' parts one slot. The position and
+// element's properties and the MDX kinds' parts one pointer. The position and
 // the text's length fill the bytes the kind leaves.
 struct Node {
   Node() : properties_() {}
@@ -118,11 +148,11 @@ struct Node {
 
   // element, in insertion order; the other kinds have none (and an MDX kind
   // cannot be given any).
-  ArenaVector<Property>& properties() {
+  PropertyList& properties() {
     assert(!is_mdx_kind(kind));
     return properties_;
   }
-  const ArenaVector<Property>& properties() const { return is_mdx_kind(kind) ? kNoProperties : properties_; }
+  const PropertyList& properties() const { return is_mdx_kind(kind) ? kNoProperties : properties_; }
 
   // mdxjsEsm, mdxExpression and mdxJsxElement: read through this, changed
   // through mdx_parts(); the other kinds, and MDX nodes not given any, share
@@ -131,7 +161,7 @@ struct Node {
 
  private:
   friend MdxParts& mdx_parts(Arena& arena, Node& node);
-  static const ArenaVector<Property> kNoProperties;
+  static const PropertyList kNoProperties;
 
   // A text past 4 GiB cannot be held; no compilation has that much memory.
   void set_text(std::string_view text) {
@@ -155,7 +185,7 @@ struct Node {
 
  private:
   union {
-    ArenaVector<Property> properties_;  // element
+    PropertyList properties_;  // element
     MdxParts* mdx_;                     // MDX kinds: null until made
   };
 };
@@ -167,7 +197,7 @@ MdxParts& mdx_parts(Arena& arena, Node& node);
 #if UINTPTR_MAX == UINT64_MAX
 static_assert(sizeof(PropertyValue) == 24);
 static_assert(sizeof(Property) == 40);
-static_assert(sizeof(Node) == 72);
+static_assert(sizeof(Node) == 64);
 #endif
 
 constexpr bool has_children(NodeKind kind) {
