@@ -33,12 +33,21 @@ TEST(HastToEsforge, ConvertsMarkdownShapes) {
   hast::append_property(t.arena, *props, "aria-hidden", hast::PropertyValue::of_string("true"));
   hast::append_property(t.arena, *props, "style", hast::PropertyValue::of_string("color: red"));
 
+  // Texts without a place, as the passes make them (one line feed between
+  // blocks), viewing one text with two lengths.
+  static const char kLines[] = "\n\n";
+  hast::Node* two_lines = hast::make_text(t.arena, std::string_view(kLines, 2));
+  hast::Node* one_line = hast::make_text(t.arena, std::string_view(kLines, 1));
+
   struct Case {
     const char* what;
     hast::Node* tree;
     const char* code;
   } cases[] = {
       {"empty document", t.root({}), "<></>;\n"},
+      {"texts without a place, met again, keep their own lengths",
+       t.root({t.el("p", {two_lines}), t.el("p", {one_line, two_lines}), t.el("p", {one_line})}),
+       "<><p>{\"\\n\\n\"}</p><p>{\"\\n\"}{\"\\n\\n\"}</p><p>{\"\\n\"}</p></>;\n"},
       {"heading text is a string in a container", t.root({t.el("h1", {t.text("Hi")})}),
        "<><h1>{\"Hi\"}</h1></>;\n"},
       {"line breaks trimmed at the ends, kept between blocks",

@@ -134,8 +134,24 @@ class Converter {
   // A text as a string in a container; null for an empty one.
   es::Node* text(const hast::Node& node) {
     if (node.value().empty()) return nullptr;
-    es::Span span = span_of(node.position());
+    std::optional<hast::Position> position = node.position();
+    if (!position) return unplaced_text(node.value());
+    es::Span span = span_of(position);
     return container(string_literal(arena_, keep(node.value()), span), span);
+  }
+
+  // A text with no place in the document (the line feed between blocks, a
+  // header anchor's "#") is a text of the passes met again and again, and its
+  // container holds nothing else: one is made per text, kept by the text's
+  // address (a copy made for this program is never met again).
+  [[gnu::noinline]] es::Node* unplaced_text(std::string_view value) {
+    std::string_view kept = keep(value);
+    TextKey key{kept.data(), kept.size()};
+    std::uintptr_t hash = address_hash(kept.data()) ^ kept.size();
+    if (es::Node* known = unplaced_texts_.find(key, hash)) return known;
+    es::Node* made = container(string_literal(arena_, kept), es::Span{});
+    if (!arena_.contains(kept.data())) unplaced_texts_.put(key, hash, made);
+    return made;
   }
 
   Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
@@ -321,8 +337,9 @@ class Converter {
   Arena& arena_;
   const StackGuard& stack_;
   const Arena* source_;  // the tree's arena when it is released after the conversion
-  // The nodes made once per name, tag and attribute (see identifier(),
-  // closing_tag(), property_attribute_name() and property_attribute()).
+  // The nodes made once per name, tag, attribute and unplaced text (see
+  // identifier(), closing_tag(), property_attribute_name(),
+  // property_attribute() and unplaced_text()).
   struct AttributeKey {
     const es::Node* name = nullptr;
     TextKey text;  // none for a boolean attribute
@@ -332,6 +349,7 @@ class Converter {
   AddressCache<const es::Node*, es::JSXClosingElement*> closings_;
   AddressCache<TextKey, es::Node*> property_names_;
   AddressCache<AttributeKey, es::Node*> attributes_;
+  AddressCache<TextKey, es::Node*> unplaced_texts_;
 
   // A text of the tree as the program may hold it: copied when it lies in the
   // tree's arena, a view otherwise.
