@@ -32,7 +32,20 @@ function resetResidentPeak() {
   }
 }
 
-// compile with every document in flight against compileSync, in the same process.
+// CPU seconds the JavaScript thread has run (Linux: its utime and stime, in
+// clock ticks of 1/100 s), or null where that cannot be read.
+function mainThreadSeconds() {
+  try {
+    const fields = fs.readFileSync(`/proc/self/task/${process.pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / 100;
+  } catch {
+    return null;
+  }
+}
+
+// compile with every document in flight against compileSync, in the same
+// process; with the JavaScript thread's share of the async rounds (its CPU time
+// against their wall time), which bounds how far the pool can scale.
 async function pool() {
   const docs = corpusDocuments();
   if (docs.length === 0) return { missing: 'corpus not found' };
@@ -40,6 +53,9 @@ async function pool() {
   const options = docs.map((d) => d.options);
   let sync = 0;
   let async = 0;
+  let mainSeconds = 0;
+  let asyncSeconds = 0;
+  let asyncBytes = 0;
   // Alternating rounds, best of each: the machine's noise hits both alike.
   for (let round = 0; round < 3; ++round) {
     sync = Math.max(sync, throughput(bytes, minSeconds / 2, () => {
@@ -47,15 +63,29 @@ async function pool() {
     }));
     let elapsed = 0;
     let passes = 0;
+    const cpuStart = mainThreadSeconds();
     const start = process.hrtime.bigint();
     do {
       await Promise.all(options.map((o) => vellum.compile(o)));
       ++passes;
       elapsed = Number(process.hrtime.bigint() - start) / 1e9;
     } while (elapsed < minSeconds / 2);
+    const cpuEnd = mainThreadSeconds();
     async = Math.max(async, (bytes * passes) / elapsed / 1e6);
+    if (cpuStart !== null && cpuEnd !== null) mainSeconds += cpuEnd - cpuStart;
+    asyncSeconds += elapsed;
+    asyncBytes += bytes * passes;
   }
-  return { threads: Number(process.env.UV_THREADPOOL_SIZE), files: docs.length, bytes, sync_mb_per_s: sync, async_mb_per_s: async };
+  const measured = mainThreadSeconds() !== null;
+  return {
+    threads: Number(process.env.UV_THREADPOOL_SIZE),
+    files: docs.length,
+    bytes,
+    sync_mb_per_s: sync,
+    async_mb_per_s: async,
+    main_thread_busy: measured ? mainSeconds / asyncSeconds : null,
+    main_thread_ms_per_mb: measured ? (mainSeconds * 1000) / (asyncBytes / 1e6) : null,
+  };
 }
 
 // One large document: peak resident memory of its first compilation (input

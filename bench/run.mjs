@@ -223,6 +223,11 @@ for (const [threads, p] of Object.entries(report.pool)) {
   }
   const target = Number(threads) === 4 ? Math.min(3.2, 0.8 * cores) : cores >= 10 ? 5.6 : null;
   line(`${threads} threads`, `${x(ratio(p.async_mb_per_s, p.sync_mb_per_s))} (${fmt(p.async_mb_per_s)} against ${fmt(p.sync_mb_per_s)} MB/s)${target ? `, target ${fmt(target, 1)}x` : ''}`);
+  // The JavaScript thread reads every call's options and writes every result:
+  // once it is busy all the time, more pool threads buy nothing.
+  if (p.main_thread_busy != null) {
+    line(`  JavaScript thread`, `busy ${fmt(100 * p.main_thread_busy, 0)}% of the time, ${fmt(p.main_thread_ms_per_mb, 2)} ms CPU per MB (compileSync: ${fmt(1000 / p.sync_mb_per_s, 2)} ms per MB)`);
+  }
 }
 
 // Stress documents against the book's time per byte.

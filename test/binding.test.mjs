@@ -203,6 +203,26 @@ test('text of every width crosses the binding unchanged, both ways', async () =>
   }
 });
 
+test('long texts come out whole from both entry points, at every length and width', async () => {
+  // Past some length a result's text is handed to JavaScript in place (an
+  // external string) instead of copied, from a shorter length on for compile
+  // than for compileSync: both ways must give the same strings. The lengths
+  // step across a wide range, one-byte and two-byte, in the code, the HTML and
+  // the links around them.
+  const widths = [['one-byte', 'é'], ['two-byte', '€'], ['astral', '😀']];
+  const lengths = [1000, 3000, 4095, 4096, 4097, 6000, 12000, 16383, 16385, 40000, 65535, 65537, 100000];
+  for (const [width, wide] of widths) {
+    for (const length of lengths) {
+      const body = `${'w'.repeat(length)}${wide}`;
+      const options = { value: `# T ${wide}\n\n${body}\n\n[a](./${wide}.md)\n`, filepath: 'long.md', development: false, root: '' };
+      const synchronous = compileSync(options);
+      assert.ok(synchronous.html.includes(`<p>${body}</p>`), `${width} ${length}`);
+      assert.ok(synchronous.code.includes(body), `${width} ${length}`);
+      assert.deepEqual(await compile(options), synchronous, `${width} ${length}`);
+    }
+  }
+});
+
 test('a document with an MDX syntax error still returns a result; only standard error shows the problem', () => {
   const script = `
     const { compileSync } = require(${JSON.stringify(repoRoot)});

@@ -65,7 +65,7 @@ const ExternalStrings& external_strings() {
 }
 
 // The shortest texts made external (see ExternalUse).
-constexpr std::size_t kExternalLong = 16 * 1024;
+constexpr std::size_t kExternalLong = 4 * 1024;
 
 // What an external string keeps alive: the block, and the bytes V8 was told of.
 struct ExternalHold {

@@ -25,10 +25,15 @@ napi_value make_string(napi_env env, const JsString& text, BindingError* error);
 // JavaScript thread copies nothing and V8 allocates no large string; V8 is
 // told of the memory it holds (napi_adjust_external_memory), so that a loop
 // of calls that keeps nothing still prompts the collections that free it.
-// Long: from 16K characters on; Large: from 64K, where V8 would map a large
-// object of its own anyway. Below, a copy lands in V8's young generation,
-// whose memory it reuses, while an external string keeps the block (memory
-// faulted in afresh for every call) until a collection.
+// Long: from 4K characters on, for results written on the pool's behalf,
+// where the JavaScript thread is the one that limits how far the pool
+// scales: a copy there costs it the copy, then the young generation's
+// copying of a result the caller keeps, then its promotion, where an external
+// string costs a finalizer and the memory accounting. Large: from 64K, where
+// V8 would map a large object of its own anyway, for compileSync, whose
+// copies land in V8's young generation, whose memory it reuses, while an
+// external string keeps the block (memory faulted in afresh for every call)
+// until a collection.
 enum class ExternalUse { Long, Large };
 inline constexpr std::size_t kExternalLarge = 64 * 1024;
 napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
