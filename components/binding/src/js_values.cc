@@ -69,7 +69,7 @@ constexpr std::size_t kExternalLong = 4 * 1024;
 
 // What an external string keeps alive: the block, and the bytes V8 was told of.
 struct ExternalHold {
-  std::shared_ptr<char16_t[]> block;
+  std::shared_ptr<const void> block;
   std::int64_t reported = 0;
 };
 
@@ -83,7 +83,7 @@ void release_external(napi_env env, void*, void* hint) {
 
 }  // namespace
 
-napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
+napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<const void>& block,
                        ExternalUse use, BindingError* error) {
   const ExternalStrings& external = external_strings();
   bool available = text.form.two_byte ? external.utf16 != nullptr : external.latin1 != nullptr;

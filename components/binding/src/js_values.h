@@ -36,7 +36,7 @@ napi_value make_string(napi_env env, const JsString& text, BindingError* error);
 // until a collection.
 enum class ExternalUse { Long, Large };
 inline constexpr std::size_t kExternalLarge = 64 * 1024;
-napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<char16_t[]>& block,
+napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<const void>& block,
                        ExternalUse use, BindingError* error);
 napi_value make_string(napi_env env, std::string&& text, BindingError* error);  // UTF-8
 // A property name made once for many napi_set_property calls.

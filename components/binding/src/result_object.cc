@@ -1,6 +1,9 @@
 #include "result_object.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -9,9 +12,10 @@
 namespace vellum::binding {
 namespace {
 
-// Lays every text of the result out in one block: the forms first (a cheap
-// scan), then one allocation, then the characters. An ASCII text is already
-// in V8's one-byte form: with in_place, it is viewed where it lies.
+// Lays the result's lists and texts out in one block: the texts' forms first
+// (a cheap scan), then one allocation, then the lists and the characters. An
+// ASCII text is already in V8's one-byte form: with in_place, it is viewed
+// where it lies.
 class BlockWriter {
  public:
   explicit BlockWriter(bool in_place) : in_place_(in_place) {}
@@ -27,16 +31,21 @@ class BlockWriter {
     pending_.push_back({&text, target, form});
   }
 
-  std::shared_ptr<char16_t[]> write() {
-    if (pending_.empty()) return nullptr;
-    std::shared_ptr<char16_t[]> block(new char16_t[units_ == 0 ? 1 : units_]);
-    char16_t* at = block.get();
+  // A block of list_bytes (a multiple of 8) for the lists, then the characters,
+  // which write() places there.
+  std::shared_ptr<std::uint64_t[]> allocate(std::size_t list_bytes) {
+    characters_at_ = list_bytes;
+    std::size_t words = (list_bytes + 2 * units_ + 7) / 8;
+    return std::make_shared_for_overwrite<std::uint64_t[]>(words == 0 ? 1 : words);
+  }
+
+  void write(std::uint64_t* block) {
+    char16_t* at = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(block) + characters_at_);
     for (const Pending& p : pending_) {
       write_js_form(*p.text, p.form, at);
       *p.target = JsString{at, p.form};
       at += p.form.two_byte ? p.form.length : (p.form.length + 1) / 2;
     }
-    return block;
   }
 
  private:
@@ -47,8 +56,26 @@ class BlockWriter {
   };
   std::vector<Pending> pending_;
   std::size_t units_ = 0;
+  std::size_t characters_at_ = 0;
   bool in_place_;
 };
+
+// The bytes a list of items takes in the block, kept a multiple of 8 so that
+// what follows stays aligned.
+template <class T>
+std::size_t list_bytes(const std::vector<T>& items) {
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= alignof(std::uint64_t));
+  return (items.size() * sizeof(T) + 7) / 8 * 8;
+}
+
+// Copies the list into the block at *at, advancing *at past it.
+template <class T>
+std::span<const T> place_list(const std::vector<T>& items, std::byte** at) {
+  T* placed = reinterpret_cast<T*>(*at);
+  if (!items.empty()) std::memcpy(static_cast<void*>(placed), items.data(), items.size() * sizeof(T));
+  *at += list_bytes(items);
+  return {placed, items.size()};
+}
 
 // The three property names of every TOC item, made once per result.
 struct TocKeys {
@@ -68,7 +95,7 @@ napi_value make_toc_item(napi_env env, const TocKeys& keys, const JsCompileResul
 }
 
 template <class T, class WriteItem>
-napi_value make_list(napi_env env, const std::vector<T>& items, WriteItem write_item, BindingError* error) {
+napi_value make_list(napi_env env, std::span<const T> items, WriteItem write_item, BindingError* error) {
   napi_value array = make_array_with_length(env, items.size(), error);
   if (array == nullptr) return nullptr;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -86,22 +113,29 @@ JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place) {
   // Texts viewed in place are viewed in their final place.
   if (in_place) out.kept = std::make_unique<CompileResult>(std::move(moved));
   CompileResult& result = in_place ? *out.kept : moved;
-  out.links.resize(result.links.size());
-  out.toc.resize(result.toc.size());
-  out.languages.resize(result.languages.size());
+  // The lists are filled here, then copied into the block.
+  std::vector<JsString> links(result.links.size());
+  std::vector<JsCompileResult::TocEntry> toc(result.toc.size());
+  std::vector<JsString> languages(result.languages.size());
   BlockWriter writer(in_place);
   writer.add(result.code, &out.code);
-  for (std::size_t i = 0; i < result.links.size(); ++i) writer.add(result.links[i], &out.links[i]);
+  for (std::size_t i = 0; i < result.links.size(); ++i) writer.add(result.links[i], &links[i]);
   writer.add(result.html, &out.html);
   writer.add(result.title, &out.title);
   for (std::size_t i = 0; i < result.toc.size(); ++i) {
-    writer.add(result.toc[i].text, &out.toc[i].text);
-    writer.add(result.toc[i].id, &out.toc[i].id);
-    out.toc[i].depth = result.toc[i].depth;
+    writer.add(result.toc[i].text, &toc[i].text);
+    writer.add(result.toc[i].id, &toc[i].id);
+    toc[i].depth = result.toc[i].depth;
   }
-  for (std::size_t i = 0; i < result.languages.size(); ++i) writer.add(result.languages[i], &out.languages[i]);
+  for (std::size_t i = 0; i < result.languages.size(); ++i) writer.add(result.languages[i], &languages[i]);
   writer.add(result.frontmatter, &out.frontmatter);
-  out.block = writer.write();
+  std::shared_ptr<std::uint64_t[]> block = writer.allocate(list_bytes(links) + list_bytes(toc) + list_bytes(languages));
+  writer.write(block.get());
+  auto* at = reinterpret_cast<std::byte*>(block.get());
+  out.links = place_list(links, &at);
+  out.toc = place_list(toc, &at);
+  out.languages = place_list(languages, &at);
+  out.block = std::move(block);
   if (!in_place) moved = CompileResult{};  // released here, by the thread that made it
   return out;
 }

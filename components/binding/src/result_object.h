@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "compiler/compile.h"
 #include "errors.h"
@@ -15,11 +15,12 @@ namespace vellum::binding {
 
 // A CompileResult whose texts are ready for JavaScript, made where the
 // compilation ran, so that writing it on the JavaScript thread only copies.
-// Every text lies in one block: the JavaScript thread frees it once, for
-// freeing what another thread allocated takes that thread's allocator lock,
-// and a result has many small texts (links, table of contents). A result
-// written on the thread that made it also keeps its own ASCII texts, which
-// need no conversion, and the strings are made from them.
+// Its lists and every converted text lie in one block: the JavaScript thread
+// frees it once, for freeing what another thread allocated takes that
+// thread's allocator lock, which the busy pool threads then wait for, and a
+// result has many small texts (links, table of contents). A result written on
+// the thread that made it also keeps its own ASCII texts, which need no
+// conversion, and the strings are made from them.
 struct JsCompileResult {
   struct TocEntry {
     JsString text;
@@ -27,14 +28,14 @@ struct JsCompileResult {
     std::uint8_t depth = 0;
   };
   JsString code;
-  std::vector<JsString> links;
+  std::span<const JsString> links;
   JsString html;
   JsString title;
-  std::vector<TocEntry> toc;
-  std::vector<JsString> languages;
+  std::span<const TocEntry> toc;
+  std::span<const JsString> languages;
   JsString frontmatter;
   // Shared with the external strings made over it (see make_string).
-  std::shared_ptr<char16_t[]> block;
+  std::shared_ptr<const void> block;
   // The result whose texts are viewed in place, if any.
   std::unique_ptr<CompileResult> kept;
 };
