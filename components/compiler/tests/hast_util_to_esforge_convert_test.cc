@@ -207,7 +207,7 @@ TEST(HastToEsforge, EmbeddedErrorsStopTheConversionWithTheirPlace) {
       {"content expression", t.root({t.el("p", {t.expr("a b")})}),
        "0:0: Could not parse expression with esforge: Unexpected content after expression"},
   };
-  hast::mdx_parts(t.arena, *cases[1].tree->children[0]).attributes.push_back(t.arena, t.spread("a"));
+  hast::mdx_parts(t.arena, *cases[1].tree->children()[0]).attributes.push_back(t.arena, t.spread("a"));
   cases[1].message = "0:0: Unexpected prop in spread (such as `{x}`): only a spread is supported (such as `{...x}`)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +229,7 @@ TEST(HastToEsforge, TreesAsDeepAsTheParserGivesConvertAndDeeperOnesFailCleanly) 
     hast::Node* parent = tree;
     for (int i = 0; i < c.depth; ++i) {
       hast::Node* child = t.el("div");
-      parent->children.push_back(t.arena, child);
+      parent->mutable_children().push_back(t.arena, child);
       parent = child;
     }
     Result<EsProgram> program = hast_util_to_esforge(t.arena, *tree, std::nullopt);

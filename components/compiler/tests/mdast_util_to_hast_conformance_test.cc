@@ -52,7 +52,7 @@ bool is_void(std::string_view tag) { return tag == "hr" || tag == "br" || tag ==
 void render(std::string& out, const hast::Node& node) {
   switch (node.kind) {
     case hast::NodeKind::Root:
-      for (const hast::Node* c : node.children) render(out, *c);
+      for (const hast::Node* c : node.children()) render(out, *c);
       return;
     case hast::NodeKind::Text: escape_into(out, node.value()); return;
     case hast::NodeKind::Element: break;
@@ -82,7 +82,7 @@ void render(std::string& out, const hast::Node& node) {
     return;
   }
   out.append(">");
-  for (const hast::Node* c : node.children) render(out, *c);
+  for (const hast::Node* c : node.children()) render(out, *c);
   out.append("</").append(node.tag_name()).append(">");
 }
 
@@ -122,7 +122,7 @@ Outcome run_suite(const std::vector<Example>& examples, const markdown::ParseSet
     std::string html;
     if (hast_tree.ok()) {
       render(html, *hast_tree.value());
-      if (!hast_tree.value()->children.empty()) html.push_back('\n');
+      if (!hast_tree.value()->children().empty()) html.push_back('\n');
     }
     if (hast_tree.ok() && html == e.html) {
       ++outcome.passed;

@@ -74,13 +74,13 @@ TEST(MdastUtilToHastFootnotes, BackReferencesWithoutATrailingParagraph) {
                          m.p({m.footnote_reference("z")}),
                          m.footnote_definition("z", {m.p({m.node(NodeType::Emphasis, {m.text("e")})})})});
   hast::Node* root = convert(m, tree);
-  ASSERT_GE(root->children.size(), 2u);
-  const hast::Node& ol = *root->children[root->children.size() - 2]->children[2];
-  ASSERT_EQ(ol.children.size(), 7u);
-  EXPECT_EQ(dump(*ol.children[1]), R"(li{id="fn-x"}("\n", p("t"), "\n", pre(code("c\n")), "\n", )" + back("x", 1) +
+  ASSERT_GE(root->children().size(), 2u);
+  const hast::Node& ol = *root->children()[root->children().size() - 2]->children()[2];
+  ASSERT_EQ(ol.children().size(), 7u);
+  EXPECT_EQ(dump(*ol.children()[1]), R"(li{id="fn-x"}("\n", p("t"), "\n", pre(code("c\n")), "\n", )" + back("x", 1) +
                                        R"(, "\n", " ", "\n", )" + back("x", 2) + R"(, "\n"))");
-  EXPECT_EQ(dump(*ol.children[3]), R"(li{id="fn-y"}("\n", )" + back("y", 1) + R"(, "\n"))");
-  EXPECT_EQ(dump(*ol.children[5]), R"(li{id="fn-z"}("\n", p(em("e"), " ", )" + back("z", 1) + R"(), "\n"))");
+  EXPECT_EQ(dump(*ol.children()[3]), R"(li{id="fn-y"}("\n", )" + back("y", 1) + R"(, "\n"))");
+  EXPECT_EQ(dump(*ol.children()[5]), R"(li{id="fn-z"}("\n", p(em("e"), " ", )" + back("z", 1) + R"(), "\n"))");
 }
 
 TEST(MdastUtilToHastFootnotes, SafeIds) {
@@ -110,14 +110,14 @@ TEST(MdastUtilToHastFootnotes, SectionNodesHaveNoPositionButTheCallsDo) {
   Md m;
   MdNode* reference = m.footnote_reference("x");
   hast::Node* root = convert(m, m.root({m.p({reference}), m.footnote_definition("x", {m.p({m.text("n")})})}));
-  const hast::Node& sup = *root->children[0]->children[0];
+  const hast::Node& sup = *root->children()[0]->children()[0];
   EXPECT_TRUE(same_position(sup.position(), reference));
-  EXPECT_FALSE(sup.children[0]->position());
-  const hast::Node& sec = *root->children[2];
+  EXPECT_FALSE(sup.children()[0]->position());
+  const hast::Node& sec = *root->children()[2];
   EXPECT_FALSE(sec.position());
-  EXPECT_FALSE(root->children[1]->position());
-  EXPECT_FALSE(sec.children[0]->position());
-  EXPECT_FALSE(sec.children[2]->children[1]->position());  // li
+  EXPECT_FALSE(root->children()[1]->position());
+  EXPECT_FALSE(sec.children()[0]->position());
+  EXPECT_FALSE(sec.children()[2]->children()[1]->position());  // li
 }
 
 TEST(MdastUtilToHastFootnotes, CallWithoutDefinitionIsAnInternalError) {
@@ -145,9 +145,9 @@ TEST(MdastUtilToHastFootnotes, ManyDistinctFootnotes) {
     root->children.push_back(m.arena, m.footnote_definition(ids[kCount - 1 - i], {m.p({m.text("t")})}));
   }
   hast::Node* out = convert(m, root);
-  const hast::Node& ol = *out->children[out->children.size() - 2]->children[2];
-  ASSERT_EQ(ol.children.size(), 2u * kCount + 1);
-  EXPECT_EQ(hast::find_property(*ol.children[2 * kCount - 1], "id")->value.string(), "fn-n" + std::to_string(kCount - 1));
+  const hast::Node& ol = *out->children()[out->children().size() - 2]->children()[2];
+  ASSERT_EQ(ol.children().size(), 2u * kCount + 1);
+  EXPECT_EQ(hast::find_property(*ol.children()[2 * kCount - 1], "id")->value.string(), "fn-n" + std::to_string(kCount - 1));
 }
 
 }  // namespace

@@ -87,13 +87,13 @@ TEST(MdastUtilToHastLists, GeneratedNodesHaveNoPosition) {
   MdNode* item = m.item({m.code("c")}, false, true);
   MdNode* list = m.list(false, {item});
   hast::Node* root = convert(m, m.root({list}));
-  const hast::Node& ul = *root->children[0];
+  const hast::Node& ul = *root->children()[0];
   EXPECT_TRUE(same_position(ul.position(), list));
-  EXPECT_FALSE(ul.children[0]->position());
-  const hast::Node& li = *ul.children[1];
+  EXPECT_FALSE(ul.children()[0]->position());
+  const hast::Node& li = *ul.children()[1];
   EXPECT_TRUE(same_position(li.position(), item));
-  ASSERT_EQ(li.children[0]->tag_name(), "input");
-  EXPECT_FALSE(li.children[0]->position());
+  ASSERT_EQ(li.children()[0]->tag_name(), "input");
+  EXPECT_FALSE(li.children()[0]->position());
 }
 
 TEST(MdastUtilToHastLists, ManyItemsWithNestedListsStayLinear) {
@@ -108,9 +108,9 @@ TEST(MdastUtilToHastLists, ManyItemsWithNestedListsStayLinear) {
   }
   list->children.back()->spread = true;  // found only at the end of the scan
   hast::Node* root = convert(m, m.root({list}));
-  const hast::Node& ul = *root->children[0];
-  ASSERT_EQ(ul.children.size(), 2u * kItems + 1);
-  EXPECT_EQ(dump(*ul.children[1]), R"(li("\n", p("a"), "\n", ul("\n", li("n"), "\n"), "\n"))");
+  const hast::Node& ul = *root->children()[0];
+  ASSERT_EQ(ul.children().size(), 2u * kItems + 1);
+  EXPECT_EQ(dump(*ul.children()[1]), R"(li("\n", p("a"), "\n", ul("\n", li("n"), "\n"), "\n"))");
 }
 
 }  // namespace

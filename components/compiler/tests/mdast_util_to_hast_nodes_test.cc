@@ -150,24 +150,24 @@ TEST(MdastUtilToHast, MdxNodesAreCopied) {
   hast::Node* root = convert(m, tree);
   // JSX children are not wrapped in line breaks.
   EXPECT_EQ(dump(*root), R"(root(esm"import A from 'a'", "\n", { x }, "\n", <Card title={t}>(p("in"), p("side")), "\n", <>))");
-  ASSERT_EQ(root->children.size(), 7u);
+  ASSERT_EQ(root->children().size(), 7u);
 
-  const hast::Node& esm_out = *root->children[0];
+  const hast::Node& esm_out = *root->children()[0];
   ASSERT_EQ(esm_out.mdx()->stops.size(), 2u);
   EXPECT_EQ(esm_out.mdx()->stops[1].value_offset, 7u);
   EXPECT_EQ(esm_out.mdx()->stops[1].document_offset, 30u);
   EXPECT_NE(esm_out.mdx()->stops.data(), esm->data->stops.data());
   EXPECT_TRUE(same_position(esm_out.position(), esm));
-  EXPECT_EQ(root->children[2]->mdx()->stops[0].document_offset, 50u);
+  EXPECT_EQ(root->children()[2]->mdx()->stops[0].document_offset, 50u);
 
-  const hast::Node& card = *root->children[4];
+  const hast::Node& card = *root->children()[4];
   ASSERT_EQ(card.mdx()->attributes.size(), 1u);
   EXPECT_NE(card.mdx()->attributes[0], attribute);  // the mdast stays untouched by later passes
   EXPECT_EQ(card.mdx()->attributes[0]->name, "title");
   EXPECT_EQ(card.mdx()->attributes[0]->value_kind, markdown::JsxAttribute::ValueKind::Expression);
   EXPECT_EQ(card.mdx()->attributes[0]->stops[0].document_offset, 70u);
   EXPECT_TRUE(same_position(card.position(), element));
-  EXPECT_FALSE(root->children[6]->mdx()->name.has_value());
+  EXPECT_FALSE(root->children()[6]->mdx()->name.has_value());
 }
 
 TEST(MdastUtilToHast, PositionsComeFromTheMdastNodeAndGeneratedNodesHaveNone) {
@@ -181,21 +181,21 @@ TEST(MdastUtilToHast, PositionsComeFromTheMdastNodeAndGeneratedNodesHaveNone) {
 
   hast::Node* root = convert(m, tree);
   EXPECT_TRUE(same_position(root->position(), tree));
-  ASSERT_EQ(root->children.size(), 3u);
-  EXPECT_FALSE(root->children[1]->position());  // "\n" between blocks
-  const hast::Node& p = *root->children[0];
+  ASSERT_EQ(root->children().size(), 3u);
+  EXPECT_FALSE(root->children()[1]->position());  // "\n" between blocks
+  const hast::Node& p = *root->children()[0];
   EXPECT_TRUE(same_position(p.position(), paragraph));
-  ASSERT_EQ(p.children.size(), 4u);
-  EXPECT_TRUE(same_position(p.children[0]->position(), text));
-  EXPECT_TRUE(same_position(p.children[1]->position(), hard_break));
-  EXPECT_FALSE(p.children[2]->position());  // the "\n" after br
-  EXPECT_TRUE(same_position(p.children[3]->position(), inline_code));
-  EXPECT_FALSE(p.children[3]->children[0]->position());
+  ASSERT_EQ(p.children().size(), 4u);
+  EXPECT_TRUE(same_position(p.children()[0]->position(), text));
+  EXPECT_TRUE(same_position(p.children()[1]->position(), hard_break));
+  EXPECT_FALSE(p.children()[2]->position());  // the "\n" after br
+  EXPECT_TRUE(same_position(p.children()[3]->position(), inline_code));
+  EXPECT_FALSE(p.children()[3]->children()[0]->position());
 
-  const hast::Node& pre = *root->children[2];
+  const hast::Node& pre = *root->children()[2];
   EXPECT_TRUE(same_position(pre.position(), code));
-  EXPECT_TRUE(same_position(pre.children[0]->position(), code));  // inner code repeats it
-  EXPECT_FALSE(pre.children[0]->children[0]->position());
+  EXPECT_TRUE(same_position(pre.children()[0]->position(), code));  // inner code repeats it
+  EXPECT_FALSE(pre.children()[0]->children()[0]->position());
 }
 
 // Recursion follows the tree depth; the parser bounds it at kMaxTreeDepth.

@@ -89,10 +89,10 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   Result<hast::Node*> out = mdast_util_to_hast(*tree.value(), m.arena);
   ASSERT_TRUE(out.ok()) << out.error().message;
   const MdNode& quote = *tree.value()->children[0];
-  const hast::Node& quote_out = *out.value()->children[0];
-  ASSERT_EQ(quote_out.children.size(), 3u);
+  const hast::Node& quote_out = *out.value()->children()[0];
+  ASSERT_EQ(quote_out.children().size(), 3u);
   const MdNode& expression = *quote.children[0];
-  const hast::Node& expression_out = *quote_out.children[1];
+  const hast::Node& expression_out = *quote_out.children()[1];
   ASSERT_EQ(expression_out.kind, hast::NodeKind::MdxExpression);
   EXPECT_EQ(expression_out.value(), expression.value);
   ASSERT_EQ(expression_out.mdx()->stops.size(), expression.data->stops.size());
@@ -104,7 +104,7 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   EXPECT_TRUE(same_position(expression_out.position(), &expression));
 
   const MdNode& element = *tree.value()->children[1];
-  const hast::Node& element_out = *out.value()->children[2];
+  const hast::Node& element_out = *out.value()->children()[2];
   ASSERT_EQ(element_out.kind, hast::NodeKind::MdxJsxElement);
   ASSERT_EQ(element_out.mdx()->attributes.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {

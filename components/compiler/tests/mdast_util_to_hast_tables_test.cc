@@ -41,29 +41,29 @@ TEST(MdastUtilToHastTables, SectionPositions) {
   second->position = {{2, 1, 10}, {2, 6, 15}};
   last->position = {{3, 1, 16}, {3, 9, 24}};
   hast::Node* root = convert(m, m.root({table}));
-  const hast::Node& t = *root->children[0];
+  const hast::Node& t = *root->children()[0];
   EXPECT_TRUE(same_position(t.position(), table));
-  const hast::Node& thead = *t.children[1];
-  const hast::Node& tbody = *t.children[3];
+  const hast::Node& thead = *t.children()[1];
+  const hast::Node& tbody = *t.children()[3];
   EXPECT_TRUE(same_position(thead.position(), head));
   ASSERT_TRUE(tbody.position());
   EXPECT_EQ(tbody.position()->start.offset, 10u);
   EXPECT_EQ(tbody.position()->start.line, 2u);
   EXPECT_EQ(tbody.position()->end.offset, 24u);
   EXPECT_EQ(tbody.position()->end.column, 9u);
-  const hast::Node& tr = *tbody.children[3];
+  const hast::Node& tr = *tbody.children()[3];
   EXPECT_TRUE(same_position(tr.position(), last));
-  EXPECT_TRUE(same_position(tr.children[1]->position(), last->children[0]));
+  EXPECT_TRUE(same_position(tr.children()[1]->position(), last->children[0]));
 }
 
 TEST(MdastUtilToHastTables, PaddingCellsHaveNoPosition) {
   Md m;
   MdNode* table = m.table({Align::None, Align::None}, {m.row({m.cell({}), m.cell({})}), m.row({m.cell({})})});
   hast::Node* root = convert(m, m.root({table}));
-  const hast::Node& tr = *root->children[0]->children[3]->children[1];
-  ASSERT_EQ(tr.children.size(), 5u);
-  EXPECT_TRUE(tr.children[1]->position());
-  EXPECT_FALSE(tr.children[3]->position());
+  const hast::Node& tr = *root->children()[0]->children()[3]->children()[1];
+  ASSERT_EQ(tr.children().size(), 5u);
+  EXPECT_TRUE(tr.children()[1]->position());
+  EXPECT_FALSE(tr.children()[3]->position());
 }
 
 TEST(MdastUtilToHastTables, BrokenTablesAreInternalErrors) {
@@ -108,15 +108,15 @@ TEST(MdastUtilToHastTables, PaddingIsBoundedPerDocument) {
   table->children.push_back(m.arena, head);
   for (std::size_t i = 0; i < rows; ++i) table->children.push_back(m.arena, m.row({m.cell({})}));
   hast::Node* root = convert(m, m.root({table}));
-  const hast::Node& tbody = *root->children[0]->children[3];
+  const hast::Node& tbody = *root->children()[0]->children()[3];
   std::size_t total = 0;
-  for (const hast::Node* tr : tbody.children) total += tr->children.size();
+  for (const hast::Node* tr : tbody.children()) total += tr->children().size();
   // Every row keeps its own cell; the padding stays within the budget.
   EXPECT_GE(total, rows);
   EXPECT_LE(total, 2 * (rows + (std::size_t(1) << 19)) + 2 * rows);
   // Ordinary short rows are still padded.
-  const hast::Node& first = *tbody.children[1];
-  EXPECT_EQ(first.children.size(), 2 * columns + 1);
+  const hast::Node& first = *tbody.children()[1];
+  EXPECT_EQ(first.children().size(), 2 * columns + 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <stdexcept>
 #include <span>
 #include <vector>
@@ -73,38 +75,39 @@ std::string PropertyValue::text() const {
   return {};
 }
 
+Node* make_node(Arena& arena, NodeKind kind) {
+  static_assert(std::is_trivially_destructible_v<NodeWithParts>, "arena objects are never destroyed");
+  if (has_parts(kind)) return new (arena.allocate(sizeof(NodeWithParts), alignof(NodeWithParts))) NodeWithParts(kind);
+  return new (arena.allocate(sizeof(Node), alignof(Node))) Node(kind);
+}
+
 Node* make_root(Arena& arena, std::optional<Position> position) {
-  Node* node = arena.make<Node>();
-  node->kind = NodeKind::Root;
+  Node* node = make_node(arena, NodeKind::Root);
   node->set_position(position);
   return node;
 }
 
 Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position) {
-  Node* node = arena.make<Node>();
-  node->kind = NodeKind::Element;
+  Node* node = make_node(arena, NodeKind::Element);
   node->set_tag_name(tag_name);
   node->set_position(position);
   return node;
 }
 
 Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position) {
-  Node* node = arena.make<Node>();
-  node->kind = NodeKind::Text;
+  Node* node = make_node(arena, NodeKind::Text);
   node->set_value(value);
   node->set_position(position);
   return node;
 }
 
 void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
-  element.properties().push_back(arena, Property{name, value});
+  element.mutable_properties().push_back(arena, Property{name, value});
 }
 
 Property* find_property(Node& element, std::string_view name) {
-  for (Property& p : element.properties()) {
-    if (p.name == name) return &p;
-  }
-  return nullptr;
+  // The pair is the element's own to change; a node of another kind has none.
+  return const_cast<Property*>(find_property(std::as_const(element), name));
 }
 
 const Property* find_property(const Node& element, std::string_view name) {
@@ -135,25 +138,34 @@ void PropertyList::reserve(Arena& arena, std::size_t capacity) {
   if (capacity > (block_ == nullptr ? 0 : block_->capacity)) grow(arena, capacity);
 }
 
-const PropertyList Node::kNoProperties;
+void replace_in_place(Node& node, const Node& with) {
+  assert(has_parts(node.kind) && has_parts(with.kind) && &node != &with);
+  const auto& from = static_cast<const NodeWithParts&>(with);
+  auto* to = new (&static_cast<NodeWithParts&>(node)) NodeWithParts(with.kind);
+  to->set_position(with.position());
+  to->set_value(with.value());
+  to->children = from.children;
+  if (with.kind == NodeKind::Element) to->properties = from.properties;
+  else to->mdx = from.mdx;
+}
 
 MdxParts& mdx_parts(Arena& arena, Node& node) {
   assert(is_mdx_kind(node.kind));
-  if (node.mdx_ == nullptr) node.mdx_ = arena.make<MdxParts>();
-  return *node.mdx_;
+  MdxParts*& parts = static_cast<NodeWithParts&>(node).mdx;
+  if (parts == nullptr) parts = arena.make<MdxParts>();
+  return *parts;
 }
 
 namespace {
 
 Node* shallow_copy(Arena& arena, const Node& node) {
-  Node* copy = arena.make<Node>();
-  copy->kind = node.kind;
+  Node* copy = make_node(arena, node.kind);
   copy->set_position(node.position());
   copy->set_value(node.value());
-  if (!is_mdx_kind(node.kind)) {
-    copy->properties().reserve(arena, node.properties().size());
+  if (node.kind == NodeKind::Element && !node.properties().empty()) {
+    copy->mutable_properties().reserve(arena, node.properties().size());
     for (const Property& p : node.properties()) {
-      copy->properties().push_back(arena, Property{p.name, p.value.copy_list(arena)});
+      copy->mutable_properties().push_back(arena, Property{p.name, p.value.copy_list(arena)});
     }
   } else if (node.mdx() != &kNoMdxParts) {
     MdxParts& parts = mdx_parts(arena, *copy);
@@ -178,9 +190,11 @@ Node* clone(Arena& arena, const Node& node) {
   while (!todo.empty()) {
     auto [from, to] = todo.back();
     todo.pop_back();
-    for (const Node* child : from->children) {
+    if (from->children().empty()) continue;
+    to->mutable_children().reserve(arena, from->children().size());
+    for (const Node* child : from->children()) {
       Node* child_copy = shallow_copy(arena, *child);
-      to->children.push_back(arena, child_copy);
+      to->mutable_children().push_back(arena, child_copy);
       todo.emplace_back(child, child_copy);
     }
   }

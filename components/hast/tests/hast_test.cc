@@ -39,8 +39,7 @@ TEST(PropertyValue, OneStorageReadByKind) {
 TEST(Node, SharedFieldsReadByKind) {
   Arena arena;
   for (NodeKind kind : {NodeKind::MdxJsxElement, NodeKind::MdxjsEsm, NodeKind::MdxExpression}) {
-    Node* node = arena.make<Node>();
-    node->kind = kind;
+    Node* node = make_node(arena, kind);
     EXPECT_EQ(node->mdx(), &kNoMdxParts);
     MdxParts& parts = mdx_parts(arena, *node);
     parts.stops.push_back(arena, Stop{0, 7});
@@ -67,6 +66,24 @@ TEST(Node, SharedFieldsReadByKind) {
   EXPECT_TRUE(text->properties().empty());
 }
 
+// A node of any kind, fresh from make_node, reads as empty; texts, comments
+// and doctypes have shorter records, and still answer for the fields they lack.
+TEST(Node, EveryKindStartsEmpty) {
+  Arena arena;
+  for (NodeKind kind : {NodeKind::Root, NodeKind::Element, NodeKind::Doctype, NodeKind::Comment, NodeKind::Text,
+                        NodeKind::MdxJsxElement, NodeKind::MdxjsEsm, NodeKind::MdxExpression}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const Node& node = *make_node(arena, kind);
+    EXPECT_EQ(node.kind, kind);
+    EXPECT_TRUE(node.children().empty());
+    EXPECT_TRUE(node.properties().empty());
+    EXPECT_EQ(node.mdx(), &kNoMdxParts);
+    EXPECT_EQ(node.value(), "");
+    EXPECT_FALSE(node.position().has_value());
+    EXPECT_EQ(find_property(node, "id"), nullptr);
+  }
+}
+
 TEST(Node, PropertiesKeepOrderAndFindTheFirst) {
   Arena arena;
   Node* a = make_element(arena, "a");
@@ -85,11 +102,11 @@ TEST(Node, PropertyListGrowsKeepingItsPairs) {
   Node* e = make_element(arena, "td");
   EXPECT_TRUE(e->properties().empty());
   EXPECT_EQ(find_property(*e, "x"), nullptr);
-  e->properties().reserve(arena, 2);
+  e->mutable_properties().reserve(arena, 2);
   EXPECT_TRUE(e->properties().empty());
   const std::string_view names[] = {"a", "b", "c", "d", "e", "f", "g"};
   for (std::string_view name : names) append_property(arena, *e, name, PropertyValue::of_string(name));
-  e->properties().reserve(arena, 3);  // smaller than the list: nothing changes
+  e->mutable_properties().reserve(arena, 3);  // smaller than the list: nothing changes
   ASSERT_EQ(e->properties().size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) {
     EXPECT_EQ(e->properties()[i].name, names[i]);
@@ -103,31 +120,31 @@ TEST(Node, CloneCopiesTheWholeSubtreeAndSharesNothingMutable) {
   Node* root = make_root(arena);
   Node* p = make_element(arena, "p", Position{{1, 1, 0}, {1, 3, 2}});
   append_property(arena, *p, "className", PropertyValue::of_space_separated(arena, {"x"}));
-  p->children.push_back(arena, make_text(arena, "hi"));
-  root->children.push_back(arena, p);
+  p->mutable_children().push_back(arena, make_text(arena, "hi"));
+  root->mutable_children().push_back(arena, p);
   Node* copy = clone(arena, *root);
-  ASSERT_EQ(copy->children.size(), 1u);
-  Node* p2 = copy->children[0];
+  ASSERT_EQ(copy->children().size(), 1u);
+  Node* p2 = copy->children()[0];
   EXPECT_NE(p2, p);
   EXPECT_EQ(p2->tag_name(), "p");
   EXPECT_EQ(p2->position()->end.offset, 2u);
   EXPECT_EQ(p2->properties()[0].value.text(), "x");
   EXPECT_NE(p2->properties()[0].value.list().data(), p->properties()[0].value.list().data());
   append_property(arena, *p2, "id", PropertyValue::of_string("y"));
-  p2->children.push_back(arena, make_text(arena, "more"));
+  p2->mutable_children().push_back(arena, make_text(arena, "more"));
   EXPECT_EQ(p->properties().size(), 1u);
-  EXPECT_EQ(p->children.size(), 1u);
+  EXPECT_EQ(p->children().size(), 1u);
 
   // Deep trees clone without recursion.
   Node* deep = make_root(arena);
   Node* cur = deep;
   for (int i = 0; i < 100000; ++i) {
     Node* e = make_element(arena, "div");
-    cur->children.push_back(arena, e);
+    cur->mutable_children().push_back(arena, e);
     cur = e;
   }
   Node* deep_copy = clone(arena, *deep);
-  EXPECT_EQ(deep_copy->children.size(), 1u);
+  EXPECT_EQ(deep_copy->children().size(), 1u);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(Walk, AReplacedNodeHasItsOwnChildrenWalked) {
       },
       [](Node&) {});
   EXPECT_EQ(seen, "root p a strong x div c ");
-  EXPECT_EQ(root->children[0]->children[1]->tag_name(), "strong");
+  EXPECT_EQ(root->children()[0]->children()[1]->tag_name(), "strong");
 
   // The top itself can be replaced.
   Node* top = t.text("t");

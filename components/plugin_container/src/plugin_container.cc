@@ -13,8 +13,8 @@ using hast::PropertyValue;
 bool is_paragraph(const Node& node) { return node.kind == NodeKind::Element && node.tag_name() == "p"; }
 
 bool is_opening(const Node& node) {
-  return is_paragraph(node) && !node.children.empty() && node.children[0]->kind == NodeKind::Text &&
-         node.children[0]->value().starts_with(":::");
+  return is_paragraph(node) && !node.children().empty() && node.children()[0]->kind == NodeKind::Text &&
+         node.children()[0]->value().starts_with(":::");
 }
 
 bool is_title_expression(const Node& node) {
@@ -25,9 +25,9 @@ bool is_title_expression(const Node& node) {
 // must not share list storage, since later passes append to property lists.
 Node* new_paragraph_like(const Node& like, Arena& arena) {
   Node* p = hast::make_element(arena, "p");
-  p->properties().reserve(arena, like.properties().size());
+  p->mutable_properties().reserve(arena, like.properties().size());
   for (const hast::Property& property : like.properties()) {
-    p->properties().push_back(arena, hast::Property{property.name, property.value.copy_list(arena)});
+    p->mutable_properties().push_back(arena, hast::Property{property.name, property.value.copy_list(arena)});
   }
   return p;
 }
@@ -58,10 +58,10 @@ class ContainerScan {
     // one pass, whatever the number of containers. Nodes that go into a
     // container are moved there (their old slots disappear with the run).
     std::vector<Node*> out;
-    out.reserve(root.children.size());
-    const std::size_t count = root.children.size();
+    out.reserve(root.children().size());
+    const std::size_t count = root.children().size();
     for (std::size_t i = 0; i < count; ++i) {
-      Node* node = root.children[i];
+      Node* node = root.children()[i];
       if (!open_) {
         if (is_opening(*node)) {
           if (open(*node, i)) out.push_back(build());
@@ -74,7 +74,7 @@ class ContainerScan {
         if (node->kind != NodeKind::MdxExpression) content_.push_back(node);
         continue;
       }
-      if (node->children.empty()) continue;  // a thematic break, an empty element
+      if (node->children().empty()) continue;  // a thematic break, an empty element
       if (!is_paragraph(*node)) {
         content_.push_back(node);
         continue;
@@ -83,22 +83,22 @@ class ContainerScan {
     }
     // An unclosed container changes nothing: its nodes stay where they were.
     if (open_) {
-      for (std::size_t i = start_; i < count; ++i) out.push_back(root.children[i]);
+      for (std::size_t i = start_; i < count; ++i) out.push_back(root.children()[i]);
     }
-    root.children.clear();
-    root.children.reserve(arena_, out.size());
-    for (Node* node : out) root.children.push_back(arena_, node);
+    root.mutable_children().clear();
+    root.mutable_children().reserve(arena_, out.size());
+    for (Node* node : out) root.mutable_children().push_back(arena_, node);
   }
 
  private:
   // Returns true when the opening paragraph also closes the container.
   bool open(Node& paragraph, std::size_t index) {
-    std::string_view first_text = paragraph.children[0]->value();
+    std::string_view first_text = paragraph.children()[0]->value();
     ContainerMeta meta = parse_container_meta(first_text);
     type_ = meta.type;
     title_ = meta.title;
-    bool title_expression = paragraph.children.size() >= 2 && is_title_expression(*paragraph.children[1]);
-    if (title_expression) title_ = parse_title_attribute(paragraph.children[1]->value());
+    bool title_expression = paragraph.children().size() >= 2 && is_title_expression(*paragraph.children()[1]);
+    if (title_expression) title_ = parse_title_attribute(paragraph.children()[1]->value());
     start_ = index;
     content_.clear();
     last_line_paragraph_ = nullptr;
@@ -110,7 +110,7 @@ class ContainerScan {
         return false;
       }
       Node* p = new_paragraph_like(paragraph, arena_);
-      p->children.push_back(arena_, hast::make_text(arena_, line));
+      p->mutable_children().push_back(arena_, hast::make_text(arena_, line));
       content_.push_back(p);
       last_line_paragraph_ = p;
       return true;
@@ -125,8 +125,8 @@ class ContainerScan {
   bool content_paragraph(Node& paragraph, std::size_t skip, bool opening) {
     ArenaVector<Node*> kept;
     bool closed = false;
-    for (std::size_t j = skip; j < paragraph.children.size(); ++j) {
-      Node* child = paragraph.children[j];
+    for (std::size_t j = skip; j < paragraph.children().size(); ++j) {
+      Node* child = paragraph.children()[j];
       if (child->kind == NodeKind::Text && child->value().size() >= 3 && child->value().ends_with(":::")) {
         std::string_view before = child->value().substr(0, child->value().find(":::"));
         if (!before.empty()) kept.push_back(arena_, hast::make_text(arena_, before));
@@ -138,10 +138,10 @@ class ContainerScan {
     if (!kept.empty()) {
       if (opening && last_line_paragraph_ != nullptr) {
         // They continue the last line of the opening text.
-        for (Node* child : kept) last_line_paragraph_->children.push_back(arena_, child);
+        for (Node* child : kept) last_line_paragraph_->mutable_children().push_back(arena_, child);
       } else {
         Node* p = new_paragraph_like(paragraph, arena_);
-        p->children = kept;
+        p->mutable_children() = kept;
         content_.push_back(p);
       }
     }
@@ -162,19 +162,19 @@ class ContainerScan {
     Node* title_div = hast::make_element(arena_, "div");
     hast::append_property(arena_, *title_div, "className",
                           PropertyValue::of_space_separated(arena_, {"vellum-directive-title"}));
-    title_div->children.push_back(arena_, hast::make_text(arena_, title));
+    title_div->mutable_children().push_back(arena_, hast::make_text(arena_, title));
 
     Node* content_div = hast::make_element(arena_, "div");
     hast::append_property(arena_, *content_div, "className",
                           PropertyValue::of_space_separated(arena_, {"vellum-directive-content"}));
-    content_div->children.reserve(arena_, content_.size());
-    for (Node* node : content_) content_div->children.push_back(arena_, node);
+    content_div->mutable_children().reserve(arena_, content_.size());
+    for (Node* node : content_) content_div->mutable_children().push_back(arena_, node);
 
     Node* outer = hast::make_element(arena_, "div");
     hast::append_property(arena_, *outer, "className",
                           PropertyValue::of_space_separated(arena_, {"vellum-directive", type_}));
-    outer->children.push_back(arena_, title_div);
-    outer->children.push_back(arena_, content_div);
+    outer->mutable_children().push_back(arena_, title_div);
+    outer->mutable_children().push_back(arena_, content_div);
 
     open_ = false;
     type_ = {};

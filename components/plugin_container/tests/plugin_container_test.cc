@@ -145,18 +145,18 @@ TEST(Container, LineParagraphsCopyTheOpeningParagraphsPropertiesAndMadeNodesHave
   plugin_container(*root, arena);
   ASSERT_EQ(dump(*root),
             "root(" + box("tip", "TIP", R"(p{className="lead"}("one"), p{className="lead"}("two"), p("word"))") + ")");
-  Node* outer = root->children[0];
+  Node* outer = root->children()[0];
   EXPECT_FALSE(outer->position().has_value());
-  EXPECT_FALSE(outer->children[0]->position().has_value());
-  Node* content = outer->children[1];
+  EXPECT_FALSE(outer->children()[0]->position().has_value());
+  Node* content = outer->children()[1];
   EXPECT_FALSE(content->position().has_value());
-  EXPECT_FALSE(content->children[0]->position().has_value());
+  EXPECT_FALSE(content->children()[0]->position().has_value());
   // The word's paragraph is new, its text is the original node.
-  EXPECT_FALSE(content->children[2]->position().has_value());
-  EXPECT_EQ(content->children[2]->children[0], word->children[0]);
+  EXPECT_FALSE(content->children()[2]->position().has_value());
+  EXPECT_EQ(content->children()[2]->children()[0], word->children()[0]);
   // The two line paragraphs own separate property lists.
-  hast::append_property(arena, *content->children[0], "id", hast::PropertyValue::of_string("a"));
-  EXPECT_EQ(content->children[1]->properties().size(), 1u);
+  hast::append_property(arena, *content->children()[0], "id", hast::PropertyValue::of_string("a"));
+  EXPECT_EQ(content->children()[1]->properties().size(), 1u);
   EXPECT_EQ(opening->properties().size(), 1u);
 }
 
@@ -174,21 +174,21 @@ TEST(Container, ManyContainersInOneDocument) {
   Node* root = b.root();
   constexpr std::size_t kCount = 50000;
   for (std::size_t i = 0; i < kCount; ++i) {
-    root->children.push_back(arena, b.el("p", {b.text(":::tip")}));
-    root->children.push_back(arena, b.text("\n"));
-    root->children.push_back(arena, b.el("p", {b.text("body")}));
-    root->children.push_back(arena, b.el("p", {b.text(":::")}));
+    root->mutable_children().push_back(arena, b.el("p", {b.text(":::tip")}));
+    root->mutable_children().push_back(arena, b.text("\n"));
+    root->mutable_children().push_back(arena, b.el("p", {b.text("body")}));
+    root->mutable_children().push_back(arena, b.el("p", {b.text(":::")}));
   }
-  root->children.push_back(arena, b.el("p", {b.text(":::open")}));
-  root->children.push_back(arena, b.el("p", {b.text("tail")}));
+  root->mutable_children().push_back(arena, b.el("p", {b.text(":::open")}));
+  root->mutable_children().push_back(arena, b.el("p", {b.text("tail")}));
   plugin_container(*root, arena);
-  ASSERT_EQ(root->children.size(), kCount + 2);
+  ASSERT_EQ(root->children().size(), kCount + 2);
   for (std::size_t i = 0; i < kCount; i += 9973) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(dump(*root->children[i]), box("tip", "TIP", R"("\n", p("body"))"));
+    EXPECT_EQ(dump(*root->children()[i]), box("tip", "TIP", R"("\n", p("body"))"));
   }
-  EXPECT_EQ(dump(*root->children[kCount]), R"(p(":::open"))");
-  EXPECT_EQ(dump(*root->children[kCount + 1]), R"(p("tail"))");
+  EXPECT_EQ(dump(*root->children()[kCount]), R"(p(":::open"))");
+  EXPECT_EQ(dump(*root->children()[kCount + 1]), R"(p("tail"))");
 }
 
 }  // namespace

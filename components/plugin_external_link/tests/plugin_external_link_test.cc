@@ -82,7 +82,7 @@ TEST(ExternalLink, DeepTreeDoesNotExhaustTheStack) {
   Node* root = b.root();
   Node* innermost = b.nest(root, "div", 100000);
   Node* link = b.el("a", {{"href", "https://example.com"}}, {});
-  innermost->children.push_back(arena, link);
+  innermost->mutable_children().push_back(arena, link);
   plugin_external_link(*root, arena);
   EXPECT_EQ(link->properties().size(), 3u);
 }

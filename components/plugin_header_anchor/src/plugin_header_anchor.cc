@@ -36,10 +36,10 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
                     const AnchorParts& parts) {
   text.clear();
   HeadingCustomId custom_id;
-  std::size_t expression_to_remove = heading.children.size();  // none
+  std::size_t expression_to_remove = heading.children().size();  // none
 
-  for (std::size_t i = 0; i < heading.children.size(); ++i) {
-    Node& child = *heading.children[i];
+  for (std::size_t i = 0; i < heading.children().size(); ++i) {
+    Node& child = *heading.children()[i];
     switch (child.kind) {
       case NodeKind::Text:
         child.set_value(custom_id.text(child.value()));
@@ -47,7 +47,7 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
         break;
       case NodeKind::Element:
         if (child.tag_name() == "a" || child.tag_name() == "code") {
-          for (const Node* grandchild : child.children) {
+          for (const Node* grandchild : child.children()) {
             if (grandchild->kind == NodeKind::Text) text.append(grandchild->value());
           }
         }
@@ -60,7 +60,7 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
         break;
     }
   }
-  if (expression_to_remove < heading.children.size()) heading.children.erase(expression_to_remove);
+  if (expression_to_remove < heading.children().size()) heading.mutable_children().erase(expression_to_remove);
 
   // One copy serves the link and, without its "#", the id.
   std::string_view id;
@@ -75,26 +75,26 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
   hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
 
   Node* anchor = hast::make_element(arena, "a");
-  anchor->properties().reserve(arena, 3);
+  anchor->mutable_properties().reserve(arena, 3);
   hast::append_property(arena, *anchor, "className", parts.class_name);
   hast::append_property(arena, *anchor, "aria-hidden", PropertyValue::of_string("true"));
   hast::append_property(arena, *anchor, "href", PropertyValue::of_string(href));
-  anchor->children.reserve(arena, 1);
-  anchor->children.push_back(arena, parts.hash);
-  heading.children.push_back(arena, anchor);
+  anchor->mutable_children().reserve(arena, 1);
+  anchor->mutable_children().push_back(arena, parts.hash);
+  heading.mutable_children().push_back(arena, anchor);
 }
 
 }  // namespace
 
 void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log) {
-  if (tree.kind != NodeKind::Root || tree.children.empty()) return;
+  if (tree.kind != NodeKind::Root || tree.children().empty()) return;
   std::size_t headings = 0;
-  for (const Node* child : tree.children) headings += is_heading(*child);
+  for (const Node* child : tree.children()) headings += is_heading(*child);
   if (headings == 0) return;
   FollowingSlugger slugger(log, headings);
   AnchorParts parts{hast::make_text(arena, "#"), PropertyValue::of_space_separated(arena, {"header-anchor"})};
   std::string text;
-  for (Node* child : tree.children) {
+  for (Node* child : tree.children()) {
     if (is_heading(*child)) anchor_heading(*child, slugger, arena, text, parts);
   }
 }

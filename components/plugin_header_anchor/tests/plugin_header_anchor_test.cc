@@ -26,10 +26,10 @@ TEST(HeaderAnchor, GivesTheHeadingAnIdAndATrailingSelfLink) {
   Node* root = b.root({h2});
   plugin_header_anchor(*root, arena);
   EXPECT_EQ(dump(*root), R"(root(h2{title="t" id="hello-world"}("Hello World", )" + anchor("hello-world") + "))");
-  ASSERT_EQ(h2->children.size(), 2u);
+  ASSERT_EQ(h2->children().size(), 2u);
   EXPECT_TRUE(h2->position().has_value());
-  EXPECT_FALSE(h2->children[1]->position().has_value());
-  EXPECT_FALSE(h2->children[1]->children[0]->position().has_value());
+  EXPECT_FALSE(h2->children()[1]->position().has_value());
+  EXPECT_FALSE(h2->children()[1]->children()[0]->position().has_value());
 }
 
 struct Case {
@@ -105,7 +105,7 @@ TEST(HeaderAnchor, EachRunHasItsOwnSlugger) {
   Node* second = b.root({b.el("h2", {b.text("Intro")})});
   plugin_header_anchor(*first, arena);
   plugin_header_anchor(*second, arena);
-  EXPECT_EQ(hast::find_property(*second->children[0], "id")->value.string(), "intro");
+  EXPECT_EQ(hast::find_property(*second->children()[0], "id")->value.string(), "intro");
 }
 
 TEST(HeaderAnchor, NonRootTopNodeIsLeftAlone) {

@@ -105,11 +105,11 @@ TEST(PluginHtml, OutputGrowsWhileEscaping) {
   Node* root = t.root({});
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
-    root->children.push_back(t.arena, t.text(i % 2 ? "&<&" : "long text with & and < and > in it"));
+    root->mutable_children().push_back(t.arena, t.text(i % 2 ? "&<&" : "long text with & and < and > in it"));
     expected += i % 2 ? "&amp;&lt;&amp;" : "long text with &amp; and &lt; and &gt; in it";
   }
   std::string many(40000, '&');
-  root->children.push_back(t.arena, t.text(many));
+  root->mutable_children().push_back(t.arena, t.text(many));
   for (int i = 0; i < 40000; ++i) expected += "&amp;";
   EXPECT_EQ(plugin_html(*root), expected);
 }
@@ -121,10 +121,10 @@ TEST(PluginHtml, DeepTreesDoNotExhaustTheStack) {
   Node* current = root;
   for (int i = 0; i < kDepth; ++i) {
     Node* child = t.el(i % 2 ? "b" : "i");
-    current->children.push_back(t.arena, child);
+    current->mutable_children().push_back(t.arena, child);
     current = child;
   }
-  current->children.push_back(t.arena, t.text("x"));
+  current->mutable_children().push_back(t.arena, t.text("x"));
   std::string html = plugin_html(*root);
   // "<i>" + "</i>" per level, plus the text.
   EXPECT_EQ(html.size(), static_cast<std::size_t>(kDepth) * 7 + 1);

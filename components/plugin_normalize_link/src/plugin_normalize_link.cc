@@ -56,8 +56,8 @@ class LinkWalk {
           if (enter(slot)) return true;
           // Where links are not normalized (JSX components, images that
           // stay), the other pass still sees them.
-          if (every_link_.visit != nullptr && !slot->children.empty()) {
-            for (Node* child : slot->children) visit_links(*child);
+          if (every_link_.visit != nullptr && !slot->children().empty()) {
+            for (Node* child : slot->children()) visit_links(*child);
           }
           return false;
         },
@@ -138,8 +138,7 @@ class LinkWalk {
     append_string_literal_body(statement, import_source);
     statement.append("\";");
 
-    Node* esm = arena_.make<Node>();
-    esm->kind = NodeKind::MdxjsEsm;
+    Node* esm = hast::make_node(arena_, NodeKind::MdxjsEsm);
     esm->set_value(arena_.copy(statement));
     imports_.push_back(esm);
     return arena_.copy(name);
@@ -153,12 +152,11 @@ class LinkWalk {
     if (!is_local_source(src->value.string())) return false;
     std::string_view name = add_import(src->value.string(), element);
 
-    Node* jsx = arena_.make<Node>();
-    jsx->kind = NodeKind::MdxJsxElement;
+    Node* jsx = hast::make_node(arena_, NodeKind::MdxJsxElement);
     hast::MdxParts& parts = hast::mdx_parts(arena_, *jsx);
     parts.name = std::string_view("img");
     // The element is dropped, so its children move over.
-    jsx->children = element.children;
+    jsx->mutable_children() = element.mutable_children();
 
     JsxAttribute* src_attribute = arena_.make<JsxAttribute>();
     src_attribute->name = "src";
@@ -218,17 +216,17 @@ std::vector<std::string> plugin_normalize_link(hast::Node& tree, std::string_vie
   LinkWalk walk(root, filepath, arena, findings, every_link);
   Node* top = &tree;
   walk.run(top);
-  if (top != &tree) tree = *top;  // the top node itself was an image
+  if (top != &tree) hast::replace_in_place(tree, *top);  // the top node itself was an image
 
   if (tree.kind == NodeKind::Root && !walk.imports().empty()) {
     // Each import goes in at index 0 in turn, so the last one comes first;
     // built in one pass rather than by repeated front insertion.
     const std::vector<Node*>& imports = walk.imports();
     ArenaVector<Node*> children;
-    children.reserve(arena, imports.size() + tree.children.size());
+    children.reserve(arena, imports.size() + tree.children().size());
     for (std::size_t i = imports.size(); i-- > 0;) children.push_back(arena, imports[i]);
-    for (Node* child : tree.children) children.push_back(arena, child);
-    tree.children = children;
+    for (Node* child : tree.children()) children.push_back(arena, child);
+    tree.mutable_children() = children;
   }
   return walk.take_links();
 }

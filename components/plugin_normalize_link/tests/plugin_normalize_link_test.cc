@@ -68,10 +68,10 @@ TEST(NormalizeLink, LocalImagesBecomeJsxImagesWithImportsAtTheFrontLastFirst) {
             R"(p(<img src={image_2} alt>, <img src={image_3} alt="">, <img src={image_4} alt>)))");
   // Made nodes have no position and no stops.
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_FALSE(root->children[i]->position().has_value());
-    EXPECT_TRUE(root->children[i]->mdx()->stops.empty());
+    EXPECT_FALSE(root->children()[i]->position().has_value());
+    EXPECT_TRUE(root->children()[i]->mdx()->stops.empty());
   }
-  Node* jsx = root->children[5]->children[0];
+  Node* jsx = root->children()[5]->children()[0];
   EXPECT_FALSE(jsx->position().has_value());
   EXPECT_TRUE(jsx->mdx()->attributes[0]->stops.empty());
 }
@@ -179,8 +179,8 @@ TEST(NormalizeLink, ImportSourcesAreWrittenAsEcmaScriptStringLiterals) {
     Arena& arena = b.arena;
     Node* root = b.root({b.jsx("img", {b.literal("src", c.src)})});
     (void)plugin_normalize_link(*root, kRoot, kFile, arena);
-    ASSERT_EQ(root->children.size(), 2u);
-    EXPECT_EQ(root->children[0]->value(), c.statement);
+    ASSERT_EQ(root->children().size(), 2u);
+    EXPECT_EQ(root->children()[0]->value(), c.statement);
   }
 }
 
@@ -237,13 +237,13 @@ TEST(NormalizeLink, DeepTreeDoesNotExhaustTheStack) {
   Arena& arena = b.arena;
   Node* root = b.root();
   Node* innermost = b.nest(root, "div", 100000);
-  innermost->children.push_back(arena, b.el("a", {{"href", "./x.md"}}, {}));
-  innermost->children.push_back(arena, b.el("img", {{"src", "./i.png"}}, {}));
+  innermost->mutable_children().push_back(arena, b.el("a", {{"href", "./x.md"}}, {}));
+  innermost->mutable_children().push_back(arena, b.el("img", {{"src", "./i.png"}}, {}));
   Links links = plugin_normalize_link(*root, kRoot, kFile, arena);
   EXPECT_EQ(links, Links{"/guide/x"});
-  ASSERT_EQ(root->children.size(), 2u);
-  EXPECT_EQ(root->children[0]->value(), "import image_0 from \"./i.png\";");
-  EXPECT_EQ(innermost->children[1]->kind, hast::NodeKind::MdxJsxElement);
+  ASSERT_EQ(root->children().size(), 2u);
+  EXPECT_EQ(root->children()[0]->value(), "import image_0 from \"./i.png\";");
+  EXPECT_EQ(innermost->children()[1]->kind, hast::NodeKind::MdxJsxElement);
 }
 
 }  // namespace

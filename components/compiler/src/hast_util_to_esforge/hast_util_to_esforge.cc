@@ -156,10 +156,10 @@ class Converter {
 
   Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
     es::NodeList children;
-    children.reserve(arena_, node.children.size());
+    children.reserve(arena_, node.children().size());
     // Texts, most of the children, cannot fail below the limits convert() checks.
     const bool texts_directly = depth + 1 <= kMaxDepth && stack_.has_room();
-    for (const hast::Node* child : node.children) {
+    for (const hast::Node* child : node.children()) {
       if (texts_directly && child->kind == hast::NodeKind::Text) {
         if (es::Node* converted = text(*child)) children.push_back(arena_, converted);
         continue;

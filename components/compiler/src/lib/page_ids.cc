@@ -31,7 +31,7 @@ void collect_page_ids(const hast::Node& tree, std::vector<std::string>& headings
       }
     }
     if (!hast::has_children(node.kind)) continue;
-    for (std::size_t i = node.children.size(); i-- > 0;) stack.push_back(node.children[i]);
+    for (std::size_t i = node.children().size(); i-- > 0;) stack.push_back(node.children()[i]);
   }
 }
 

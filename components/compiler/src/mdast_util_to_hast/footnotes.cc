@@ -27,11 +27,11 @@ hast::Node* make_back_reference(Arena& arena, std::string_view id, std::uint32_t
   hast::append_property(arena, *a, "ariaLabel", hast::PropertyValue::of_string("Back to content"));
   hast::append_property(arena, *a, "className",
                         hast::PropertyValue::of_space_separated(arena, {"data-footnote-backref"}));
-  a->children.push_back(arena, hast::make_text(arena, "\xE2\x86\xA9"));  // U+21A9
+  a->mutable_children().push_back(arena, hast::make_text(arena, "\xE2\x86\xA9"));  // U+21A9
   if (r > 1) {
     hast::Node* sup = hast::make_element(arena, "sup");
-    sup->children.push_back(arena, hast::make_text(arena, decimal(arena, r)));
-    a->children.push_back(arena, sup);
+    sup->mutable_children().push_back(arena, hast::make_text(arena, decimal(arena, r)));
+    a->mutable_children().push_back(arena, sup);
   }
   return a;
 }
@@ -51,19 +51,19 @@ hast::Node* make_footnote_item(ConversionState& state, const FootnoteCall& call,
   HastList* target = &content;
   if (!content.empty() && is_element(content.back(), "p")) {
     hast::Node* p = content.back();
-    if (!p->children.empty() && p->children.back()->kind == hast::NodeKind::Text) {
-      hast::Node* last = p->children.back();
+    if (!p->children().empty() && p->children().back()->kind == hast::NodeKind::Text) {
+      hast::Node* last = p->children().back();
       last->set_value(arena.concat(last->value(), " "));
     } else {
-      p->children.push_back(arena, hast::make_text(arena, " "));
+      p->mutable_children().push_back(arena, hast::make_text(arena, " "));
     }
-    target = &p->children;
+    target = &p->mutable_children();
   }
   for (hast::Node* n : back_references) target->push_back(arena, n);
 
   hast::Node* li = hast::make_element(arena, "li");
   hast::append_property(arena, *li, "id", hast::PropertyValue::of_string(arena.concat("fn-", id)));
-  li->children = wrap_lines(state, content, true);
+  li->mutable_children() = wrap_lines(state, content, true);
   return li;
 }
 
@@ -91,10 +91,10 @@ ConversionResult convert_footnote_reference(ConversionState& state, const markdo
   hast::append_property(arena, *a, "id", hast::PropertyValue::of_string(numbered(arena, "fnref-", id, n)));
   hast::append_property(arena, *a, "dataFootnoteRef", hast::PropertyValue::of_boolean(true));
   hast::append_property(arena, *a, "ariaDescribedBy", hast::PropertyValue::of_string("footnote-label"));
-  a->children.push_back(arena, hast::make_text(arena, decimal(arena, k + 1)));
+  a->mutable_children().push_back(arena, hast::make_text(arena, decimal(arena, k + 1)));
 
   hast::Node* sup = hast::make_element(arena, "sup", node.position);
-  sup->children.push_back(arena, a);
+  sup->mutable_children().push_back(arena, a);
   return ConversionResult::of(sup);
 }
 
@@ -114,18 +114,18 @@ hast::Node* build_footnote_section(ConversionState& state) {
   hast::Node* heading = hast::make_element(arena, "h2");
   hast::append_property(arena, *heading, "id", hast::PropertyValue::of_string("footnote-label"));
   hast::append_property(arena, *heading, "className", hast::PropertyValue::of_space_separated(arena, {"sr-only"}));
-  heading->children.push_back(arena, hast::make_text(arena, "Footnotes"));
+  heading->mutable_children().push_back(arena, hast::make_text(arena, "Footnotes"));
 
   hast::Node* list = hast::make_element(arena, "ol");
-  list->children = wrap_lines(state, items, true);
+  list->mutable_children() = wrap_lines(state, items, true);
 
   hast::Node* section = hast::make_element(arena, "section");
   hast::append_property(arena, *section, "dataFootnotes", hast::PropertyValue::of_boolean(true));
   hast::append_property(arena, *section, "className", hast::PropertyValue::of_space_separated(arena, {"footnotes"}));
-  section->children.push_back(arena, heading);
-  section->children.push_back(arena, make_line_feed(state));
-  section->children.push_back(arena, list);
-  section->children.push_back(arena, make_line_feed(state));
+  section->mutable_children().push_back(arena, heading);
+  section->mutable_children().push_back(arena, make_line_feed(state));
+  section->mutable_children().push_back(arena, list);
+  section->mutable_children().push_back(arena, make_line_feed(state));
   return section;
 }
 

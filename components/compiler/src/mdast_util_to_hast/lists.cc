@@ -70,7 +70,7 @@ ConversionResult convert_tight_item(ConversionState& state, const markdown::Node
   if (state.failed()) return ConversionResult::nothing();
   if (first && input != nullptr) children.push_back(arena, input);  // the checkbox alone
   if (!first && !last_paragraph) children.push_back(arena, make_line_feed(state));
-  li->children = children;
+  li->mutable_children() = children;
   return ConversionResult::of(li);
 }
 
@@ -93,11 +93,11 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
     hast::Node* input = make_checkbox(arena, *node.checked);
     if (!converted.empty() && is_element(converted[0], "p")) {
       hast::Node* p = converted[0];
-      if (!p->children.empty()) p->children.insert(arena, 0, hast::make_text(arena, " "));
-      p->children.insert(arena, 0, input);
+      if (!p->children().empty()) p->mutable_children().insert(arena, 0, hast::make_text(arena, " "));
+      p->mutable_children().insert(arena, 0, input);
     } else {
       hast::Node* p = hast::make_element(arena, "p");
-      p->children.push_back(arena, input);
+      p->mutable_children().push_back(arena, input);
       converted.insert(arena, 0, p);
     }
   }
@@ -112,7 +112,7 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
   if (!converted.empty()) children.push_back(arena, make_line_feed(state));
 
   hast::Node* li = make_item(state, node);
-  li->children = children;
+  li->mutable_children() = children;
   return ConversionResult::of(li);
 }
 
@@ -146,7 +146,7 @@ ConversionResult convert_list(ConversionState& state, const markdown::Node& node
     }
     if (state.failed()) return ConversionResult::nothing();
   }
-  list->children = wrap_lines(state, converted, true);
+  list->mutable_children() = wrap_lines(state, converted, true);
   return ConversionResult::of(list);
 }
 

@@ -25,7 +25,7 @@ hast::Node* element(ConversionState& state, std::string_view tag_name, const mar
 
 hast::Node* element_with_children(ConversionState& state, std::string_view tag_name, const markdown::Node& node) {
   hast::Node* e = element(state, tag_name, node);
-  e->children = convert_children(state, node);
+  e->mutable_children() = convert_children(state, node);
   return e;
 }
 
@@ -43,7 +43,7 @@ hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::s
   hast::append_property(state.arena, *a, "href",
                         hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, state.keep(url))));
   if (title) hast::append_property(state.arena, *a, "title", hast::PropertyValue::of_string(state.keep(*title)));
-  a->children = convert_children(state, node);
+  a->mutable_children() = convert_children(state, node);
   return a;
 }
 
@@ -75,8 +75,8 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
     hast::append_property(state.arena, *code, "meta",
                           hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.data->meta)}));
   }
-  code->children.push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
-  pre->children.push_back(state.arena, code);
+  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
+  pre->mutable_children().push_back(state.arena, code);
   return pre;
 }
 
@@ -119,7 +119,7 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
     hast::append_property(state.arena, *code, "className",
                           hast::PropertyValue::of_space_separated(state.arena, {"language-math", "math-inline"}));
   }
-  code->children.push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value))));
+  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value))));
   return code;
 }
 
@@ -147,13 +147,12 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
   if (has_mdx && only_mdx_and_whitespace) return ConversionResult::of_fragment(children);
   if (parent != nullptr && parent == state.tight_item) return ConversionResult::of_paragraph(children);
   hast::Node* p = element(state, "p", node);
-  p->children = children;
+  p->mutable_children() = children;
   return ConversionResult::of(p);
 }
 
 [[gnu::noinline]] hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
-  hast::Node* n = state.arena.make<hast::Node>();
-  n->kind = kind;
+  hast::Node* n = hast::make_node(state.arena, kind);
   n->set_position(position_of(node));
   n->set_value(state.keep(node.value));
   if (!node.data->stops.empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.data->stops);
@@ -161,8 +160,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
 }
 
 hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node) {
-  hast::Node* n = state.arena.make<hast::Node>();
-  n->kind = hast::NodeKind::MdxJsxElement;
+  hast::Node* n = hast::make_node(state.arena, hast::NodeKind::MdxJsxElement);
   n->set_position(position_of(node));
   hast::MdxParts& parts = hast::mdx_parts(state.arena, *n);
   parts.name = state.keep(node.data->name);
@@ -175,7 +173,7 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
     copy->stops = copy_stops(state.arena, attribute->stops);
     parts.attributes.push_back(state.arena, copy);
   }
-  n->children = convert_children(state, node);
+  n->mutable_children() = convert_children(state, node);
   return n;
 }
 
@@ -198,7 +196,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
   switch (node.type) {
     case NodeType::Root: {
       hast::Node* root = hast::make_root(arena, position_of(node));
-      root->children = wrap_lines(state, convert_children(state, node), false);
+      root->mutable_children() = wrap_lines(state, convert_children(state, node), false);
       return ConversionResult::of(root);
     }
     case NodeType::Paragraph: return convert_paragraph(state, node, parent);
@@ -206,7 +204,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::ThematicBreak: return ConversionResult::of(element(state, "hr", node));
     case NodeType::Blockquote: {
       hast::Node* quote = element(state, "blockquote", node);
-      quote->children = wrap_lines(state, convert_children(state, node), true);
+      quote->mutable_children() = wrap_lines(state, convert_children(state, node), true);
       return ConversionResult::of(quote);
     }
     case NodeType::List: return convert_list(state, node);
@@ -297,15 +295,15 @@ Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena,
     return converted.node;
   } else {
     tree = hast::make_root(arena);
-    mdast_util_to_hast_detail::append_result(arena, tree->children, converted);
+    mdast_util_to_hast_detail::append_result(arena, tree->mutable_children(), converted);
   }
 
   if (!state.footnote_calls.empty()) {
     hast::Node* section = mdast_util_to_hast_detail::build_footnote_section(state);
     if (state.failed()) return *state.error;
-    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(state));
-    tree->children.push_back(arena, section);
-    tree->children.push_back(arena, mdast_util_to_hast_detail::make_line_feed(state));
+    tree->mutable_children().push_back(arena, mdast_util_to_hast_detail::make_line_feed(state));
+    tree->mutable_children().push_back(arena, section);
+    tree->mutable_children().push_back(arena, mdast_util_to_hast_detail::make_line_feed(state));
   }
   return tree;
 }

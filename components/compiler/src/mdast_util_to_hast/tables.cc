@@ -51,14 +51,14 @@ hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool 
     }
     if (cell) {
       ++state.depth;
-      e->children = convert_children(state, *cell);
+      e->mutable_children() = convert_children(state, *cell);
       --state.depth;
       if (state.failed()) return nullptr;
     }
     cells.push_back(arena, e);
   }
   hast::Node* tr = hast::make_element(arena, "tr", row.position);
-  tr->children = wrap_lines(state, cells, true);
+  tr->mutable_children() = wrap_lines(state, cells, true);
   return tr;
 }
 
@@ -92,7 +92,7 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
   hast::Node* thead = hast::make_element(arena, "thead", rows[0]->position());
   HastList head_rows;
   head_rows.push_back(arena, rows[0]);
-  thead->children = wrap_lines(state, head_rows, true);
+  thead->mutable_children() = wrap_lines(state, head_rows, true);
   sections.push_back(arena, thead);
 
   if (rows.size() > 1) {
@@ -104,12 +104,12 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
     HastList body_rows;
     body_rows.reserve(arena, rows.size() - 1);
     for (std::size_t i = 1; i < rows.size(); ++i) body_rows.push_back(arena, rows[i]);
-    tbody->children = wrap_lines(state, body_rows, true);
+    tbody->mutable_children() = wrap_lines(state, body_rows, true);
     sections.push_back(arena, tbody);
   }
 
   hast::Node* table = hast::make_element(arena, "table", node.position);
-  table->children = wrap_lines(state, sections, true);
+  table->mutable_children() = wrap_lines(state, sections, true);
   return ConversionResult::of(table);
 }
 
@@ -120,7 +120,7 @@ ConversionResult convert_table_row(ConversionState& state, const markdown::Node&
 
 ConversionResult convert_table_cell(ConversionState& state, const markdown::Node& node) {
   hast::Node* td = hast::make_element(state.arena, "td", node.position);
-  td->children = convert_children(state, node);
+  td->mutable_children() = convert_children(state, node);
   return ConversionResult::of(td);
 }
 

@@ -85,6 +85,8 @@ struct Property {
 // The block is in the arena; growing leaves the old one there.
 class PropertyList {
  public:
+  constexpr PropertyList() = default;
+
   std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
   bool empty() const { return size() == 0; }
   Property* begin() { return items(); }
@@ -123,12 +125,28 @@ constexpr bool is_mdx_kind(NodeKind kind) {
   return kind == NodeKind::MdxJsxElement || kind == NodeKind::MdxjsEsm || kind == NodeKind::MdxExpression;
 }
 
+constexpr bool has_children(NodeKind kind) {
+  return kind == NodeKind::Root || kind == NodeKind::Element || kind == NodeKind::MdxJsxElement;
+}
+
+// Whether a node of the kind holds more than a kind, a position and a text:
+// children, properties or MDX parts. Texts, comments and doctypes do not, and
+// their records end there; texts are most of a page's nodes.
+constexpr bool has_parts(NodeKind kind) {
+  return kind != NodeKind::Text && kind != NodeKind::Comment && kind != NodeKind::Doctype;
+}
+
+struct NodeWithParts;
+
 // A node holds the fields of its kind. Fields no kind holds together share
 // storage: an element's tag name and the other kinds' value are one text, an
 // element's properties and the MDX kinds' parts one pointer. The position and
-// the text's length fill the bytes the kind leaves.
+// the text's length fill the bytes the kind leaves. Nodes are made by
+// make_node() (or the make_ functions below), which gives each kind its
+// record, and are never copied whole: clone() copies a subtree.
 struct Node {
-  Node() : properties_() {}
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
 
   // Present or absent; nodes made for no Markdown node have none.
   std::optional<Position> position() const {
@@ -146,22 +164,26 @@ struct Node {
   std::string_view value() const { return {text_data_, text_size_}; }
   void set_value(std::string_view value) { set_text(value); }
 
-  // element, in insertion order; the other kinds have none (and an MDX kind
-  // cannot be given any).
-  PropertyList& properties() {
-    assert(!is_mdx_kind(kind));
-    return properties_;
-  }
-  const PropertyList& properties() const { return is_mdx_kind(kind) ? kNoProperties : properties_; }
+  // root, element and mdxJsxElement; the other kinds have none.
+  const ArenaVector<Node*>& children() const;
+  // The children to change, of a node of a kind that has them.
+  ArenaVector<Node*>& mutable_children();
+
+  // element, in insertion order; the other kinds have none.
+  const PropertyList& properties() const;
+  // The properties to change, of an element.
+  PropertyList& mutable_properties();
 
   // mdxjsEsm, mdxExpression and mdxJsxElement: read through this, changed
   // through mdx_parts(); the other kinds, and MDX nodes not given any, share
   // one empty set.
-  const MdxParts* mdx() const { return is_mdx_kind(kind) && mdx_ != nullptr ? mdx_ : &kNoMdxParts; }
+  const MdxParts* mdx() const;
+
+ protected:
+  explicit Node(NodeKind kind) : kind(kind) {}
 
  private:
-  friend MdxParts& mdx_parts(Arena& arena, Node& node);
-  static const PropertyList kNoProperties;
+  friend Node* make_node(Arena& arena, NodeKind kind);
 
   // A text past 4 GiB cannot be held; no compilation has that much memory.
   void set_text(std::string_view text) {
@@ -170,25 +192,60 @@ struct Node {
     text_size_ = static_cast<std::uint32_t>(text.size());
   }
 
-  Position position_;
+  Position position_{};
 
  public:
-  NodeKind kind = NodeKind::Root;
+  // Fixed when the node is made; a pass that wants another kind replaces the node.
+  const NodeKind kind;
 
  private:
   bool has_position_ = false;
   std::uint32_t text_size_ = 0;
   const char* text_data_ = nullptr;
+};
 
- public:
+// The record of the kinds with parts (has_parts): the node, then its
+// children and its properties or MDX parts.
+struct NodeWithParts final : Node {
+  explicit NodeWithParts(NodeKind kind) : Node(kind), properties() {}
+
   ArenaVector<Node*> children;  // root, element, mdxJsxElement
-
- private:
   union {
-    PropertyList properties_;  // element
-    MdxParts* mdx_;                     // MDX kinds: null until made
+    PropertyList properties;  // element
+    MdxParts* mdx;            // MDX kinds: null until made
   };
 };
+
+inline constexpr ArenaVector<Node*> kNoChildren{};
+inline constexpr PropertyList kNoProperties{};
+
+inline const ArenaVector<Node*>& Node::children() const {
+  return has_children(kind) ? static_cast<const NodeWithParts*>(this)->children : kNoChildren;
+}
+inline ArenaVector<Node*>& Node::mutable_children() {
+  assert(has_children(kind));
+  return static_cast<NodeWithParts*>(this)->children;
+}
+inline const PropertyList& Node::properties() const {
+  return kind == NodeKind::Element ? static_cast<const NodeWithParts*>(this)->properties : kNoProperties;
+}
+inline PropertyList& Node::mutable_properties() {
+  assert(kind == NodeKind::Element);
+  return static_cast<NodeWithParts*>(this)->properties;
+}
+inline const MdxParts* Node::mdx() const {
+  if (!is_mdx_kind(kind)) return &kNoMdxParts;
+  const MdxParts* parts = static_cast<const NodeWithParts*>(this)->mdx;
+  return parts != nullptr ? parts : &kNoMdxParts;
+}
+
+// A node of the kind with empty fields, in the arena.
+Node* make_node(Arena& arena, NodeKind kind);
+
+// Gives `node` the kind and fields of `with`, for a pass that replaces a node
+// no parent holds (the top of the tree it was given). Both are of kinds with
+// parts; `with` is left as it was, sharing its lists with `node`.
+void replace_in_place(Node& node, const Node& with);
 
 // The node's MDX parts to change: its own, made the first time.
 MdxParts& mdx_parts(Arena& arena, Node& node);
@@ -197,12 +254,10 @@ MdxParts& mdx_parts(Arena& arena, Node& node);
 #if UINTPTR_MAX == UINT64_MAX
 static_assert(sizeof(PropertyValue) == 24);
 static_assert(sizeof(Property) == 40);
-static_assert(sizeof(Node) == 64);
+static_assert(sizeof(Node) == 40);
+static_assert(sizeof(NodeWithParts) == 64);
 #endif
 
-constexpr bool has_children(NodeKind kind) {
-  return kind == NodeKind::Root || kind == NodeKind::Element || kind == NodeKind::MdxJsxElement;
-}
 
 // Construction.
 Node* make_root(Arena& arena, std::optional<Position> position = std::nullopt);

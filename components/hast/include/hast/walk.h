@@ -28,12 +28,12 @@ void run(NodePtr& top, Enter& enter, Leave& leave) {
   visit(top);
   while (!stack.empty()) {
     Frame& frame = stack.back();
-    if (frame.next < frame.node->children.size()) {
+    if (frame.next < frame.node->children().size()) {
       if constexpr (std::is_const_v<std::remove_pointer_t<NodePtr>>) {
-        NodePtr child = frame.node->children[frame.next++];
+        NodePtr child = frame.node->children()[frame.next++];
         visit(child);  // may grow the stack: frame is not used after this
       } else {
-        visit(frame.node->children[frame.next++]);
+        visit(frame.node->mutable_children()[frame.next++]);
       }
       continue;
     }

@@ -82,7 +82,7 @@ class TreeBuilder {
     Node* current = parent;
     for (std::size_t i = 0; i < depth; ++i) {
       Node* child = make_element(arena, tag);
-      current->children.push_back(arena, child);
+      current->mutable_children().push_back(arena, child);
       current = child;
     }
     return current;
@@ -90,13 +90,12 @@ class TreeBuilder {
 
  private:
   Node* of_kind(NodeKind kind, std::string_view value) {
-    Node* node = arena.make<Node>();
-    node->kind = kind;
+    Node* node = make_node(arena, kind);
     node->set_value(arena.copy(value));
     return node;
   }
   Node* with_children(Node* node, std::initializer_list<Node*> children) {
-    for (Node* child : children) node->children.push_back(arena, child);
+    for (Node* child : children) node->mutable_children().push_back(arena, child);
     return node;
   }
   PropertyValue copied(PropertyValue value) {
@@ -128,18 +127,18 @@ inline void append_quoted(std::string& out, std::string_view value) {
 inline std::string dump(const Node& node) {
   std::string out;
   auto children = [&] {
-    if (node.children.empty()) return;
+    if (node.children().empty()) return;
     out.push_back('(');
-    for (std::size_t i = 0; i < node.children.size(); ++i) {
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
       if (i) out.append(", ");
-      out.append(dump(*node.children[i]));
+      out.append(dump(*node.children()[i]));
     }
     out.push_back(')');
   };
   switch (node.kind) {
     case NodeKind::Root:
       out.append("root");
-      if (node.children.empty()) out.append("()");
+      if (node.children().empty()) out.append("()");
       children();
       break;
     case NodeKind::Element:
