@@ -150,7 +150,7 @@ class Converter {
     std::uintptr_t hash = address_hash(kept.data()) ^ kept.size();
     if (es::Node* known = unplaced_texts_.find(key, hash)) return known;
     es::Node* made = container(string_literal(arena_, kept), es::Span{});
-    if (!arena_.contains(kept.data())) unplaced_texts_.put(key, hash, made);
+    if (kept.data() == value.data()) unplaced_texts_.put(key, hash, made);
     return made;
   }
 
@@ -244,9 +244,15 @@ class Converter {
     return name;
   }
 
-  // A list property's value as one text; one item is its own text.
-  std::string_view list_text(const hast::PropertyValue& value) {
-    if (value.list().size() == 1) return keep(value.list()[0]);
+  // A list property's value as one text; one item is its own text. `copied`
+  // tells whether the text is a copy made for this program.
+  std::string_view list_text(const hast::PropertyValue& value, bool& copied) {
+    if (value.list().size() == 1) {
+      std::string_view kept = keep(value.list()[0]);
+      copied = kept.data() != value.list()[0].data();
+      return kept;
+    }
+    copied = true;
     return arena_.copy(value.text());
   }
 
@@ -272,17 +278,21 @@ class Converter {
     attributes.reserve(arena_, node.properties().size());
     for (const hast::Property& property : node.properties()) {
       es::OptionalText value;  // none: a boolean attribute
+      bool copied = false;     // the value is a copy made for this program
       switch (property.value.kind) {
         case hast::PropertyValue::Kind::Boolean:
           if (!property.value.boolean) continue;
           break;
-        case hast::PropertyValue::Kind::String: value = keep(property.value.string()); break;
+        case hast::PropertyValue::Kind::String:
+          value = keep(property.value.string());
+          copied = value->data() != property.value.string().data();
+          break;
         case hast::PropertyValue::Kind::CommaSeparated:
-        case hast::PropertyValue::Kind::SpaceSeparated: value = list_text(property.value); break;
+        case hast::PropertyValue::Kind::SpaceSeparated: value = list_text(property.value, copied); break;
       }
       Result<es::Node*> name = property_attribute_name(property.name);
       if (!name.ok()) return name.take_error();
-      attributes.push_back(arena_, property_attribute(name.value(), value));
+      attributes.push_back(arena_, property_attribute(name.value(), value, copied));
     }
     return attributes;
   }
@@ -293,12 +303,13 @@ class Converter {
   // node and a value text kept by its address is used again: no pass changes
   // an attribute in place. Texts copied for this program are never met again
   // and are not kept.
-  es::Node* property_attribute(es::Node* name, es::OptionalText value) {
+  es::Node* property_attribute(es::Node* name, es::OptionalText value, bool copied) {
+    if (copied) return attribute(name, string_literal(arena_, *value));
     AttributeKey key{name, value ? TextKey{value->data(), value->size()} : TextKey{}};
     std::uintptr_t hash = address_hash(name) ^ (address_hash(key.text.data) >> 1) ^ key.text.size;
     if (es::Node* known = attributes_.find(key, hash)) return known;
     es::Node* made = attribute(name, value ? string_literal(arena_, *value) : nullptr);
-    if (key.text.data == nullptr || !arena_.contains(key.text.data)) attributes_.put(key, hash, made);
+    attributes_.put(key, hash, made);
     return made;
   }
 
