@@ -48,12 +48,12 @@ std::optional<std::string> markdown_input(std::string_view input) {
     if (p.end.offset > document.size()) return describe(node, "ends past the document");
     if (!same_place(p.start, lines.point(p.start.offset))) return describe(node, "start line or column is wrong");
     if (!same_place(p.end, lines.point(p.end.offset))) return describe(node, "end line or column is wrong");
-    for (std::size_t i = 0; i < node.data->stops.size(); ++i) {
-      const markdown::Stop& stop = node.data->stops[i];
+    for (std::size_t i = 0; i < node.stops().size(); ++i) {
+      const markdown::Stop& stop = node.stops()[i];
       if (stop.document_offset > document.size()) return describe(node, "has a stop past the document");
       if (stop.value_offset > node.value.size()) return describe(node, "has a stop past its value");
-      if (i > 0 && (stop.value_offset < node.data->stops[i - 1].value_offset ||
-                    stop.document_offset < node.data->stops[i - 1].document_offset)) {
+      if (i > 0 && (stop.value_offset < node.stops()[i - 1].value_offset ||
+                    stop.document_offset < node.stops()[i - 1].document_offset)) {
         return describe(node, "has stops out of order");
       }
     }

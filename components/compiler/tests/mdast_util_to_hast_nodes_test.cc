@@ -94,7 +94,7 @@ TEST(MdastUtilToHast, ReferenceWithoutDefinitionIsAnError) {
     SCOPED_TRACE(markdown::node_type_name(type));
     Md m;
     MdNode* reference = m.node(type);
-    markdown::node_data(m.arena, *reference).identifier = "nope";
+    markdown::set_identifier(m.arena, *reference, "nope");
     reference->position = {{3, 5, 40}, {3, 10, 45}};
     MdNode* tree = m.root({m.definition("other", "/o"), m.p({reference})});
     Result<hast::Node*> result = mdast_util_to_hast(*tree, m.arena);
@@ -136,14 +136,14 @@ TEST(MdastUtilToHast, ParagraphsHoldingOnlyJsxOrExpressionsAreDropped) {
 TEST(MdastUtilToHast, MdxNodesAreCopied) {
   Md m;
   MdNode* esm = m.valued(NodeType::MdxjsEsm, "import A from 'a'");
-  markdown::node_data(m.arena, *esm).stops.push_back(m.arena, {0, 10});
-  markdown::node_data(m.arena, *esm).stops.push_back(m.arena, {7, 30});
+  markdown::mutable_stops(m.arena, *esm).push_back(m.arena, {0, 10});
+  markdown::mutable_stops(m.arena, *esm).push_back(m.arena, {7, 30});
   MdNode* flow = m.valued(NodeType::MdxFlowExpression, " x ");
-  markdown::node_data(m.arena, *flow).stops.push_back(m.arena, {0, 50});
+  markdown::mutable_stops(m.arena, *flow).push_back(m.arena, {0, 50});
   MdNode* element = m.jsx("Card", {m.p({m.text("in")}), m.p({m.text("side")})});
   JsxAttribute* attribute = m.attribute("title", JsxAttribute::ValueKind::Expression, "t");
   attribute->stops.push_back(m.arena, {0, 70});
-  markdown::node_data(m.arena, *element).attributes.push_back(m.arena, attribute);
+  markdown::mutable_attributes(m.arena, *element).push_back(m.arena, attribute);
   MdNode* fragment = m.jsx(std::nullopt);
   MdNode* tree = m.root({esm, flow, element, fragment});
 
@@ -156,7 +156,7 @@ TEST(MdastUtilToHast, MdxNodesAreCopied) {
   ASSERT_EQ(esm_out.mdx()->stops.size(), 2u);
   EXPECT_EQ(esm_out.mdx()->stops[1].value_offset, 7u);
   EXPECT_EQ(esm_out.mdx()->stops[1].document_offset, 30u);
-  EXPECT_NE(esm_out.mdx()->stops.data(), esm->data->stops.data());
+  EXPECT_NE(esm_out.mdx()->stops.data(), esm->stops().data());
   EXPECT_TRUE(same_position(esm_out.position(), esm));
   EXPECT_EQ(root->children()[2]->mdx()->stops[0].document_offset, 50u);
 

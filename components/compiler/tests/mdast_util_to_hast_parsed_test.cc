@@ -95,11 +95,11 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   const hast::Node& expression_out = *quote_out.children()[1];
   ASSERT_EQ(expression_out.kind, hast::NodeKind::MdxExpression);
   EXPECT_EQ(expression_out.value(), expression.value);
-  ASSERT_EQ(expression_out.mdx()->stops.size(), expression.data->stops.size());
-  ASSERT_GT(expression.data->stops.size(), 1u);  // the text spans lines with "> " removed
-  for (std::size_t i = 0; i < expression.data->stops.size(); ++i) {
-    EXPECT_EQ(expression_out.mdx()->stops[i].value_offset, expression.data->stops[i].value_offset);
-    EXPECT_EQ(expression_out.mdx()->stops[i].document_offset, expression.data->stops[i].document_offset);
+  ASSERT_EQ(expression_out.mdx()->stops.size(), expression.stops().size());
+  ASSERT_GT(expression.stops().size(), 1u);  // the text spans lines with "> " removed
+  for (std::size_t i = 0; i < expression.stops().size(); ++i) {
+    EXPECT_EQ(expression_out.mdx()->stops[i].value_offset, expression.stops()[i].value_offset);
+    EXPECT_EQ(expression_out.mdx()->stops[i].document_offset, expression.stops()[i].document_offset);
   }
   EXPECT_TRUE(same_position(expression_out.position(), &expression));
 
@@ -109,7 +109,7 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   ASSERT_EQ(element_out.mdx()->attributes.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const markdown::JsxAttribute& a = *element.data->attributes[i];
+    const markdown::JsxAttribute& a = *element.attributes()[i];
     const markdown::JsxAttribute& b = *element_out.mdx()->attributes[i];
     EXPECT_EQ(b.kind, a.kind);
     EXPECT_EQ(b.value_kind, a.value_kind);

@@ -102,7 +102,7 @@ TEST(MdastUtilToHastTables, PaddingIsBoundedPerDocument) {
   const std::size_t columns = 10000;
   const std::size_t rows = 10000;
   MdNode* table = m.table({}, {});
-  for (std::size_t i = 0; i < columns; ++i) markdown::node_data(m.arena, *table).align.push_back(m.arena, Align::None);
+  for (std::size_t i = 0; i < columns; ++i) markdown::mutable_align(m.arena, *table).push_back(m.arena, Align::None);
   MdNode* head = m.row({});
   for (std::size_t i = 0; i < columns; ++i) head->children.push_back(m.arena, m.cell({}));
   table->children.push_back(m.arena, head);

@@ -505,9 +505,9 @@ bool BlockParser::try_fence() {
   if (!info.empty()) {
     std::size_t split = 0;
     while (split < info.size() && !is_space_or_tab(info[split])) ++split;
-    node_data(arena_, *node).lang = unescape(arena_, info.substr(0, split));
+    set_lang(arena_, *node, unescape(arena_, info.substr(0, split)));
     while (split < info.size() && is_space_or_tab(info[split])) ++split;
-    if (split < info.size()) node_data(arena_, *node).meta = unescape(arena_, info.substr(split));
+    if (split < info.size()) set_meta(arena_, *node, unescape(arena_, info.substr(split)));
   }
   std::size_t index = open_block(BlockKind::CodeFenced, node);
   OpenBlock& block = open_[index];
@@ -543,7 +543,7 @@ bool BlockParser::try_table() {
   }
   matched_ = open_.size();
   Node* node = make_node(NodeType::Table, content_point(header, header.start));
-  for (Align a : align_scratch_) node_data(arena_, *node).align.push_back(arena_, a);
+  for (Align a : align_scratch_) mutable_align(arena_, *node).push_back(arena_, a);
   std::size_t index = open_block(BlockKind::Table, node);
   add_table_row(node, header.start, header.end, &header, static_cast<std::uint32_t>(index + 1));
   open_[index].end = point(first_nonspace_ + static_cast<std::uint32_t>(row.size()));
@@ -556,7 +556,7 @@ void BlockParser::add_table_row(Node* table, std::uint32_t begin, std::uint32_t 
   if (from_line == nullptr) table::split_row(document_, begin, end, cells_scratch_);
   Node* row = make_node(NodeType::TableRow, at(begin));
   row->position.end = at(end);
-  std::size_t columns = table->data->align.size();
+  std::size_t columns = table->align().size();
   std::size_t count = cells_scratch_.size() < columns ? cells_scratch_.size() : columns;
   row->children.reserve(arena_, count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -574,11 +574,11 @@ bool BlockParser::try_footnote_definition() {
   std::size_t n = block_scan::footnote_definition_start(rest_from(first_nonspace_), &label);
   if (n == 0) return false;
   Node* node = make_node(NodeType::FootnoteDefinition, point(first_nonspace_));
-  node_data(arena_, *node).label = label;
-  node_data(arena_, *node).identifier = normalize_label(arena_, label);
+  set_label(arena_, *node, label);
+  set_identifier(arena_, *node, normalize_label(arena_, label));
   std::uint32_t after = first_nonspace_ + static_cast<std::uint32_t>(n);
   node->position.end = point(after);
-  context_.footnote_definitions.emplace(node->data->identifier, node);
+  context_.footnote_definitions.emplace(node->identifier(), node);
   advance_to_nonspace();
   advance_columns(static_cast<std::uint32_t>(n));
   open_block(BlockKind::FootnoteDefinition, node);
@@ -626,7 +626,7 @@ bool BlockParser::try_list_item(bool interrupting) {
   if (list->kind != BlockKind::List) {
     Node* list_node = make_node(NodeType::List, point(marker_start));
     list_node->ordered = marker.ordered;
-    if (marker.ordered) node_data(arena_, *list_node).start = marker.start;
+    if (marker.ordered) set_start(arena_, *list_node, marker.start);
     std::size_t index = open_block(BlockKind::List, list_node);
     open_[index].ordered = marker.ordered;
     open_[index].delimiter = marker.delimiter;

@@ -70,15 +70,15 @@ std::size_t parse_definitions(ParseContext& context, InlineSource source, ArenaV
     if (identifier.empty()) break;
     Node* node = context.arena.make<Node>();
     node->type = NodeType::Definition;
-    node_data(context.arena, *node).label = label;
-    node_data(context.arena, *node).identifier = identifier;
+    set_label(context.arena, *node, label);
+    set_identifier(context.arena, *node, identifier);
     std::string buffer;
     append_unescaped(buffer, text.substr(dest.begin, dest.end - dest.begin), escapes, references);
-    node_data(context.arena, *node).url = context.arena.copy(buffer);
+    set_url(context.arena, *node, context.arena.copy(buffer));
     if (have_title) {
       buffer.clear();
       append_unescaped(buffer, text.substr(title.begin, title.end - title.begin), escapes, references);
-      node_data(context.arena, *node).title = context.arena.copy(buffer);
+      set_title(context.arena, *node, context.arena.copy(buffer));
     }
     node->position = span_position(context, source, start, end);
     out.push_back(context.arena, node);

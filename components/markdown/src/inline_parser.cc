@@ -675,13 +675,13 @@ class InlineParser {
     bool image = b.kind == Bracket::Kind::Image;
     if (target.reference) {
       node->type = image ? NodeType::ImageReference : NodeType::LinkReference;
-      node_data(arena_, *node).identifier = target.identifier;
-      node_data(arena_, *node).label = target.label;
+      set_identifier(arena_, *node, target.identifier);
+      set_label(arena_, *node, target.label);
       node->reference_type = target.reference_type;
     } else {
       node->type = image ? NodeType::Image : NodeType::Link;
-      node_data(arena_, *node).url = target.url;
-      node_data(arena_, *node).title = target.title;
+      set_url(arena_, *node, target.url);
+      set_title(arena_, *node, target.title);
     }
     container->node = node;
     container->start = b.start;
@@ -699,8 +699,8 @@ class InlineParser {
     while (list_.last != opener) list_.unlink(list_.last);
     list_.unlink(opener);
     InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::FootnoteReference, b.start, close + 1);
-    node_data(arena_, *item->node).identifier = id;
-    node_data(arena_, *item->node).label = label;
+    set_identifier(arena_, *item->node, id);
+    set_label(arena_, *item->node, label);
   }
 
   // ---- autolinks, raw HTML, literals --------------------------------------
@@ -755,7 +755,7 @@ class InlineParser {
   void add_link_with_text(std::size_t start, std::size_t end, std::size_t text_begin, std::size_t text_end,
                           std::string_view url, bool literal) {
     InlineItem* link = add_node(InlineItem::Kind::Container, NodeType::Link, start, end);
-    node_data(arena_, *link->node).url = url;
+    set_url(arena_, *link->node, url);
     link->height = 1;
     link->literal_link = literal;
     note_height(1);
@@ -925,7 +925,7 @@ class InlineParser {
           // An image is a leaf in mdast: its description survives as plain text.
           std::string alt;
           append_plain_text(done, alt);
-          node_data(arena_, *done).alt = arena_.copy(alt);
+          set_alt(arena_, *done, arena_.copy(alt));
           done->children.clear();
         }
         continue;
@@ -967,7 +967,7 @@ class InlineParser {
           break;
         case NodeType::Image:
         case NodeType::ImageReference:
-          out.append(child->data->alt);
+          out.append(child->alt());
           break;
         default:
           push_children(child);

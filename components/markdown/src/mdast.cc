@@ -2,11 +2,6 @@
 
 namespace vellum::markdown {
 
-NodeData& node_data(Arena& arena, Node& node) {
-  if (node.data == &kNoNodeData) node.data = arena.make<NodeData>();
-  return const_cast<NodeData&>(*node.data);  // made here, in the arena: never the shared empty set
-}
-
 std::string_view node_type_name(NodeType type) {
   switch (type) {
     case NodeType::Root: return "root";

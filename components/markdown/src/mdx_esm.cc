@@ -81,7 +81,7 @@ MdxEsmResult mdx_scan_esm(ParseContext& context, std::size_t start) {
   node->type = NodeType::MdxjsEsm;
   node->value = text.substr(start, end - start);
   for (std::size_t line = start; line <= end;) {
-    node_data(context.arena, *node).stops.push_back(context.arena, Stop{static_cast<std::uint32_t>(line - start), static_cast<std::uint32_t>(line)});
+    mutable_stops(context.arena, *node).push_back(context.arena, Stop{static_cast<std::uint32_t>(line - start), static_cast<std::uint32_t>(line)});
     std::size_t eol = line_end(text, line);
     if (eol >= end) break;
     line = eol + line_ending_length(text, eol);

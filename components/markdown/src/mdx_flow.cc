@@ -17,7 +17,7 @@ Node* expression_node(ParseContext& context, const MdxInput& input, std::size_t 
   node->type = flow ? NodeType::MdxFlowExpression : NodeType::MdxTextExpression;
   node->position = span_position(context, input, open, braces.end);
   node->value = braces.value;
-  node_data(context.arena, *node).stops = braces.stops;
+  mutable_stops(context.arena, *node) = braces.stops;
   return node;
 }
 
@@ -29,8 +29,8 @@ Node* mdx_tag_node(ParseContext& context, const MdxInput& input, const MdxTag& t
   Node* node = context.arena.make<Node>();
   node->type = flow ? NodeType::MdxJsxFlowElement : NodeType::MdxJsxTextElement;
   node->position = span_position(context, input, tag.start, tag.end);
-  node_data(context.arena, *node).name = tag.name;
-  node_data(context.arena, *node).attributes = tag.attributes;
+  set_name(context.arena, *node, tag.name);
+  mutable_attributes(context.arena, *node) = tag.attributes;
   MdxTagMark mark = tag.kind == MdxTag::Kind::Open    ? MdxTagMark::Opening
                     : tag.kind == MdxTag::Kind::Close ? MdxTagMark::Closing
                                                       : MdxTagMark::Element;

@@ -40,10 +40,10 @@ std::string_view construct_name(NodeType type) {
   }
 }
 
-std::string_view tag_name(const Node* node) { return node->data->name ? *node->data->name : std::string_view(); }
+std::string_view tag_name(const Node* node) { return node->name() ? *node->name() : std::string_view(); }
 
 bool same_name(const Node* a, const Node* b) {
-  return a->data->name.has_value() == b->data->name.has_value() && tag_name(a) == tag_name(b);
+  return a->name().has_value() == b->name().has_value() && tag_name(a) == tag_name(b);
 }
 
 class Pairer {

@@ -84,10 +84,10 @@ TEST(FootnoteDefinitionTest, HoldsSeveralBlocksAndIsKnownToCallsBeforeAndAfterIt
             "root(paragraph(text footnoteReference text) footnoteDefinition(paragraph(text) paragraph(text) code) "
             "paragraph(text))");
   const Node* definition = node_at(parsed.root, {1});
-  EXPECT_EQ(definition->data->identifier, "note");
-  EXPECT_EQ(definition->data->label, "note");
+  EXPECT_EQ(definition->identifier(), "note");
+  EXPECT_EQ(definition->label(), "note");
   const Node* call = node_at(parsed.root, {0, 1});
-  EXPECT_EQ(call->data->identifier, "note");  // "Note" matches the definition case-insensitively
+  EXPECT_EQ(call->identifier(), "note");  // "Note" matches the definition case-insensitively
   EXPECT_EQ(node_at(parsed.root, {0, 2})->value, " and [^other].");  // no definition: plain text
 }
 
@@ -98,14 +98,14 @@ TEST(FootnoteDefinitionTest, LabelsDifferingInCaseShareOneIdentifierFirstWins) {
   const Node* second = node_at(parsed.root, {1});
   ASSERT_EQ(first->type, NodeType::FootnoteDefinition);
   ASSERT_EQ(second->type, NodeType::FootnoteDefinition);
-  EXPECT_EQ(first->data->identifier, "abc");
-  EXPECT_EQ(first->data->label, "ABC");
-  EXPECT_EQ(second->data->identifier, "abc");
-  EXPECT_EQ(second->data->label, "abc");
+  EXPECT_EQ(first->identifier(), "abc");
+  EXPECT_EQ(first->label(), "ABC");
+  EXPECT_EQ(second->identifier(), "abc");
+  EXPECT_EQ(second->label(), "abc");
   const Node* call = node_at(parsed.root, {2, 1});
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(call->type, NodeType::FootnoteReference);
-  EXPECT_EQ(call->data->identifier, "abc");
+  EXPECT_EQ(call->identifier(), "abc");
 }
 
 TEST(FootnoteDefinitionTest, WhatIsNotADefinition) {
@@ -189,9 +189,9 @@ TEST(ListTest, OrderedStartAndKinds) {
                                   "list(listItem(paragraph(text))) list(listItem(paragraph(text))))");
   const Node* ordered = node_at(parsed.root, {0});
   EXPECT_TRUE(ordered->ordered);
-  EXPECT_EQ(ordered->data->start, 3u);
+  EXPECT_EQ(ordered->start(), 3u);
   EXPECT_FALSE(node_at(parsed.root, {1})->ordered);
-  EXPECT_FALSE(node_at(parsed.root, {1})->data->start.has_value());
+  EXPECT_FALSE(node_at(parsed.root, {1})->start().has_value());
 }
 
 TEST(CodeTest, InfoStringGivesLangAndMetaWithEscapesResolved) {
@@ -216,8 +216,8 @@ TEST(CodeTest, InfoStringGivesLangAndMetaWithEscapesResolved) {
     if (code && code->type == NodeType::Blockquote) code = code->children[0];
     ASSERT_NE(code, nullptr);
     ASSERT_EQ(code->type, NodeType::Code);
-    EXPECT_EQ(code->data->lang, c.lang);
-    EXPECT_EQ(code->data->meta, c.meta);
+    EXPECT_EQ(code->lang(), c.lang);
+    EXPECT_EQ(code->meta(), c.meta);
     EXPECT_EQ(code->value, c.value);
   }
 }
@@ -226,11 +226,11 @@ TEST(TableTest, AlignmentCellsAndWhatIsNoTable) {
   auto parsed = parse_document("| a | b | c | d |\n|:--|--:|:-:|---|\n| 1 | 2 |\n| 1 | 2 | 3 | 4 | 5 |\n");
   const Node* table = node_at(parsed.root, {0});
   ASSERT_EQ(table->type, NodeType::Table);
-  ASSERT_EQ(table->data->align.size(), 4u);
-  EXPECT_EQ(table->data->align[0], Align::Left);
-  EXPECT_EQ(table->data->align[1], Align::Right);
-  EXPECT_EQ(table->data->align[2], Align::Center);
-  EXPECT_EQ(table->data->align[3], Align::None);
+  ASSERT_EQ(table->align().size(), 4u);
+  EXPECT_EQ(table->align()[0], Align::Left);
+  EXPECT_EQ(table->align()[1], Align::Right);
+  EXPECT_EQ(table->align()[2], Align::Center);
+  EXPECT_EQ(table->align()[3], Align::None);
   ASSERT_EQ(table->children.size(), 3u);
   EXPECT_EQ(table->children[1]->children.size(), 2u);  // short rows are not padded in the tree
   EXPECT_EQ(table->children[2]->children.size(), 4u);  // excess cells are dropped

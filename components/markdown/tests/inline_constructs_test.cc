@@ -74,7 +74,7 @@ TEST(InlinePositions, DefinitionSpansLabelToTitle) {
   ASSERT_GE(root->children.size(), 2u);
   const Node* def = root->children[0];
   ASSERT_EQ(def->type, NodeType::Definition);
-  EXPECT_EQ(def->data->title.value_or("-"), "ti\ntle");
+  EXPECT_EQ(def->title().value_or("-"), "ti\ntle");
   EXPECT_EQ(position_text(def), "1:2@1-4:6@22");
   const Node* p = root->children[1];
   ASSERT_EQ(p->children.size(), 1u);
@@ -250,7 +250,7 @@ TEST(InlineReferences, KindsLabelsAndCaseFolding) {
             "linkref[foo|foo|full](text\"undefined\");");
   // The first definition of a label wins.
   ASSERT_TRUE(h.context().definitions.count("foo"));
-  EXPECT_EQ(h.context().definitions.at("foo")->data->url, "/1");
+  EXPECT_EQ(h.context().definitions.at("foo")->url(), "/1");
 }
 
 TEST(InlineDefinitions, ParsesLeadingDefinitionsOnly) {

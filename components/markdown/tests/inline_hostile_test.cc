@@ -91,7 +91,7 @@ TEST(InlineHostile, NestingBeyondTheLimitIsLeftAsText) {
   const Node* p = root->children[0];
   ASSERT_EQ(p->children.size(), 3u);
   EXPECT_EQ(p->children[1]->type, NodeType::Image);
-  EXPECT_EQ(p->children[1]->data->alt, "a");
+  EXPECT_EQ(p->children[1]->alt(), "a");
   EXPECT_EQ(p->children[0]->value, repeat("![", n - formed));
   EXPECT_EQ(p->children[2]->value, repeat("](u)", n - formed));
 

@@ -41,9 +41,9 @@ class InlineHarness {
   void add_footnote(std::string_view label) {
     Node* node = arena_.make<Node>();
     node->type = NodeType::FootnoteDefinition;
-    node_data(arena_, *node).label = arena_.copy(label);
-    node_data(arena_, *node).identifier = normalize_label(arena_, label);
-    context_.footnote_definitions.emplace(node->data->identifier, node);
+    set_label(arena_, *node, arena_.copy(label));
+    set_identifier(arena_, *node, normalize_label(arena_, label));
+    context_.footnote_definitions.emplace(node->identifier(), node);
   }
 
   // Paragraphs are runs of non-blank lines; each line loses up to three leading
@@ -138,10 +138,10 @@ inline void dump_into(const Node* node, std::string& out) {
     case NodeType::InlineCode: out += "code\"" + std::string(node->value) + "\""; return;
     case NodeType::Html: out += "html\"" + std::string(node->value) + "\""; return;
     case NodeType::Break: out += "break"; return;
-    case NodeType::FootnoteReference: out += "fnref[" + std::string(node->data->identifier) + "|" + std::string(node->data->label) + "]"; return;
+    case NodeType::FootnoteReference: out += "fnref[" + std::string(node->identifier()) + "|" + std::string(node->label()) + "]"; return;
     case NodeType::Definition:
-      out += "definition[" + std::string(node->data->identifier) + "|" + std::string(node->data->label) + "|" + std::string(node->data->url);
-      if (node->data->title) out += "|" + std::string(*node->data->title);
+      out += "definition[" + std::string(node->identifier()) + "|" + std::string(node->label()) + "|" + std::string(node->url());
+      if (node->title()) out += "|" + std::string(*node->title());
       out += "]";
       return;
     case NodeType::Emphasis: out += "em"; break;
@@ -150,20 +150,20 @@ inline void dump_into(const Node* node, std::string& out) {
     case NodeType::Paragraph: out += "p"; break;
     case NodeType::Root: out += "root"; break;
     case NodeType::Link:
-      out += "link[" + std::string(node->data->url);
-      if (node->data->title) out += "|" + std::string(*node->data->title);
+      out += "link[" + std::string(node->url());
+      if (node->title()) out += "|" + std::string(*node->title());
       out += "]";
       break;
     case NodeType::Image:
-      out += "image[" + std::string(node->data->url) + "|alt=" + std::string(node->data->alt) + "]";
+      out += "image[" + std::string(node->url()) + "|alt=" + std::string(node->alt()) + "]";
       return;
     case NodeType::LinkReference:
     case NodeType::ImageReference: {
       const char* kinds[] = {"shortcut", "collapsed", "full"};
       out += node->type == NodeType::LinkReference ? "linkref[" : "imageref[";
-      out += std::string(node->data->identifier) + "|" + std::string(node->data->label) + "|" +
+      out += std::string(node->identifier()) + "|" + std::string(node->label()) + "|" +
              kinds[static_cast<int>(node->reference_type)];
-      if (node->type == NodeType::ImageReference) out += "|alt=" + std::string(node->data->alt);
+      if (node->type == NodeType::ImageReference) out += "|alt=" + std::string(node->alt());
       out += "]";
       if (node->type == NodeType::ImageReference) return;
       break;

@@ -22,7 +22,7 @@ ParseSettings settings_for(bool mdx, EsmCheck check = {}) {
 // The tree as one line per node: type, name of elements, value, children.
 void outline(const Node* node, std::string& out) {
   if (node->type != NodeType::Text) out += node_type_name(node->type);
-  if (node->data->name) out += "<" + std::string(*node->data->name) + ">";
+  if (node->name()) out += "<" + std::string(*node->name()) + ">";
   if (!node->value.empty() && node->type != NodeType::Text) out += "=" + std::string(node->value);
   if (node->type == NodeType::Text) out += "'" + std::string(node->value) + "'";
   if (!node->children.empty()) {
@@ -152,24 +152,24 @@ TEST(MdxTrees, EmbeddedCodeKeepsItsTextWithoutPrefixesAndStopsMapItBack) {
   const Node* expression = quote->children[0];
   EXPECT_EQ(expression->type, NodeType::MdxFlowExpression);
   EXPECT_EQ(expression->value, "a +\n  b");
-  ASSERT_EQ(expression->data->stops.size(), 2u);
-  EXPECT_EQ(expression->data->stops[0].value_offset, 0u);
-  EXPECT_EQ(expression->data->stops[0].document_offset, 3u);
-  EXPECT_EQ(expression->data->stops[1].value_offset, 4u);
-  EXPECT_EQ(expression->data->stops[1].document_offset, 9u);
+  ASSERT_EQ(expression->stops().size(), 2u);
+  EXPECT_EQ(expression->stops()[0].value_offset, 0u);
+  EXPECT_EQ(expression->stops()[0].document_offset, 3u);
+  EXPECT_EQ(expression->stops()[1].value_offset, 4u);
+  EXPECT_EQ(expression->stops()[1].document_offset, 9u);
   EXPECT_EQ(expression->position.start.column, 3u);
   EXPECT_EQ(expression->position.end.line, 2u);
 
   const Node* element = quote->children[1];
   EXPECT_EQ(element->type, NodeType::MdxJsxFlowElement);
-  ASSERT_EQ(element->data->attributes.size(), 3u);
-  const JsxAttribute* y = element->data->attributes[0];
+  ASSERT_EQ(element->attributes().size(), 3u);
+  const JsxAttribute* y = element->attributes()[0];
   EXPECT_EQ(y->value, "1 +\n 2");
   ASSERT_EQ(y->stops.size(), 2u);
   EXPECT_EQ(document.substr(y->stops[1].document_offset, 2), " 2");
-  EXPECT_EQ(element->data->attributes[1]->value, "...z");
-  EXPECT_EQ(document.substr(element->data->attributes[1]->stops[0].document_offset, 4), "...z");
-  EXPECT_EQ(element->data->attributes[2]->value, "p\nq");
+  EXPECT_EQ(element->attributes()[1]->value, "...z");
+  EXPECT_EQ(document.substr(element->attributes()[1]->stops[0].document_offset, 4), "...z");
+  EXPECT_EQ(element->attributes()[2]->value, "p\nq");
 }
 
 TEST(MdxTrees, TextExpressionInAParagraphOfAListMapsEachLine) {
@@ -181,10 +181,10 @@ TEST(MdxTrees, TextExpressionInAParagraphOfAListMapsEachLine) {
   const Node* expression = paragraph->children[1];
   EXPECT_EQ(expression->type, NodeType::MdxTextExpression);
   EXPECT_EQ(expression->value, "b\nc");
-  ASSERT_GE(expression->data->stops.size(), 2u);
-  EXPECT_EQ(expression->data->stops.front().document_offset, 5u);
-  EXPECT_EQ(expression->data->stops.back().value_offset, 2u);
-  EXPECT_EQ(expression->data->stops.back().document_offset, 9u);
+  ASSERT_GE(expression->stops().size(), 2u);
+  EXPECT_EQ(expression->stops().front().document_offset, 5u);
+  EXPECT_EQ(expression->stops().back().value_offset, 2u);
+  EXPECT_EQ(expression->stops().back().document_offset, 9u);
 }
 
 TEST(MdxFailures, EveryFailureRowThroughTheParser) {
@@ -305,7 +305,7 @@ TEST(MdxHostile, DeepNestingEndsWithAPlacedErrorAndHugeInputStaysLinear) {
     std::string value = "<a b=\"" + std::string(10 * 1024 * 1024, 'v') + "\" />";
     auto parsed = parse_text(value);
     ASSERT_TRUE(parsed->result.ok());
-    EXPECT_EQ(parsed->result.value()->children[0]->data->attributes[0]->value.size(), 10u * 1024 * 1024);
+    EXPECT_EQ(parsed->result.value()->children[0]->attributes()[0]->value.size(), 10u * 1024 * 1024);
   }
   {
     std::string open;

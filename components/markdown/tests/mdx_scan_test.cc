@@ -209,7 +209,7 @@ TEST(MdxExpression, ValueDropsContainerPrefixesAndStopsSayWherePiecesCameFrom) {
     const Node* node = result.nodes[0];
     EXPECT_EQ(node->type, NodeType::MdxFlowExpression);
     EXPECT_EQ(node->value, c.value);
-    EXPECT_EQ(stops_text(node->data->stops), c.stops);
+    EXPECT_EQ(stops_text(node->stops()), c.stops);
     EXPECT_EQ(node->position.start.offset, c.document.find('{'));
     EXPECT_EQ(node->position.end.offset, c.document.size());
   }
@@ -227,27 +227,27 @@ TEST(MdxTagTokenizer, NamesAttributesAndTheirValues) {
   const Node* tag = result.nodes[0];
   EXPECT_EQ(tag->type, NodeType::MdxJsxFlowElement);
   EXPECT_EQ(mdx_tag_mark(tag), MdxTagMark::Element);  // self-closing
-  ASSERT_TRUE(tag->data->name.has_value());
-  EXPECT_EQ(*tag->data->name, "a.b.c");
-  ASSERT_EQ(tag->data->attributes.size(), 5u);
-  const JsxAttribute* x = tag->data->attributes[0];
+  ASSERT_TRUE(tag->name().has_value());
+  EXPECT_EQ(*tag->name(), "a.b.c");
+  ASSERT_EQ(tag->attributes().size(), 5u);
+  const JsxAttribute* x = tag->attributes()[0];
   EXPECT_EQ(x->name, "x");
   EXPECT_EQ(x->value_kind, JsxAttribute::ValueKind::None);
   EXPECT_EQ(x->position.start.line, 2u);
   EXPECT_EQ(x->position.start.column, 3u);
   EXPECT_EQ(x->position.end.column, 4u);
-  const JsxAttribute* yz = tag->data->attributes[1];
+  const JsxAttribute* yz = tag->attributes()[1];
   EXPECT_EQ(yz->name, "y:z");
   EXPECT_EQ(yz->value_kind, JsxAttribute::ValueKind::Literal);
   EXPECT_EQ(yz->value, "1 & A &bogus;");
-  EXPECT_EQ(tag->data->attributes[2]->name, "w");
-  EXPECT_EQ(tag->data->attributes[2]->value, "q");
-  const JsxAttribute* v = tag->data->attributes[3];
+  EXPECT_EQ(tag->attributes()[2]->name, "w");
+  EXPECT_EQ(tag->attributes()[2]->value, "q");
+  const JsxAttribute* v = tag->attributes()[3];
   EXPECT_EQ(v->value_kind, JsxAttribute::ValueKind::Expression);
   EXPECT_EQ(v->value, "1 +\n2");
   EXPECT_EQ(stops_text(v->stops), "(0," + std::to_string(h.document.find("1 +")) + ")(4," +
                                       std::to_string(h.document.find("2}")) + ")");
-  const JsxAttribute* rest = tag->data->attributes[4];
+  const JsxAttribute* rest = tag->attributes()[4];
   EXPECT_EQ(rest->kind, JsxAttribute::Kind::ExpressionAttribute);
   EXPECT_EQ(rest->value, "...rest");
   EXPECT_EQ(stops_text(rest->stops), "(0," + std::to_string(h.document.find("...")) + ")");
@@ -281,12 +281,12 @@ TEST(MdxTagTokenizer, TagForms) {
     const Node* tag = result.nodes[0];
     EXPECT_EQ(mdx_tag_mark(tag), c.mark);
     if (c.name == nullptr) {
-      EXPECT_FALSE(tag->data->name.has_value());
+      EXPECT_FALSE(tag->name().has_value());
     } else {
-      ASSERT_TRUE(tag->data->name.has_value());
-      EXPECT_EQ(*tag->data->name, c.name);
+      ASSERT_TRUE(tag->name().has_value());
+      EXPECT_EQ(*tag->name(), c.name);
     }
-    EXPECT_EQ(tag->data->attributes.size(), c.attributes);
+    EXPECT_EQ(tag->attributes().size(), c.attributes);
   }
 }
 
@@ -343,7 +343,7 @@ TEST(MdxText, ConstructsInLeafContentMapBackThroughTheLeafStops) {
   ASSERT_EQ(expression.kind, MdxTextResult::Kind::Node) << h.error();
   EXPECT_EQ(expression.node->type, NodeType::MdxTextExpression);
   EXPECT_EQ(expression.node->value, "b\nc");
-  EXPECT_EQ(stops_text(expression.node->data->stops), "(0,5)(2,9)");
+  EXPECT_EQ(stops_text(expression.node->stops()), "(0,5)(2,9)");
   EXPECT_EQ(expression.end, 7u);
   EXPECT_EQ(expression.node->position.start.offset, 4u);
   EXPECT_EQ(expression.node->position.end.line, 2u);
@@ -352,8 +352,8 @@ TEST(MdxText, ConstructsInLeafContentMapBackThroughTheLeafStops) {
   MdxTextResult tag = mdx_scan_text(h.context, source, 8, nullptr);
   ASSERT_EQ(tag.kind, MdxTextResult::Kind::Node) << h.error();
   EXPECT_EQ(tag.node->type, NodeType::MdxJsxTextElement);
-  ASSERT_EQ(tag.node->data->attributes.size(), 1u);
-  EXPECT_EQ(tag.node->data->attributes[0]->value, "f\ng");
+  ASSERT_EQ(tag.node->attributes().size(), 1u);
+  EXPECT_EQ(tag.node->attributes()[0]->value, "f\ng");
   EXPECT_EQ(tag.end, content.size());
   EXPECT_EQ(tag.node->position.end.offset, h.document.size());
 
@@ -409,7 +409,7 @@ TEST(MdxEsm, BlockRunsToABlankLineAndCarriesAStopPerLine) {
   ASSERT_NE(result.node, nullptr) << h.error();
   EXPECT_EQ(result.node->type, NodeType::MdxjsEsm);
   EXPECT_EQ(result.node->value, "import a from 'a'\nexport const b = 1");
-  EXPECT_EQ(stops_text(result.node->data->stops), "(0,0)(18,18)");
+  EXPECT_EQ(stops_text(result.node->stops()), "(0,0)(18,18)");
   EXPECT_EQ(result.resume, 37u);  // the blank line
   EXPECT_EQ(result.node->position.end.line, 2u);
   EXPECT_EQ(result.node->position.end.column, 19u);
@@ -437,7 +437,7 @@ TEST(MdxEsm, TheCheckDecidesWhereTheBlockEndsAndWhetherItFails) {
   MdxEsmResult result = mdx_scan_esm(across.context, 0);
   ASSERT_NE(result.node, nullptr) << across.error();
   EXPECT_EQ(result.node->value, "export const a = {\n\nb: 1}");
-  EXPECT_EQ(stops_text(result.node->data->stops), "(0,0)(19,19)(20,20)");
+  EXPECT_EQ(stops_text(result.node->stops()), "(0,0)(19,19)(20,20)");
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "export const a = {");
 
@@ -503,17 +503,17 @@ TEST(MdxPairing, MatchingTagsBecomeElementsHoldingWhatLiesBetween) {
   ASSERT_TRUE(mdx_pair_tags(t.h.context, t.root)) << t.h.error();
   ASSERT_EQ(t.root->children.size(), 2u);
   const Node* a = t.root->children[0];
-  EXPECT_EQ(*a->data->name, "a");
+  EXPECT_EQ(*a->name(), "a");
   EXPECT_EQ(mdx_tag_mark(a), MdxTagMark::Element);
   EXPECT_EQ(a->position.start.line, 1u);
   EXPECT_EQ(a->position.end.line, 6u);
   EXPECT_EQ(a->position.end.column, 5u);
   ASSERT_EQ(a->children.size(), 3u);
-  EXPECT_EQ(*a->children[0]->data->name, "b");
+  EXPECT_EQ(*a->children[0]->name(), "b");
   EXPECT_EQ(a->children[1]->type, NodeType::MdxFlowExpression);
-  EXPECT_EQ(*a->children[2]->data->name, "c.d");
+  EXPECT_EQ(*a->children[2]->name(), "c.d");
   EXPECT_TRUE(a->children[2]->children.empty());
-  EXPECT_FALSE(t.root->children[1]->data->name.has_value());
+  EXPECT_FALSE(t.root->children[1]->name().has_value());
 }
 
 TEST(MdxPairing, Mismatches) {
@@ -594,7 +594,7 @@ TEST(MdxHostile, DeepNestingHugeValuesAndOpenTagsStayLinearAndBounded) {
     Harness h(big);
     MdxFlowResult result = h.flow();
     ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow);
-    EXPECT_EQ(result.nodes[0]->data->attributes[0]->value.size(), 10u * 1024 * 1024);
+    EXPECT_EQ(result.nodes[0]->attributes()[0]->value.size(), 10u * 1024 * 1024);
   }
   {
     std::string open = std::string(10 * 1024 * 1024, '\n') + "<a b";

@@ -10,8 +10,8 @@ std::vector<std::string> plugin_code_languages(const markdown::Node& root) {
   if (root.type != markdown::NodeType::Root) return languages;
   std::unordered_set<std::string_view> seen;
   for (const markdown::Node* child : root.children) {
-    if (child->type != markdown::NodeType::Code || !child->data->lang) continue;
-    if (seen.insert(*child->data->lang).second) languages.emplace_back(*child->data->lang);
+    if (child->type != markdown::NodeType::Code || !child->lang()) continue;
+    if (seen.insert(*child->lang()).second) languages.emplace_back(*child->lang());
   }
   return languages;
 }

@@ -72,17 +72,17 @@ hast::Node* make_footnote_item(ConversionState& state, const FootnoteCall& call,
 ConversionResult convert_footnote_definition(ConversionState& state, const markdown::Node& node) {
   HastList content = convert_children(state, node);
   if (state.failed()) return ConversionResult::nothing();
-  state.footnote_definition_index.try_emplace(node.data->identifier, state.footnote_definitions.size());
-  state.footnote_definitions.push_back(FootnoteDefinition{node.data->identifier, content});
+  state.footnote_definition_index.try_emplace(node.identifier(), state.footnote_definitions.size());
+  state.footnote_definitions.push_back(FootnoteDefinition{node.identifier(), content});
   return ConversionResult::nothing();
 }
 
 ConversionResult convert_footnote_reference(ConversionState& state, const markdown::Node& node) {
   Arena& arena = state.arena;
-  std::string_view id = safe_id(arena, node.data->identifier);
+  std::string_view id = safe_id(arena, node.identifier());
 
-  auto [it, inserted] = state.footnote_call_index.try_emplace(node.data->identifier, state.footnote_calls.size());
-  if (inserted) state.footnote_calls.push_back(FootnoteCall{node.data->identifier, 0, &node});
+  auto [it, inserted] = state.footnote_call_index.try_emplace(node.identifier(), state.footnote_calls.size());
+  if (inserted) state.footnote_calls.push_back(FootnoteCall{node.identifier(), 0, &node});
   std::size_t k = it->second;
   std::uint32_t n = ++state.footnote_calls[k].count;
 

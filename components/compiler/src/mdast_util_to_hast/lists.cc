@@ -121,8 +121,8 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
 ConversionResult convert_list(ConversionState& state, const markdown::Node& node) {
   Arena& arena = state.arena;
   hast::Node* list = hast::make_element(arena, node.ordered ? "ol" : "ul", node.position);
-  if (node.ordered && node.data->start && *node.data->start != 1) {
-    hast::append_property(arena, *list, "start", hast::PropertyValue::of_string(decimal(arena, *node.data->start)));
+  if (node.ordered && node.start() && *node.start() != 1) {
+    hast::append_property(arena, *list, "start", hast::PropertyValue::of_string(decimal(arena, *node.start())));
   }
   for (const markdown::Node* child : node.children) {
     if (child->type == NodeType::ListItem && child->checked) {

@@ -52,13 +52,13 @@ hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::s
   hast::Node* img = element(state, "img", node);
   hast::append_property(state.arena, *img, "src",
                         hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, state.keep(url))));
-  hast::append_property(state.arena, *img, "alt", hast::PropertyValue::of_string(state.keep(node.data->alt)));
+  hast::append_property(state.arena, *img, "alt", hast::PropertyValue::of_string(state.keep(node.alt())));
   if (title) hast::append_property(state.arena, *img, "title", hast::PropertyValue::of_string(state.keep(*title)));
   return img;
 }
 
 const Definition* find_definition(ConversionState& state, const markdown::Node& node) {
-  auto it = state.definitions.find(node.data->identifier);
+  auto it = state.definitions.find(node.identifier());
   if (it == state.definitions.end()) {
     state.fail(node, "expected reference to have a corresponding definition");
     return nullptr;
@@ -71,9 +71,9 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
   hast::Node* pre = element(state, "pre", node);
   hast::Node* code = element(state, "code", node);
   if (class_name) hast::append_property(state.arena, *code, "className", *class_name);
-  if (node.type == NodeType::Code && node.data->meta && !node.data->meta->empty()) {
+  if (node.type == NodeType::Code && node.meta() && !node.meta()->empty()) {
     hast::append_property(state.arena, *code, "meta",
-                          hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.data->meta)}));
+                          hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.meta())}));
   }
   code->mutable_children().push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
   pre->mutable_children().push_back(state.arena, code);
@@ -86,9 +86,9 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
     hast::PropertyValue class_name = hast::PropertyValue::of_space_separated(arena, {"language-math", "math-display"});
     return make_code_block(state, node, &class_name);
   }
-  if (node.data->lang && !node.data->lang->empty()) {
+  if (node.lang() && !node.lang()->empty()) {
     hast::PropertyValue class_name =
-        hast::PropertyValue::of_space_separated(arena, {arena.concat("language-", *node.data->lang)});
+        hast::PropertyValue::of_space_separated(arena, {arena.concat("language-", *node.lang())});
     return make_code_block(state, node, &class_name);
   }
   return make_code_block(state, node, nullptr);
@@ -155,7 +155,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
   hast::Node* n = hast::make_node(state.arena, kind);
   n->set_position(position_of(node));
   n->set_value(state.keep(node.value));
-  if (!node.data->stops.empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.data->stops);
+  if (!node.stops().empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.stops());
   return n;
 }
 
@@ -163,10 +163,10 @@ hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node)
   hast::Node* n = hast::make_node(state.arena, hast::NodeKind::MdxJsxElement);
   n->set_position(position_of(node));
   hast::MdxParts& parts = hast::mdx_parts(state.arena, *n);
-  parts.name = state.keep(node.data->name);
+  parts.name = state.keep(node.name());
   // Copied, so that passes changing the HTML tree never reach into the mdast.
-  parts.attributes.reserve(state.arena, node.data->attributes.size());
-  for (const markdown::JsxAttribute* attribute : node.data->attributes) {
+  parts.attributes.reserve(state.arena, node.attributes().size());
+  for (const markdown::JsxAttribute* attribute : node.attributes()) {
     markdown::JsxAttribute* copy = state.arena.make<markdown::JsxAttribute>(*attribute);
     copy->name = state.keep(attribute->name);
     copy->value = state.keep(attribute->value);
@@ -218,8 +218,8 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::Strong: return ConversionResult::of(element_with_children(state, "strong", node));
     case NodeType::Delete: return ConversionResult::of(element_with_children(state, "del", node));
     case NodeType::Break: return convert_break(state, node);
-    case NodeType::Link: return ConversionResult::of(make_link(state, node, node.data->url, node.data->title));
-    case NodeType::Image: return ConversionResult::of(make_image(state, node, node.data->url, node.data->title));
+    case NodeType::Link: return ConversionResult::of(make_link(state, node, node.url(), node.title()));
+    case NodeType::Image: return ConversionResult::of(make_image(state, node, node.url(), node.title()));
     case NodeType::LinkReference: {
       const Definition* definition = find_definition(state, node);
       if (!definition) return ConversionResult::nothing();
@@ -258,7 +258,7 @@ void collect_definitions(ConversionState& state, const markdown::Node& root) {
     const markdown::Node* node = stack.back();
     stack.pop_back();
     if (node->type == NodeType::Definition) {
-      state.definitions.try_emplace(node->data->identifier, Definition{node->data->url, node->data->title});
+      state.definitions.try_emplace(node->identifier(), Definition{node->url(), node->title()});
     }
     for (std::size_t i = node->children.size(); i-- > 0;) stack.push_back(node->children[i]);
   }

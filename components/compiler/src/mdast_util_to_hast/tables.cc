@@ -72,7 +72,7 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
   }
   // A GFM table always has at least one column; an empty alignment list is
   // read as none given, so such a tree keeps its cells instead of losing them.
-  const ArenaVector<Align>* align = node.data->align.empty() ? nullptr : &node.data->align;
+  const ArenaVector<Align>* align = node.align().empty() ? nullptr : &node.align();
   HastList rows;
   rows.reserve(arena, node.children.size());
   for (std::size_t i = 0; i < node.children.size(); ++i) {

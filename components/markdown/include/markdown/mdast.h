@@ -61,33 +61,56 @@ std::string_view node_type_name(NodeType type);
 enum class ReferenceType : std::uint8_t { Shortcut, Collapsed, Full };
 enum class Align : std::uint8_t { None, Left, Right, Center };
 
-// The fields only a few node types have, kept out of the node record: most
-// nodes of a page are texts, paragraphs and inline markup.
-struct NodeData {
-  // mdxjsEsm and the two expression types: value offsets to document offsets.
-  ArenaVector<Stop> stops;
-
-  std::optional<std::uint32_t> start;      // list: the start number of an ordered list
-
-  std::optional<std::string_view> lang;    // code: first word of the info string
-  std::optional<std::string_view> meta;    // code: rest of the info string
-
-  std::string_view url;                    // link, image, definition
-  std::optional<std::string_view> title;   // link, image, definition
-  std::string_view alt;                    // image, imageReference
-
-  std::string_view identifier;             // references, definitions, footnotes: normalized label
-  std::string_view label;                  // the label as written
-
-  ArenaVector<Align> align;                // table: one entry per column
-
-  std::optional<std::string_view> name;    // mdxJsx*Element: absent for a fragment
-  ArenaVector<JsxAttribute*> attributes;   // mdxJsx*Element
+// The fields only a few node types have live outside the node record, in a
+// record of the node's type: most nodes of a page are texts, paragraphs and
+// inline markup, and a link should not pay for a table's or an element's fields.
+// An absent optional text is a view whose data() is null.
+struct LinkData {                          // link
+  std::string_view url;
+  std::string_view title;
 };
-inline constexpr NodeData kNoNodeData{};
+struct ImageData {                         // image
+  std::string_view url;
+  std::string_view title;
+  std::string_view alt;
+};
+struct DefinitionData {                    // definition
+  std::string_view url;
+  std::string_view title;
+  std::string_view identifier;
+  std::string_view label;
+};
+struct ReferenceData {                     // linkReference, footnoteReference, footnoteDefinition
+  std::string_view identifier;             // the label normalized
+  std::string_view label;                  // the label as written
+};
+struct ImageReferenceData {                // imageReference
+  std::string_view identifier;
+  std::string_view label;
+  std::string_view alt;
+};
+struct CodeData {                          // code: the info string's first word and the rest
+  std::string_view lang;
+  std::string_view meta;
+};
+struct ListData {                          // list: the start number of an ordered list
+  std::optional<std::uint32_t> start;
+};
+struct TableData {                         // table: one entry per column
+  ArenaVector<Align> align;
+};
+struct EmbeddedData {                      // mdxjsEsm and the two expression types
+  ArenaVector<Stop> stops;                 // value offsets to document offsets
+};
+struct JsxElementData {                    // mdxJsxFlowElement, mdxJsxTextElement
+  std::string_view name;                   // absent for a fragment
+  ArenaVector<JsxAttribute*> attributes;
+};
 
 // One record for every node type; each type uses the fields its mdast
-// definition names and leaves the others at their defaults.
+// definition names and leaves the others at their defaults. The rare fields are
+// read through the accessors below (a type without the field reads its
+// default) and changed through the set_* and mutable_* functions.
 struct Node {
   NodeType type = NodeType::Root;
   std::uint8_t depth = 0;                  // heading: 1 to 6
@@ -102,13 +125,38 @@ struct Node {
   // mdxFlowExpression, mdxTextExpression (expression text without braces).
   std::string_view value;
 
-  // The other fields: read through this, changed through node_data(); nodes
-  // without any share one empty set.
-  const NodeData* data = &kNoNodeData;
+  // The record of the type's rare fields (LinkData for a link, ...), made the
+  // first time one is set; null while none is.
+  const void* data = nullptr;
+
+  std::string_view url() const;                    // link, image, definition
+  std::optional<std::string_view> title() const;   // link, image, definition
+  std::string_view alt() const;                    // image, imageReference
+  std::string_view identifier() const;             // references, definitions, footnotes
+  std::string_view label() const;                  // references, definitions, footnotes
+  std::optional<std::string_view> lang() const;    // code
+  std::optional<std::string_view> meta() const;    // code
+  std::optional<std::uint32_t> start() const;      // list
+  const ArenaVector<Align>& align() const;         // table
+  const ArenaVector<Stop>& stops() const;          // mdxjsEsm, mdxFlowExpression, mdxTextExpression
+  std::optional<std::string_view> name() const;    // mdxJsx*Element
+  const ArenaVector<JsxAttribute*>& attributes() const;  // mdxJsx*Element
 };
 
-// The node's other fields to change: its own, made the first time.
-NodeData& node_data(Arena& arena, Node& node);
+// Set a rare field of a node whose type has it (the node's type is set first);
+// the node's record is made in the arena the first time.
+void set_url(Arena& arena, Node& node, std::string_view url);
+void set_title(Arena& arena, Node& node, std::optional<std::string_view> title);
+void set_alt(Arena& arena, Node& node, std::string_view alt);
+void set_identifier(Arena& arena, Node& node, std::string_view identifier);
+void set_label(Arena& arena, Node& node, std::string_view label);
+void set_lang(Arena& arena, Node& node, std::optional<std::string_view> lang);
+void set_meta(Arena& arena, Node& node, std::optional<std::string_view> meta);
+void set_start(Arena& arena, Node& node, std::optional<std::uint32_t> start);
+void set_name(Arena& arena, Node& node, std::optional<std::string_view> name);
+ArenaVector<Align>& mutable_align(Arena& arena, Node& node);
+ArenaVector<Stop>& mutable_stops(Arena& arena, Node& node);
+ArenaVector<JsxAttribute*>& mutable_attributes(Arena& arena, Node& node);
 
 // Every tree the parser returns nests at most this deep (root at depth 0), so
 // recursive consumers of the tree never exhaust the stack.
@@ -117,7 +165,16 @@ inline constexpr std::uint32_t kMaxTreeDepth = 1000;
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
 static_assert(sizeof(Node) == 72);
-static_assert(sizeof(NodeData) == 216);
+static_assert(sizeof(LinkData) == 32);
+static_assert(sizeof(ImageData) == 48);
+static_assert(sizeof(DefinitionData) == 64);
+static_assert(sizeof(ReferenceData) == 32);
+static_assert(sizeof(ImageReferenceData) == 48);
+static_assert(sizeof(CodeData) == 32);
+static_assert(sizeof(ListData) == 8);
+static_assert(sizeof(TableData) == 16);
+static_assert(sizeof(EmbeddedData) == 16);
+static_assert(sizeof(JsxElementData) == 32);
 #endif
 
 }  // namespace vellum::markdown

@@ -69,8 +69,8 @@ void append_stops(std::string& out, const ArenaVector<Stop>& stops) {
 void append_attributes(std::string& out, const Node* n) {
   field(out, "attributes");
   out += '[';
-  for (std::size_t i = 0; i < n->data->attributes.size(); ++i) {
-    const JsxAttribute* a = n->data->attributes[i];
+  for (std::size_t i = 0; i < n->attributes().size(); ++i) {
+    const JsxAttribute* a = n->attributes()[i];
     if (i) out += ',';
     if (a->kind == JsxAttribute::Kind::ExpressionAttribute) {
       out += "{\"type\":\"mdxJsxExpressionAttribute\"";
@@ -108,7 +108,7 @@ void open_node(std::string& out, const Node* n) {
       field(out, "ordered");
       out += n->ordered ? "true" : "false";
       field(out, "start");
-      out += n->data->start ? std::to_string(*n->data->start) : "null";
+      out += n->start() ? std::to_string(*n->start()) : "null";
       field(out, "spread");
       out += n->spread ? "true" : "false";
       break;
@@ -119,46 +119,46 @@ void open_node(std::string& out, const Node* n) {
       out += n->checked ? (*n->checked ? "true" : "false") : "null";
       break;
     case NodeType::Code:
-      optional_string_field(out, "lang", n->data->lang);
-      optional_string_field(out, "meta", n->data->meta);
+      optional_string_field(out, "lang", n->lang());
+      optional_string_field(out, "meta", n->meta());
       string_field(out, "value", n->value);
       break;
     case NodeType::Definition:
-      string_field(out, "identifier", n->data->identifier);
-      string_field(out, "label", n->data->label);
-      string_field(out, "url", n->data->url);
-      optional_string_field(out, "title", n->data->title);
+      string_field(out, "identifier", n->identifier());
+      string_field(out, "label", n->label());
+      string_field(out, "url", n->url());
+      optional_string_field(out, "title", n->title());
       break;
     case NodeType::Link:
-      string_field(out, "url", n->data->url);
-      optional_string_field(out, "title", n->data->title);
+      string_field(out, "url", n->url());
+      optional_string_field(out, "title", n->title());
       break;
     case NodeType::Image:
-      string_field(out, "url", n->data->url);
-      optional_string_field(out, "title", n->data->title);
-      string_field(out, "alt", n->data->alt);
+      string_field(out, "url", n->url());
+      optional_string_field(out, "title", n->title());
+      string_field(out, "alt", n->alt());
       break;
     case NodeType::LinkReference:
     case NodeType::ImageReference:
-      string_field(out, "identifier", n->data->identifier);
-      string_field(out, "label", n->data->label);
+      string_field(out, "identifier", n->identifier());
+      string_field(out, "label", n->label());
       field(out, "referenceType");
       out += '"';
       out += reference_type_name(n->reference_type);
       out += '"';
-      if (n->type == NodeType::ImageReference) string_field(out, "alt", n->data->alt);
+      if (n->type == NodeType::ImageReference) string_field(out, "alt", n->alt());
       break;
     case NodeType::FootnoteDefinition:
     case NodeType::FootnoteReference:
-      string_field(out, "identifier", n->data->identifier);
-      string_field(out, "label", n->data->label);
+      string_field(out, "identifier", n->identifier());
+      string_field(out, "label", n->label());
       break;
     case NodeType::Table:
       field(out, "align");
       out += '[';
-      for (std::size_t i = 0; i < n->data->align.size(); ++i) {
+      for (std::size_t i = 0; i < n->align().size(); ++i) {
         if (i) out += ',';
-        out += align_name(n->data->align[i]);
+        out += align_name(n->align()[i]);
       }
       out += ']';
       break;
@@ -166,11 +166,11 @@ void open_node(std::string& out, const Node* n) {
     case NodeType::MdxFlowExpression:
     case NodeType::MdxTextExpression:
       string_field(out, "value", n->value);
-      append_stops(out, n->data->stops);
+      append_stops(out, n->stops());
       break;
     case NodeType::MdxJsxFlowElement:
     case NodeType::MdxJsxTextElement:
-      optional_string_field(out, "name", n->data->name);
+      optional_string_field(out, "name", n->name());
       append_attributes(out, n);
       break;
     case NodeType::Text:

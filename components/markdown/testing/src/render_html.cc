@@ -58,7 +58,7 @@ void plain_text(std::string& out, const Node* node) {
         break;
       case NodeType::Image:
       case NodeType::ImageReference:
-        escape_html(out, n->data->alt);
+        escape_html(out, n->alt());
         break;
       case NodeType::Break:
         out += "\n";
@@ -109,7 +109,7 @@ class Renderer {
       const Frame& row = stack_[stack_.size() - 2];
       const Node* table = stack_[stack_.size() - 3].node;
       std::size_t index = row.next - 1;  // the row frame has just moved past this cell
-      if (table->type == NodeType::Table && index < table->data->align.size()) align_attribute(table->data->align[index]);
+      if (table->type == NodeType::Table && index < table->align().size()) align_attribute(table->align()[index]);
     }
     out_ += '>';
   }
@@ -125,7 +125,7 @@ void Renderer::collect_definitions(const Node* root) {
   std::vector<std::pair<const Node*, std::size_t>> ordered{{root, 0}};
   while (!ordered.empty()) {
     auto& [n, i] = ordered.back();
-    if (i == 0 && n->type == NodeType::Definition) definitions_.emplace(n->data->identifier, n);
+    if (i == 0 && n->type == NodeType::Definition) definitions_.emplace(n->identifier(), n);
     if (i < n->children.size()) {
       const Node* child = n->children[i++];
       ordered.push_back({child, 0});
@@ -187,7 +187,7 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
       newline(out_);
       if (n->ordered) {
         out_ += "<ol";
-        if (n->data->start && *n->data->start != 1) out_ += " start=\"" + std::to_string(*n->data->start) + "\"";
+        if (n->start() && *n->start() != 1) out_ += " start=\"" + std::to_string(*n->start()) + "\"";
         out_ += ">\n";
       } else {
         out_ += "<ul>\n";
@@ -200,9 +200,9 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
     case NodeType::Code:
       newline(out_);
       out_ += "<pre><code";
-      if (n->data->lang) {
+      if (n->lang()) {
         out_ += " class=\"language-";
-        escape_html(out_, *n->data->lang);
+        escape_html(out_, *n->lang());
         out_ += '"';
       }
       out_ += '>';
@@ -241,30 +241,30 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
       out_ += "<br />\n";
       break;
     case NodeType::Link:
-      link_open(n->data->url, n->data->title);
+      link_open(n->url(), n->title());
       break;
     case NodeType::LinkReference: {
-      auto it = definitions_.find(n->data->identifier);
-      if (it != definitions_.end()) link_open(it->second->data->url, it->second->data->title);
+      auto it = definitions_.find(n->identifier());
+      if (it != definitions_.end()) link_open(it->second->url(), it->second->title());
       break;
     }
     case NodeType::Image:
     case NodeType::ImageReference: {
-      std::string_view url = n->data->url;
-      std::optional<std::string_view> title = n->data->title;
+      std::string_view url = n->url();
+      std::optional<std::string_view> title = n->title();
       if (n->type == NodeType::ImageReference) {
-        auto it = definitions_.find(n->data->identifier);
+        auto it = definitions_.find(n->identifier());
         if (it != definitions_.end()) {
-          url = it->second->data->url;
-          title = it->second->data->title;
+          url = it->second->url();
+          title = it->second->title();
         }
       }
       out_ += "<img src=\"";
       escape_url(out_, url);
       out_ += "\" alt=\"";
       std::string alt;
-      if (!n->data->alt.empty() || n->children.empty()) {
-        escape_html(alt, n->data->alt);
+      if (!n->alt().empty() || n->children.empty()) {
+        escape_html(alt, n->alt());
       } else {
         for (const Node* child : n->children) plain_text(alt, child);
       }
@@ -279,17 +279,17 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
       break;
     }
     case NodeType::FootnoteReference: {
-      auto [it, fresh] = footnote_numbers_.emplace(n->data->identifier, static_cast<int>(footnote_numbers_.size() + 1));
+      auto [it, fresh] = footnote_numbers_.emplace(n->identifier(), static_cast<int>(footnote_numbers_.size() + 1));
       std::string number = std::to_string(it->second);
       out_ += "<sup class=\"footnote-ref\"><a href=\"#fn-";
-      escape_html(out_, n->data->identifier);
+      escape_html(out_, n->identifier());
       out_ += "\">" + number + "</a></sup>";
       break;
     }
     case NodeType::FootnoteDefinition:
       newline(out_);
       out_ += "<div class=\"footnote\" id=\"fn-";
-      escape_html(out_, n->data->identifier);
+      escape_html(out_, n->identifier());
       out_ += "\">\n";
       break;
     case NodeType::Table:
@@ -348,7 +348,7 @@ void Renderer::leave(const Frame& frame) {
       out_ += "</a>";
       break;
     case NodeType::LinkReference:
-      if (definitions_.count(n->data->identifier)) out_ += "</a>";
+      if (definitions_.count(n->identifier())) out_ += "</a>";
       break;
     case NodeType::FootnoteDefinition:
       newline(out_);
@@ -363,9 +363,9 @@ void Renderer::leave(const Frame& frame) {
       const Node* table = stack_.size() >= 2 ? stack_[stack_.size() - 2].node : nullptr;
       if (table && table->type == NodeType::Table) {
         bool head = table->children[0] == n;
-        for (std::size_t i = n->children.size(); i < table->data->align.size(); ++i) {
+        for (std::size_t i = n->children.size(); i < table->align().size(); ++i) {
           out_ += head ? "<th" : "<td";
-          align_attribute(table->data->align[i]);
+          align_attribute(table->align()[i]);
           out_ += head ? "></th>\n" : "></td>\n";
         }
       }
@@ -394,7 +394,7 @@ std::string Renderer::run(const Node* root) {
                      n->type == NodeType::Code || n->type == NodeType::InlineCode || n->type == NodeType::Html;
     std::size_t limit = n->children.size();
     if (n->type == NodeType::TableRow && stack_.size() >= 2 && stack_[stack_.size() - 2].node->type == NodeType::Table) {
-      std::size_t columns = stack_[stack_.size() - 2].node->data->align.size();
+      std::size_t columns = stack_[stack_.size() - 2].node->align().size();
       if (limit > columns) limit = columns;  // excess cells are ignored
     }
     if (!leaf_like && frame.next < limit) {

@@ -42,46 +42,46 @@ class TreeBuilder {
   Node* code(std::string_view value, std::optional<std::string_view> lang = {},
              std::optional<std::string_view> meta = {}) {
     Node* n = valued(NodeType::Code, value);
-    node_data(arena, *n).lang = lang;
-    node_data(arena, *n).meta = meta;
+    set_lang(arena, *n, lang);
+    set_meta(arena, *n, meta);
     return n;
   }
   Node* link(std::string_view url, std::optional<std::string_view> title, std::initializer_list<Node*> children) {
     Node* n = node(NodeType::Link, children);
-    node_data(arena, *n).url = url;
-    node_data(arena, *n).title = title;
+    set_url(arena, *n, url);
+    set_title(arena, *n, title);
     return n;
   }
   Node* image(std::string_view url, std::string_view alt, std::optional<std::string_view> title = {}) {
     Node* n = node(NodeType::Image);
-    node_data(arena, *n).url = url;
-    node_data(arena, *n).alt = alt;
-    node_data(arena, *n).title = title;
+    set_url(arena, *n, url);
+    set_alt(arena, *n, alt);
+    set_title(arena, *n, title);
     return n;
   }
   Node* definition(std::string_view identifier, std::string_view url, std::optional<std::string_view> title = {}) {
     Node* n = node(NodeType::Definition);
-    node_data(arena, *n).identifier = identifier;
-    node_data(arena, *n).url = url;
-    node_data(arena, *n).title = title;
+    set_identifier(arena, *n, identifier);
+    set_url(arena, *n, url);
+    set_title(arena, *n, title);
     return n;
   }
   Node* link_reference(std::string_view identifier, std::initializer_list<Node*> children) {
     Node* n = node(NodeType::LinkReference, children);
-    node_data(arena, *n).identifier = identifier;
+    set_identifier(arena, *n, identifier);
     return n;
   }
   Node* image_reference(std::string_view identifier, std::string_view alt) {
     Node* n = node(NodeType::ImageReference);
-    node_data(arena, *n).identifier = identifier;
-    node_data(arena, *n).alt = alt;
+    set_identifier(arena, *n, identifier);
+    set_alt(arena, *n, alt);
     return n;
   }
   Node* list(bool ordered, std::initializer_list<Node*> items, std::optional<std::uint32_t> start = {},
              bool spread = false) {
     Node* n = node(NodeType::List, items);
     n->ordered = ordered;
-    node_data(arena, *n).start = start;
+    set_start(arena, *n, start);
     n->spread = spread;
     return n;
   }
@@ -93,24 +93,24 @@ class TreeBuilder {
   }
   Node* table(std::initializer_list<Align> align, std::initializer_list<Node*> rows) {
     Node* n = node(NodeType::Table, rows);
-    for (Align a : align) node_data(arena, *n).align.push_back(arena, a);
+    for (Align a : align) mutable_align(arena, *n).push_back(arena, a);
     return n;
   }
   Node* row(std::initializer_list<Node*> cells) { return node(NodeType::TableRow, cells); }
   Node* cell(std::initializer_list<Node*> children) { return node(NodeType::TableCell, children); }
   Node* footnote_definition(std::string_view identifier, std::initializer_list<Node*> children) {
     Node* n = node(NodeType::FootnoteDefinition, children);
-    node_data(arena, *n).identifier = identifier;
+    set_identifier(arena, *n, identifier);
     return n;
   }
   Node* footnote_reference(std::string_view identifier) {
     Node* n = node(NodeType::FootnoteReference);
-    node_data(arena, *n).identifier = identifier;
+    set_identifier(arena, *n, identifier);
     return n;
   }
   Node* jsx(std::optional<std::string_view> name, std::initializer_list<Node*> children = {}, bool flow = true) {
     Node* n = node(flow ? NodeType::MdxJsxFlowElement : NodeType::MdxJsxTextElement, children);
-    node_data(arena, *n).name = name;
+    set_name(arena, *n, name);
     return n;
   }
   JsxAttribute* attribute(std::string_view name, JsxAttribute::ValueKind value_kind, std::string_view value) {
