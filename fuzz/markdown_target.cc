@@ -51,7 +51,7 @@ std::optional<std::string> markdown_input(std::string_view input) {
     for (std::size_t i = 0; i < node.stops().size(); ++i) {
       const markdown::Stop& stop = node.stops()[i];
       if (stop.document_offset > document.size()) return describe(node, "has a stop past the document");
-      if (stop.value_offset > node.value.size()) return describe(node, "has a stop past its value");
+      if (stop.value_offset > node.value().size()) return describe(node, "has a stop past its value");
       if (i > 0 && (stop.value_offset < node.stops()[i - 1].value_offset ||
                     stop.document_offset < node.stops()[i - 1].document_offset)) {
         return describe(node, "has stops out of order");

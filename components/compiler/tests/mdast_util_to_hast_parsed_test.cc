@@ -94,7 +94,7 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   const MdNode& expression = *quote.children[0];
   const hast::Node& expression_out = *quote_out.children()[1];
   ASSERT_EQ(expression_out.kind, hast::NodeKind::MdxExpression);
-  EXPECT_EQ(expression_out.value(), expression.value);
+  EXPECT_EQ(expression_out.value(), expression.value());
   ASSERT_EQ(expression_out.mdx()->stops.size(), expression.stops().size());
   ASSERT_GT(expression.stops().size(), 1u);  // the text spans lines with "> " removed
   for (std::size_t i = 0; i < expression.stops().size(); ++i) {

@@ -308,7 +308,7 @@ void BlockParser::close_block() {
       close_code(block);
       break;
     case BlockKind::Html:
-      block.node->value = join_value(arena_, document_, lines_.data(), lines_.size());
+      block.node->set_value(join_value(arena_, document_, lines_.data(), lines_.size()));
       if (!lines_.empty()) block.node->position.end = content_point(lines_.back(), lines_.back().end);
       break;
     case BlockKind::Table:
@@ -349,7 +349,7 @@ void BlockParser::close_code(OpenBlock& block) {
     if (count > 0) block.node->position.end = content_point(lines_[count - 1], lines_[count - 1].end);
     else block.node->position.end = block.end;
   }
-  block.node->value = join_value(arena_, document_, lines_.data(), count);
+  block.node->set_value(join_value(arena_, document_, lines_.data(), count));
 }
 
 bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource source, NodeType type, int depth,
@@ -363,7 +363,7 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
   }
   if (consumed >= source.text.size()) return false;
   if (type == NodeType::Paragraph && constructs_.gfm_task_list_item && parent.kind == BlockKind::ListItem &&
-      parent.node->children.empty() && !parent.node->checked.has_value()) {
+      parent.node->children.empty() && !parent.node->checked().has_value()) {
     std::string_view text = source.text.substr(consumed);
     if (text.size() >= 4 && text[0] == '[' && text[2] == ']' &&
         (text[1] == ' ' || text[1] == 'x' || text[1] == 'X') &&
@@ -371,7 +371,7 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
       std::size_t after = 3;
       while (after < text.size() && (is_space_or_tab(text[after]) || text[after] == '\n')) ++after;
       if (after < text.size()) {
-        parent.node->checked = text[1] != ' ';
+        parent.node->set_checked(text[1] != ' ');
         consumed += after;
       }
     }

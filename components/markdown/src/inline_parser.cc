@@ -357,7 +357,7 @@ class InlineParser {
       value = value.substr(1, value.size() - 2);
     }
     InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::InlineCode, i, close + length);
-    item->node->value = value;
+    item->node->set_value(value);
     text_start_ = close + length;
     return close + length;
   }
@@ -744,7 +744,7 @@ class InlineParser {
       if (len) {
         flush(i);
         InlineItem* item = add_node(InlineItem::Kind::Leaf, NodeType::Html, i, i + len);
-        item->node->value = text_.substr(i, len);
+        item->node->set_value(text_.substr(i, len));
         text_start_ = i + len;
         return i + len;
       }
@@ -888,7 +888,7 @@ class InlineParser {
     for (InlineItem* it = first; it != last_exclusive; it = it->next) last = it;
     Node* node = arena_.make<Node>();
     node->type = NodeType::Text;
-    node->value = value;
+    node->set_value(value);
     node->position = position(first->start, last->end);
     parent->children.push_back(arena_, node);
   }
@@ -963,7 +963,7 @@ class InlineParser {
         case NodeType::Text:
         case NodeType::InlineCode:
         case NodeType::Html:
-          out.append(child->value);
+          out.append(child->value());
           break;
         case NodeType::Image:
         case NodeType::ImageReference:

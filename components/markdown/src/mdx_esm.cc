@@ -79,7 +79,7 @@ MdxEsmResult mdx_scan_esm(ParseContext& context, std::size_t start) {
 
   Node* node = context.arena.make<Node>();
   node->type = NodeType::MdxjsEsm;
-  node->value = text.substr(start, end - start);
+  node->set_value(text.substr(start, end - start));
   for (std::size_t line = start; line <= end;) {
     mutable_stops(context.arena, *node).push_back(context.arena, Stop{static_cast<std::uint32_t>(line - start), static_cast<std::uint32_t>(line)});
     std::size_t eol = line_end(text, line);

@@ -16,7 +16,7 @@ Node* expression_node(ParseContext& context, const MdxInput& input, std::size_t 
   Node* node = context.arena.make<Node>();
   node->type = flow ? NodeType::MdxFlowExpression : NodeType::MdxTextExpression;
   node->position = span_position(context, input, open, braces.end);
-  node->value = braces.value;
+  node->set_value(braces.value);
   mutable_stops(context.arena, *node) = braces.stops;
   return node;
 }

@@ -1,5 +1,7 @@
 // The rare fields of the Markdown tree's nodes, each type's in its own record.
 #include <cassert>
+#include <cstdint>
+#include <stdexcept>
 
 #include "markdown/mdast.h"
 
@@ -103,6 +105,12 @@ const ArenaVector<Stop> kNoStops;
 const ArenaVector<JsxAttribute*> kNoAttributes;
 
 }  // namespace
+
+void Node::set_value(std::string_view value) {
+  if (value.size() > UINT32_MAX) throw std::length_error("text too long for the Markdown tree");
+  value_data_ = value.data();
+  value_size_ = static_cast<std::uint32_t>(value.size());
+}
 
 std::string_view Node::url() const {
   if (!data) return {};

@@ -61,7 +61,7 @@ TEST(FrontmatterTest, ValueIsTheRawTextBetweenTheFences) {
     const Node* yaml = node_at(parsed.root, {0});
     ASSERT_NE(yaml, nullptr);
     ASSERT_EQ(yaml->type, NodeType::Yaml);
-    EXPECT_EQ(yaml->value, c.value);
+    EXPECT_EQ(yaml->value(), c.value);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(FootnoteDefinitionTest, HoldsSeveralBlocksAndIsKnownToCallsBeforeAndAfterIt
   EXPECT_EQ(definition->label(), "note");
   const Node* call = node_at(parsed.root, {0, 1});
   EXPECT_EQ(call->identifier(), "note");  // "Note" matches the definition case-insensitively
-  EXPECT_EQ(node_at(parsed.root, {0, 2})->value, " and [^other].");  // no definition: plain text
+  EXPECT_EQ(node_at(parsed.root, {0, 2})->value(), " and [^other].");  // no definition: plain text
 }
 
 TEST(FootnoteDefinitionTest, LabelsDifferingInCaseShareOneIdentifierFirstWins) {
@@ -142,18 +142,18 @@ TEST(TaskListItemTest, CheckedStateAndMarkerRemoval) {
     const Node* item = node_at(parsed.root, {0, 0});
     ASSERT_NE(item, nullptr);
     ASSERT_EQ(item->type, NodeType::ListItem);
-    EXPECT_EQ(item->checked, c.checked);
+    EXPECT_EQ(item->checked(), c.checked);
     const Node* text = node_at(item, {0, 0});
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->value, c.text);
+    EXPECT_EQ(text->value(), c.text);
   }
   // Only the item's first paragraph; and not without the switch.
   auto later = parse_document("- a\n\n  [x] b\n");
-  EXPECT_FALSE(node_at(later.root, {0, 0})->checked.has_value());
+  EXPECT_FALSE(node_at(later.root, {0, 0})->checked().has_value());
   ParseSettings off = markdown_settings();
   off.constructs.gfm_task_list_item = false;
   auto plain = parse_document("- [x] a\n", off);
-  EXPECT_FALSE(node_at(plain.root, {0, 0})->checked.has_value());
+  EXPECT_FALSE(node_at(plain.root, {0, 0})->checked().has_value());
 }
 
 TEST(ListTest, SpreadOfListsAndItems) {
@@ -218,7 +218,7 @@ TEST(CodeTest, InfoStringGivesLangAndMetaWithEscapesResolved) {
     ASSERT_EQ(code->type, NodeType::Code);
     EXPECT_EQ(code->lang(), c.lang);
     EXPECT_EQ(code->meta(), c.meta);
-    EXPECT_EQ(code->value, c.value);
+    EXPECT_EQ(code->value(), c.value);
   }
 }
 
@@ -288,7 +288,7 @@ TEST(ConstructSwitchTest, MarkdownAndMdxBaseSets) {
   }
   // In MDX the indented fence closes the block: nothing of it stays as content.
   auto fenced = parse_document("```\nx\n     ```\n", mdx);
-  EXPECT_EQ(node_at(fenced.root, {0})->value, "x");
+  EXPECT_EQ(node_at(fenced.root, {0})->value(), "x");
 }
 
 TEST(ConstructSwitchTest, EachBlockConstructOffIsParagraphText) {
@@ -322,9 +322,9 @@ TEST(ContentTest, NulAndInvalidUtf8PassThrough) {
   static const char kDocument[] = "a\0b\n\n```\nc\0\n```\n\n\xff\xfe x\n";
   auto parsed = parse_document(std::string(kDocument, sizeof kDocument - 1));
   ASSERT_EQ(outline(parsed.root), "root(paragraph(text) code paragraph(text))");
-  EXPECT_EQ(node_at(parsed.root, {0, 0})->value, std::string("a\0b", 3));
-  EXPECT_EQ(node_at(parsed.root, {1})->value, std::string("c\0", 2));
-  EXPECT_EQ(node_at(parsed.root, {2, 0})->value, "\xff\xfe x");
+  EXPECT_EQ(node_at(parsed.root, {0, 0})->value(), std::string("a\0b", 3));
+  EXPECT_EQ(node_at(parsed.root, {1})->value(), std::string("c\0", 2));
+  EXPECT_EQ(node_at(parsed.root, {2, 0})->value(), "\xff\xfe x");
   // The text after the NUL still maps to its document bytes.
   EXPECT_EQ(node_at(parsed.root, {0, 0})->position.end.offset, 3u);
 
@@ -358,8 +358,8 @@ TEST(ContentTest, LineEndingsOfEveryKindSeparateLines) {
     std::string e = ending;
     auto parsed = parse_document("# a" + e + "b" + e + "c" + e + e + "```" + e + "x" + e + "y" + e + "```" + e);
     ASSERT_EQ(outline(parsed.root), "root(heading(text) paragraph(text) code)");
-    EXPECT_EQ(node_at(parsed.root, {1, 0})->value, "b\nc");
-    EXPECT_EQ(node_at(parsed.root, {2})->value, "x\ny");
+    EXPECT_EQ(node_at(parsed.root, {1, 0})->value(), "b\nc");
+    EXPECT_EQ(node_at(parsed.root, {2})->value(), "x\ny");
   }
 }
 

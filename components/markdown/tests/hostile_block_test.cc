@@ -59,7 +59,7 @@ TEST(HostileTest, DeepNestingStopsAtTheDepthLimitAndKeepsTheRestAsText) {
   ASSERT_EQ(node->children[0]->type, NodeType::Paragraph);
   const Node* text = node->children[0]->children[0];
   EXPECT_EQ(text->type, NodeType::Text);
-  EXPECT_NE(text->value.find(">>> deep"), std::string_view::npos);
+  EXPECT_NE(text->value().find(">>> deep"), std::string_view::npos);
 }
 
 TEST(HostileTest, HugeAndUnclosedConstructs) {

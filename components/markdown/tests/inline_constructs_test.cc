@@ -46,7 +46,7 @@ TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
   const Node* em_text = p->children[0]->children[0];
   EXPECT_EQ(position_text(em_text), "1:4@3-1:5@4");
   const Node* link_text = p->children[4]->children[0];
-  EXPECT_EQ(link_text->value, "d\ne");
+  EXPECT_EQ(link_text->value(), "d\ne");
   EXPECT_EQ(position_text(link_text), "3:4@18-4:3@22");
 }
 
@@ -57,14 +57,14 @@ TEST(InlinePositions, LineEndingsEndAfterCrLf) {
   EXPECT_EQ(position_text(p->children[1]), "1:2@1-2:1@5");   // trailing-space break
   EXPECT_EQ(position_text(p->children[3]), "2:2@6-3:1@9");   // backslash break
   EXPECT_EQ(position_text(p->children[4]), "3:1@9-4:2@13");  // "c\nd"
-  EXPECT_EQ(p->children[4]->value, "c\nd");
+  EXPECT_EQ(p->children[4]->value(), "c\nd");
 }
 
 TEST(InlinePositions, TextMergedAcrossEscapesAndReferencesKeepsOneSpan) {
   InlineHarness h("a\\*b&amp;c");
   const Node* p = h.parse()->children[0];
   ASSERT_EQ(p->children.size(), 1u);
-  EXPECT_EQ(p->children[0]->value, "a*b&c");
+  EXPECT_EQ(p->children[0]->value(), "a*b&c");
   EXPECT_EQ(position_text(p->children[0]), "1:1@0-1:11@10");
 }
 
@@ -78,7 +78,7 @@ TEST(InlinePositions, DefinitionSpansLabelToTitle) {
   EXPECT_EQ(position_text(def), "1:2@1-4:6@22");
   const Node* p = root->children[1];
   ASSERT_EQ(p->children.size(), 1u);
-  EXPECT_EQ(p->children[0]->value, "rest");
+  EXPECT_EQ(p->children[0]->value(), "rest");
   EXPECT_EQ(position_text(p->children[0]), "5:1@23-5:5@27");
 }
 

@@ -25,7 +25,7 @@ std::string repeat(std::string_view piece, std::size_t times) {
 
 // Concatenated text of every text and inlineCode node, in order.
 void all_text(const Node* n, std::string& out) {
-  if (n->type == NodeType::Text || n->type == NodeType::InlineCode) out.append(n->value);
+  if (n->type == NodeType::Text || n->type == NodeType::InlineCode) out.append(n->value());
   for (const Node* c : n->children) all_text(c, out);
 }
 
@@ -92,8 +92,8 @@ TEST(InlineHostile, NestingBeyondTheLimitIsLeftAsText) {
   ASSERT_EQ(p->children.size(), 3u);
   EXPECT_EQ(p->children[1]->type, NodeType::Image);
   EXPECT_EQ(p->children[1]->alt(), "a");
-  EXPECT_EQ(p->children[0]->value, repeat("![", n - formed));
-  EXPECT_EQ(p->children[2]->value, repeat("](u)", n - formed));
+  EXPECT_EQ(p->children[0]->value(), repeat("![", n - formed));
+  EXPECT_EQ(p->children[2]->value(), repeat("](u)", n - formed));
 
   InlineHarness emphasis(repeat("*", n) + "a" + repeat("*", n));
   root = emphasis.parse();

@@ -134,9 +134,9 @@ class InlineHarness {
 // A compact dump: text"a", emphasis(text"b"), link[url](...), etc.
 inline void dump_into(const Node* node, std::string& out) {
   switch (node->type) {
-    case NodeType::Text: out += "text\"" + std::string(node->value) + "\""; return;
-    case NodeType::InlineCode: out += "code\"" + std::string(node->value) + "\""; return;
-    case NodeType::Html: out += "html\"" + std::string(node->value) + "\""; return;
+    case NodeType::Text: out += "text\"" + std::string(node->value()) + "\""; return;
+    case NodeType::InlineCode: out += "code\"" + std::string(node->value()) + "\""; return;
+    case NodeType::Html: out += "html\"" + std::string(node->value()) + "\""; return;
     case NodeType::Break: out += "break"; return;
     case NodeType::FootnoteReference: out += "fnref[" + std::string(node->identifier()) + "|" + std::string(node->label()) + "]"; return;
     case NodeType::Definition:

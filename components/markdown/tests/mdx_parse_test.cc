@@ -23,8 +23,8 @@ ParseSettings settings_for(bool mdx, EsmCheck check = {}) {
 void outline(const Node* node, std::string& out) {
   if (node->type != NodeType::Text) out += node_type_name(node->type);
   if (node->name()) out += "<" + std::string(*node->name()) + ">";
-  if (!node->value.empty() && node->type != NodeType::Text) out += "=" + std::string(node->value);
-  if (node->type == NodeType::Text) out += "'" + std::string(node->value) + "'";
+  if (!node->value().empty() && node->type != NodeType::Text) out += "=" + std::string(node->value());
+  if (node->type == NodeType::Text) out += "'" + std::string(node->value()) + "'";
   if (!node->children.empty()) {
     out += "(";
     for (std::size_t i = 0; i < node->children.size(); ++i) {
@@ -151,7 +151,7 @@ TEST(MdxTrees, EmbeddedCodeKeepsItsTextWithoutPrefixesAndStopsMapItBack) {
   ASSERT_EQ(quote->children.size(), 2u);
   const Node* expression = quote->children[0];
   EXPECT_EQ(expression->type, NodeType::MdxFlowExpression);
-  EXPECT_EQ(expression->value, "a +\n  b");
+  EXPECT_EQ(expression->value(), "a +\n  b");
   ASSERT_EQ(expression->stops().size(), 2u);
   EXPECT_EQ(expression->stops()[0].value_offset, 0u);
   EXPECT_EQ(expression->stops()[0].document_offset, 3u);
@@ -180,7 +180,7 @@ TEST(MdxTrees, TextExpressionInAParagraphOfAListMapsEachLine) {
   ASSERT_EQ(paragraph->children.size(), 3u);
   const Node* expression = paragraph->children[1];
   EXPECT_EQ(expression->type, NodeType::MdxTextExpression);
-  EXPECT_EQ(expression->value, "b\nc");
+  EXPECT_EQ(expression->value(), "b\nc");
   ASSERT_GE(expression->stops().size(), 2u);
   EXPECT_EQ(expression->stops().front().document_offset, 5u);
   EXPECT_EQ(expression->stops().back().value_offset, 2u);

@@ -208,7 +208,7 @@ TEST(MdxExpression, ValueDropsContainerPrefixesAndStopsSayWherePiecesCameFrom) {
     ASSERT_EQ(result.nodes.size(), 1u);
     const Node* node = result.nodes[0];
     EXPECT_EQ(node->type, NodeType::MdxFlowExpression);
-    EXPECT_EQ(node->value, c.value);
+    EXPECT_EQ(node->value(), c.value);
     EXPECT_EQ(stops_text(node->stops()), c.stops);
     EXPECT_EQ(node->position.start.offset, c.document.find('{'));
     EXPECT_EQ(node->position.end.offset, c.document.size());
@@ -342,7 +342,7 @@ TEST(MdxText, ConstructsInLeafContentMapBackThroughTheLeafStops) {
   MdxTextResult expression = mdx_scan_text(h.context, source, 2, nullptr);
   ASSERT_EQ(expression.kind, MdxTextResult::Kind::Node) << h.error();
   EXPECT_EQ(expression.node->type, NodeType::MdxTextExpression);
-  EXPECT_EQ(expression.node->value, "b\nc");
+  EXPECT_EQ(expression.node->value(), "b\nc");
   EXPECT_EQ(stops_text(expression.node->stops()), "(0,5)(2,9)");
   EXPECT_EQ(expression.end, 7u);
   EXPECT_EQ(expression.node->position.start.offset, 4u);
@@ -408,7 +408,7 @@ TEST(MdxEsm, BlockRunsToABlankLineAndCarriesAStopPerLine) {
   MdxEsmResult result = mdx_scan_esm(h.context, 0);
   ASSERT_NE(result.node, nullptr) << h.error();
   EXPECT_EQ(result.node->type, NodeType::MdxjsEsm);
-  EXPECT_EQ(result.node->value, "import a from 'a'\nexport const b = 1");
+  EXPECT_EQ(result.node->value(), "import a from 'a'\nexport const b = 1");
   EXPECT_EQ(stops_text(result.node->stops()), "(0,0)(18,18)");
   EXPECT_EQ(result.resume, 37u);  // the blank line
   EXPECT_EQ(result.node->position.end.line, 2u);
@@ -436,7 +436,7 @@ TEST(MdxEsm, TheCheckDecidesWhereTheBlockEndsAndWhetherItFails) {
   Harness across("export const a = {\n\nb: 1}\n\nText", check);
   MdxEsmResult result = mdx_scan_esm(across.context, 0);
   ASSERT_NE(result.node, nullptr) << across.error();
-  EXPECT_EQ(result.node->value, "export const a = {\n\nb: 1}");
+  EXPECT_EQ(result.node->value(), "export const a = {\n\nb: 1}");
   EXPECT_EQ(stops_text(result.node->stops()), "(0,0)(19,19)(20,20)");
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "export const a = {");
@@ -452,7 +452,7 @@ TEST(MdxEsm, TheCheckDecidesWhereTheBlockEndsAndWhetherItFails) {
   Harness unchecked("export const a = {\n\nb}");
   MdxEsmResult as_is = mdx_scan_esm(unchecked.context, 0);
   ASSERT_NE(as_is.node, nullptr);
-  EXPECT_EQ(as_is.node->value, "export const a = {");
+  EXPECT_EQ(as_is.node->value(), "export const a = {");
 }
 
 TEST(MdxEsm, ABlockLeftOpenOverALongDocumentCostsLinearWork) {
@@ -587,7 +587,7 @@ TEST(MdxHostile, DeepNestingHugeValuesAndOpenTagsStayLinearAndBounded) {
     Harness h(braces);
     MdxFlowResult result = h.flow();
     ASSERT_EQ(result.kind, MdxFlowResult::Kind::Flow);
-    EXPECT_EQ(result.nodes[0]->value.size(), 199998u);
+    EXPECT_EQ(result.nodes[0]->value().size(), 199998u);
   }
   {
     std::string big = "<a b=\"" + std::string(10 * 1024 * 1024, 'x') + "\" c={" + std::string(1024 * 1024, 'y') + "} />";

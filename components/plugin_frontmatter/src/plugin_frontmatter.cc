@@ -15,7 +15,7 @@ Result<std::string> plugin_frontmatter(markdown::Node& root) {
   }
   if (yaml == nullptr) return std::string("{}");
   root.children.erase(index);
-  std::string_view value = yaml->value;
+  std::string_view value = yaml->value();
   if (value.empty()) return std::string("{}");
   Result<std::string> json = yaml_to_json(value);
   if (!json.ok()) {

@@ -15,7 +15,7 @@ using markdown::NodeType;
 // The value of a node's first child when that child is a text node.
 std::string_view first_text(const Node& node) {
   if (node.children.empty() || node.children[0]->type != NodeType::Text) return {};
-  return node.children[0]->value;
+  return node.children[0]->value();
 }
 
 struct HeadingText {
@@ -31,13 +31,13 @@ HeadingText heading_text(const Node& heading) {
   for (const Node* child : heading.children) {
     switch (child->type) {
       case NodeType::Text:
-        out.text.append(out.custom_id.text(child->value));
+        out.text.append(out.custom_id.text(child->value()));
         break;
       case NodeType::MdxTextExpression:
-        out.custom_id.expression(child->value);  // a marker adds to the id; the text gets nothing
+        out.custom_id.expression(child->value());  // a marker adds to the id; the text gets nothing
         break;
       case NodeType::InlineCode:
-        out.text.append("`").append(child->value).append("`");
+        out.text.append("`").append(child->value()).append("`");
         break;
       case NodeType::Strong:
         out.text.append("**").append(first_text(*child)).append("**");

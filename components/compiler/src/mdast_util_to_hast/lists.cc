@@ -27,7 +27,7 @@ hast::Node* make_checkbox(Arena& arena, bool checked) {
 // paragraph's content.
 ConversionResult convert_tight_item(ConversionState& state, const markdown::Node& node, hast::Node* li) {
   Arena& arena = state.arena;
-  hast::Node* input = node.checked ? make_checkbox(arena, *node.checked) : nullptr;
+  hast::Node* input = node.checked() ? make_checkbox(arena, *node.checked()) : nullptr;
   HastList children;
   children.reserve(arena, node.children.size() * 2 + 2);
   bool first = true;
@@ -76,7 +76,7 @@ ConversionResult convert_tight_item(ConversionState& state, const markdown::Node
 
 hast::Node* make_item(ConversionState& state, const markdown::Node& node) {
   hast::Node* li = hast::make_element(state.arena, "li", node.position);
-  if (node.checked) {
+  if (node.checked()) {
     hast::append_property(state.arena, *li, "className",
                           hast::PropertyValue::of_space_separated(state.arena, {"task-list-item"}));
   }
@@ -89,8 +89,8 @@ ConversionResult convert_item(ConversionState& state, const markdown::Node& node
   HastList converted = convert_children(state, node);
   if (state.failed()) return ConversionResult::nothing();
 
-  if (node.checked) {
-    hast::Node* input = make_checkbox(arena, *node.checked);
+  if (node.checked()) {
+    hast::Node* input = make_checkbox(arena, *node.checked());
     if (!converted.empty() && is_element(converted[0], "p")) {
       hast::Node* p = converted[0];
       if (!p->children().empty()) p->mutable_children().insert(arena, 0, hast::make_text(arena, " "));
@@ -125,7 +125,7 @@ ConversionResult convert_list(ConversionState& state, const markdown::Node& node
     hast::append_property(arena, *list, "start", hast::PropertyValue::of_string(decimal(arena, *node.start())));
   }
   for (const markdown::Node* child : node.children) {
-    if (child->type == NodeType::ListItem && child->checked) {
+    if (child->type == NodeType::ListItem && child->checked()) {
       hast::append_property(arena, *list, "className",
                             hast::PropertyValue::of_space_separated(arena, {"contains-task-list"}));
       break;

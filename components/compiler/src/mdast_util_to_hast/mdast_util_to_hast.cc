@@ -75,7 +75,7 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
     hast::append_property(state.arena, *code, "meta",
                           hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.meta())}));
   }
-  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value, "\n")));
+  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value(), "\n")));
   pre->mutable_children().push_back(state.arena, code);
   return pre;
 }
@@ -119,7 +119,7 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
     hast::append_property(state.arena, *code, "className",
                           hast::PropertyValue::of_space_separated(state.arena, {"language-math", "math-inline"}));
   }
-  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value))));
+  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value()))));
   return code;
 }
 
@@ -154,7 +154,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
 [[gnu::noinline]] hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
   hast::Node* n = hast::make_node(state.arena, kind);
   n->set_position(position_of(node));
-  n->set_value(state.keep(node.value));
+  n->set_value(state.keep(node.value()));
   if (!node.stops().empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.stops());
   return n;
 }
@@ -213,7 +213,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::Math: return ConversionResult::of(convert_code(state, node));
     case NodeType::InlineCode:
     case NodeType::InlineMath: return ConversionResult::of(make_inline_code(state, node));
-    case NodeType::Text: return ConversionResult::of(hast::make_text(arena, state.keep(node.value), position_of(node)));
+    case NodeType::Text: return ConversionResult::of(hast::make_text(arena, state.keep(node.value()), position_of(node)));
     case NodeType::Emphasis: return ConversionResult::of(element_with_children(state, "em", node));
     case NodeType::Strong: return ConversionResult::of(element_with_children(state, "strong", node));
     case NodeType::Delete: return ConversionResult::of(element_with_children(state, "del", node));

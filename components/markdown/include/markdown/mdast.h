@@ -114,20 +114,34 @@ struct JsxElementData {                    // mdxJsxFlowElement, mdxJsxTextEleme
 struct Node {
   NodeType type = NodeType::Root;
   std::uint8_t depth = 0;                  // heading: 1 to 6
-  bool ordered = false;                    // list
-  bool spread = false;                     // list, listItem
   ReferenceType reference_type = ReferenceType::Shortcut;  // linkReference, imageReference
-  std::optional<bool> checked;             // listItem: task state, absent for a plain item
+  bool ordered : 1 = false;                // list
+  bool spread : 1 = false;                 // list, listItem
+  bool has_checked_ : 1 = false;           // listItem: read through checked()
+  bool checked_ : 1 = false;
+  std::uint32_t value_size_ = 0;           // read through value()
   Position position;
   ArenaVector<Node*> children;
-
-  // text, inlineCode, code, html, yaml, toml, math, inlineMath, mdxjsEsm,
-  // mdxFlowExpression, mdxTextExpression (expression text without braces).
-  std::string_view value;
+  const char* value_data_ = nullptr;
 
   // The record of the type's rare fields (LinkData for a link, ...), made the
   // first time one is set; null while none is.
   const void* data = nullptr;
+
+  // text, inlineCode, code, html, yaml, toml, math, inlineMath, mdxjsEsm,
+  // mdxFlowExpression, mdxTextExpression (expression text without braces).
+  // Kept as a pointer and a 32-bit size: no document reaches 4 GiB.
+  std::string_view value() const { return {value_data_, value_size_}; }
+  void set_value(std::string_view value);
+
+  // listItem: the task state, absent for a plain item.
+  std::optional<bool> checked() const {
+    return has_checked_ ? std::optional<bool>(checked_) : std::nullopt;
+  }
+  void set_checked(std::optional<bool> checked) {
+    has_checked_ = checked.has_value();
+    checked_ = checked.value_or(false);
+  }
 
   std::string_view url() const;                    // link, image, definition
   std::optional<std::string_view> title() const;   // link, image, definition
@@ -164,7 +178,7 @@ inline constexpr std::uint32_t kMaxTreeDepth = 1000;
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
-static_assert(sizeof(Node) == 72);
+static_assert(sizeof(Node) == 64);
 static_assert(sizeof(LinkData) == 32);
 static_assert(sizeof(ImageData) == 48);
 static_assert(sizeof(DefinitionData) == 64);

@@ -116,12 +116,12 @@ void open_node(std::string& out, const Node* n) {
       field(out, "spread");
       out += n->spread ? "true" : "false";
       field(out, "checked");
-      out += n->checked ? (*n->checked ? "true" : "false") : "null";
+      out += n->checked() ? (*n->checked() ? "true" : "false") : "null";
       break;
     case NodeType::Code:
       optional_string_field(out, "lang", n->lang());
       optional_string_field(out, "meta", n->meta());
-      string_field(out, "value", n->value);
+      string_field(out, "value", n->value());
       break;
     case NodeType::Definition:
       string_field(out, "identifier", n->identifier());
@@ -165,7 +165,7 @@ void open_node(std::string& out, const Node* n) {
     case NodeType::MdxjsEsm:
     case NodeType::MdxFlowExpression:
     case NodeType::MdxTextExpression:
-      string_field(out, "value", n->value);
+      string_field(out, "value", n->value());
       append_stops(out, n->stops());
       break;
     case NodeType::MdxJsxFlowElement:
@@ -180,7 +180,7 @@ void open_node(std::string& out, const Node* n) {
     case NodeType::Toml:
     case NodeType::Math:
     case NodeType::InlineMath:
-      string_field(out, "value", n->value);
+      string_field(out, "value", n->value());
       break;
     default:
       break;

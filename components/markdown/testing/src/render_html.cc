@@ -54,7 +54,7 @@ void plain_text(std::string& out, const Node* node) {
     switch (n->type) {
       case NodeType::Text:
       case NodeType::InlineCode:
-        escape_html(out, n->value);
+        escape_html(out, n->value());
         break;
       case NodeType::Image:
       case NodeType::ImageReference:
@@ -165,9 +165,9 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
         newline(out_);
         out_ += "<p>";
       }
-      if (parent && parent->type == NodeType::ListItem && parent->checked.has_value() &&
+      if (parent && parent->type == NodeType::ListItem && parent->checked().has_value() &&
           !parent->children.empty() && parent->children[0] == n) {
-        out_ += *parent->checked ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "
+        out_ += *parent->checked() ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "
                                  : "<input disabled=\"\" type=\"checkbox\"> ";
       }
       break;
@@ -206,22 +206,22 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
         out_ += '"';
       }
       out_ += '>';
-      escape_html(out_, n->value);
-      if (!n->value.empty()) out_ += '\n';
+      escape_html(out_, n->value());
+      if (!n->value().empty()) out_ += '\n';
       out_ += "</code></pre>\n";
       break;
     case NodeType::Html:
       if (parent && (parent->type == NodeType::Root || parent->type == NodeType::Blockquote ||
                      parent->type == NodeType::ListItem || parent->type == NodeType::FootnoteDefinition)) {
         newline(out_);
-        out_ += n->value;
+        out_ += n->value();
         newline(out_);
       } else {
-        out_ += n->value;
+        out_ += n->value();
       }
       break;
     case NodeType::Text:
-      escape_html(out_, n->value);
+      escape_html(out_, n->value());
       break;
     case NodeType::Emphasis:
       out_ += "<em>";
@@ -234,7 +234,7 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
       break;
     case NodeType::InlineCode:
       out_ += "<code>";
-      escape_html(out_, n->value);
+      escape_html(out_, n->value());
       out_ += "</code>";
       break;
     case NodeType::Break:

@@ -28,7 +28,7 @@ class TreeBuilder {
   }
   Node* valued(NodeType type, std::string_view value) {
     Node* n = node(type);
-    n->value = value;
+    n->set_value(value);
     return n;
   }
   Node* root(std::initializer_list<Node*> children) { return node(NodeType::Root, children); }
@@ -88,7 +88,7 @@ class TreeBuilder {
   Node* item(std::initializer_list<Node*> children, bool spread = false, std::optional<bool> checked = {}) {
     Node* n = node(NodeType::ListItem, children);
     n->spread = spread;
-    n->checked = checked;
+    n->set_checked(checked);
     return n;
   }
   Node* table(std::initializer_list<Align> align, std::initializer_list<Node*> rows) {
