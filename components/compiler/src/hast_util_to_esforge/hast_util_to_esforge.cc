@@ -65,8 +65,8 @@ void trim_root_children(es::NodeList& children) {
 
 class Converter {
  public:
-  Converter(Arena& arena, const StackGuard& stack, const Arena* source)
-      : arena_(arena), stack_(stack), source_(source) {}
+  Converter(Arena& arena, const StackGuard& stack, const Arena* source, std::string_view document)
+      : arena_(arena), stack_(stack), source_(source), document_(document) {}
 
   std::vector<es::Node*> esm_items;
   std::vector<es::Comment> comments;
@@ -348,6 +348,7 @@ class Converter {
   Arena& arena_;
   const StackGuard& stack_;
   const Arena* source_;  // the tree's arena when it is released after the conversion
+  std::string_view document_;  // the text the tree views, when known
   // The nodes made once per name, tag, attribute and unplaced text (see
   // identifier(), closing_tag(), property_attribute_name(),
   // property_attribute() and unplaced_text()).
@@ -363,17 +364,24 @@ class Converter {
   AddressCache<TextKey, es::Node*> unplaced_texts_;
 
   // A text of the tree as the program may hold it: copied when it lies in the
-  // tree's arena, a view otherwise.
+  // tree's arena, a view otherwise. Most texts view the document, which a
+  // comparison tells before the search over the arena's blocks.
   std::string_view keep(std::string_view text) const {
-    return source_ != nullptr && !text.empty() && source_->contains(text.data()) ? arena_.copy(text) : text;
+    if (source_ == nullptr || text.empty() || in_document(text)) return text;
+    return source_->contains(text.data()) ? arena_.copy(text) : text;
+  }
+  bool in_document(std::string_view text) const {
+    auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    auto begin = reinterpret_cast<std::uintptr_t>(document_.data());
+    return at >= begin && at - begin <= document_.size() && text.size() <= document_.size() - (at - begin);
   }
 };
 
 }  // namespace
 
 Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
-                                       const StackGuard& stack, const Arena* tree_arena) {
-  Converter converter(arena, stack, tree_arena);
+                                       const StackGuard& stack, const Arena* tree_arena, std::string_view document) {
+  Converter converter(arena, stack, tree_arena, document);
   Result<es::Node*> converted = converter.convert(tree, 0);
   if (!converted.ok()) return converted.take_error();
 

@@ -31,8 +31,10 @@ inline constexpr std::uint32_t kExplicitJsxContext = 1337;
 // or when the tree nests deeper than the conversion follows. With tree_arena,
 // the arena the hast tree lives in, every text the program takes from that
 // arena is copied, so that it can be released once the program exists; texts
-// in the document stay views.
+// in the document stay views (`document`, the text the tree views, tells
+// most of them apart quickly).
 Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
-                                       const StackGuard& stack = StackGuard(), const Arena* tree_arena = nullptr);
+                                       const StackGuard& stack = StackGuard(), const Arena* tree_arena = nullptr,
+                                       std::string_view document = {});
 
 }  // namespace vellum

@@ -143,7 +143,8 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 14: the program. An invalid embedded expression is reported and the
   // program of an empty root takes its place; the other fields keep what the
   // full tree gave.
-  Result<EsProgram> converted_program = hast_util_to_esforge(program_arena, hast_tree, filepath, stack, &html_arena);
+  Result<EsProgram> converted_program =
+      hast_util_to_esforge(program_arena, hast_tree, filepath, stack, &html_arena, value);
   if (!converted_program.ok()) {
     sink.report(ProblemSource::Expression, converted_program.error(), line_index);
     converted_program = hast_util_to_esforge(program_arena, *hast::make_root(program_arena), filepath, stack);
