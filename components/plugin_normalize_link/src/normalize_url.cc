@@ -21,19 +21,19 @@ bool is_one_of(std::string_view text, const std::string_view (&set)[N]) {
   return false;
 }
 
-// Removes every occurrence of `part`, left to right, in place.
+// Removes every occurrence of `part`, left to right, in place: one pass that
+// moves each kept byte down (URLs are short, where a search per match costs
+// more than the scan).
 void remove_all(std::string& text, std::string_view part) {
-  std::size_t hit = part.empty() ? std::string::npos : text.find(part);
-  if (hit == std::string::npos) return;
-  std::size_t out = hit;
-  std::size_t pos = hit + part.size();
-  while (true) {
-    std::size_t next = text.find(part, pos);
-    std::size_t end = next == std::string::npos ? text.size() : next;
-    std::memmove(text.data() + out, text.data() + pos, end - pos);  // down: out <= pos
-    out += end - pos;
-    if (next == std::string::npos) break;
-    pos = next + part.size();
+  if (part.empty() || text.size() < part.size()) return;
+  const std::size_t last = text.size() - part.size();  // the last place a match can start
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i <= last && text[i] == part[0] && std::memcmp(text.data() + i, part.data(), part.size()) == 0) {
+      i += part.size();
+      continue;
+    }
+    text[out++] = text[i++];  // out <= i: the bytes still to compare are not written over
   }
   text.resize(out);
 }
