@@ -59,7 +59,7 @@ std::optional<std::string> markdown_input(std::string_view input) {
     }
     // Children lie inside their parent, one after another.
     std::uint32_t after = p.start.offset;
-    for (const markdown::Node* child : node.children) {
+    for (const markdown::Node* child : node.children()) {
       const markdown::Position& c = child->position;
       if (c.start.offset < after) return describe(*child, "starts before the end of its previous sibling or its parent's start");
       if (c.end.offset > p.end.offset) return describe(*child, "ends after its parent " + describe(node, ""));

@@ -88,7 +88,7 @@ void render(std::string& out, const hast::Node& node) {
 
 bool has_raw_html(const markdown::Node& node) {
   if (node.type == markdown::NodeType::Html) return true;
-  for (const markdown::Node* c : node.children) {
+  for (const markdown::Node* c : node.children()) {
     if (has_raw_html(*c)) return true;
   }
   return false;

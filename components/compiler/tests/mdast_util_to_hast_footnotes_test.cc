@@ -141,8 +141,8 @@ TEST(MdastUtilToHastFootnotes, ManyDistinctFootnotes) {
   ids.reserve(kCount);
   for (int i = 0; i < kCount; ++i) ids.push_back("n" + std::to_string(i));
   for (int i = 0; i < kCount; ++i) {
-    paragraph->children.push_back(m.arena, m.footnote_reference(ids[i]));
-    root->children.push_back(m.arena, m.footnote_definition(ids[kCount - 1 - i], {m.p({m.text("t")})}));
+    paragraph->mutable_children().push_back(m.arena, m.footnote_reference(ids[i]));
+    root->mutable_children().push_back(m.arena, m.footnote_definition(ids[kCount - 1 - i], {m.p({m.text("t")})}));
   }
   hast::Node* out = convert(m, root);
   const hast::Node& ol = *out->children()[out->children().size() - 2]->children()[2];

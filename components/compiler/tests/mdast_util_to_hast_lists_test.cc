@@ -104,9 +104,9 @@ TEST(MdastUtilToHastLists, ManyItemsWithNestedListsStayLinear) {
   constexpr int kItems = 50000;
   for (int i = 0; i < kItems; ++i) {
     MdNode* nested = m.list(false, {m.item({m.p({m.text("n")})})});
-    list->children.push_back(m.arena, m.item({m.p({m.text("a")}), nested}));
+    list->mutable_children().push_back(m.arena, m.item({m.p({m.text("a")}), nested}));
   }
-  list->children.back()->spread = true;  // found only at the end of the scan
+  list->children().back()->spread = true;  // found only at the end of the scan
   hast::Node* root = convert(m, m.root({list}));
   const hast::Node& ul = *root->children()[0];
   ASSERT_EQ(ul.children().size(), 2u * kItems + 1);

@@ -55,8 +55,8 @@ TEST(MdastUtilToHastParsed, MarkdownDocuments) {
 bool parser_reads_mdx() {
   Md m;
   Result<MdNode*> tree = markdown::parse("<B/>\n", parse_settings_for("a.mdx"), m.arena);
-  return tree.ok() && !tree.value()->children.empty() &&
-         tree.value()->children[0]->type == NodeType::MdxJsxFlowElement;
+  return tree.ok() && !tree.value()->children().empty() &&
+         tree.value()->children()[0]->type == NodeType::MdxJsxFlowElement;
 }
 
 TEST(MdastUtilToHastParsed, MdxDocuments) {
@@ -88,10 +88,10 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   ASSERT_TRUE(tree.ok()) << tree.error().message;
   Result<hast::Node*> out = mdast_util_to_hast(*tree.value(), m.arena);
   ASSERT_TRUE(out.ok()) << out.error().message;
-  const MdNode& quote = *tree.value()->children[0];
+  const MdNode& quote = *tree.value()->children()[0];
   const hast::Node& quote_out = *out.value()->children()[0];
   ASSERT_EQ(quote_out.children().size(), 3u);
-  const MdNode& expression = *quote.children[0];
+  const MdNode& expression = *quote.children()[0];
   const hast::Node& expression_out = *quote_out.children()[1];
   ASSERT_EQ(expression_out.kind, hast::NodeKind::MdxExpression);
   EXPECT_EQ(expression_out.value(), expression.value());
@@ -103,7 +103,7 @@ TEST(MdastUtilToHastParsed, MdxStopsAndAttributesComeFromTheParsedTree) {
   }
   EXPECT_TRUE(same_position(expression_out.position(), &expression));
 
-  const MdNode& element = *tree.value()->children[1];
+  const MdNode& element = *tree.value()->children()[1];
   const hast::Node& element_out = *out.value()->children()[2];
   ASSERT_EQ(element_out.kind, hast::NodeKind::MdxJsxElement);
   ASSERT_EQ(element_out.mdx()->attributes.size(), 3u);

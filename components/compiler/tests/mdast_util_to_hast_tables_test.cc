@@ -53,7 +53,7 @@ TEST(MdastUtilToHastTables, SectionPositions) {
   EXPECT_EQ(tbody.position()->end.column, 9u);
   const hast::Node& tr = *tbody.children()[3];
   EXPECT_TRUE(same_position(tr.position(), last));
-  EXPECT_TRUE(same_position(tr.children()[1]->position(), last->children[0]));
+  EXPECT_TRUE(same_position(tr.children()[1]->position(), last->children()[0]));
 }
 
 TEST(MdastUtilToHastTables, PaddingCellsHaveNoPosition) {
@@ -104,9 +104,9 @@ TEST(MdastUtilToHastTables, PaddingIsBoundedPerDocument) {
   MdNode* table = m.table({}, {});
   for (std::size_t i = 0; i < columns; ++i) markdown::mutable_align(m.arena, *table).push_back(m.arena, Align::None);
   MdNode* head = m.row({});
-  for (std::size_t i = 0; i < columns; ++i) head->children.push_back(m.arena, m.cell({}));
-  table->children.push_back(m.arena, head);
-  for (std::size_t i = 0; i < rows; ++i) table->children.push_back(m.arena, m.row({m.cell({})}));
+  for (std::size_t i = 0; i < columns; ++i) head->mutable_children().push_back(m.arena, m.cell({}));
+  table->mutable_children().push_back(m.arena, head);
+  for (std::size_t i = 0; i < rows; ++i) table->mutable_children().push_back(m.arena, m.row({m.cell({})}));
   hast::Node* root = convert(m, m.root({table}));
   const hast::Node& tbody = *root->children()[0]->children()[3];
   std::size_t total = 0;

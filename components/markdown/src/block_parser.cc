@@ -245,7 +245,7 @@ void BlockParser::advance_columns(std::uint32_t count) {
 // child, makes a list item (and so its list) or a list loose.
 void BlockParser::note_new_child(std::size_t index) {
   OpenBlock& block = open_[index];
-  if (block.blank_pending && !block.node->children.empty()) {
+  if (block.blank_pending && !block.node->children().empty()) {
     if (block.kind == BlockKind::ListItem) {
       block.node->spread = true;
       open_[index - 1].node->spread = true;
@@ -265,7 +265,7 @@ std::size_t BlockParser::open_block(BlockKind kind, Node* node) {
   prepare_for(kind);
   std::size_t parent = open_.size() - 1;
   note_new_child(parent);
-  if (node != nullptr) open_[parent].node->children.push_back(arena_, node);
+  if (node != nullptr) open_[parent].node->mutable_children().push_back(arena_, node);
   OpenBlock block;
   block.kind = kind;
   block.node = node;
@@ -280,7 +280,7 @@ void BlockParser::add_leaf(Node* node) {
   prepare_for(BlockKind::Paragraph);
   std::size_t parent = open_.size() - 1;
   note_new_child(parent);
-  open_[parent].node->children.push_back(arena_, node);
+  open_[parent].node->mutable_children().push_back(arena_, node);
   matched_ = open_.size();
 }
 
@@ -289,8 +289,8 @@ bool point_before(const Point& a, const Point& b) { return a.offset < b.offset; 
 void BlockParser::close_container(OpenBlock& block) {
   Node* node = block.node;
   Point end = block.end;
-  if (!node->children.empty()) {
-    const Point& child_end = node->children.back()->position.end;
+  if (!node->children().empty()) {
+    const Point& child_end = node->children().back()->position.end;
     if (point_before(end, child_end) || block.kind == BlockKind::List) end = child_end;
   }
   node->position.end = end;
@@ -356,14 +356,14 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
                                          Point end) {
   OpenBlock& parent = open_[parent_index];
   std::size_t consumed = 0;
-  if (constructs_.definition) consumed = parse_definitions(context_, source, parent.node->children);
+  if (constructs_.definition) consumed = parse_definitions(context_, source, parent.node->mutable_children());
   while (consumed < source.text.size() &&
          (is_space_or_tab(source.text[consumed]) || source.text[consumed] == '\n')) {
     ++consumed;
   }
   if (consumed >= source.text.size()) return false;
   if (type == NodeType::Paragraph && constructs_.gfm_task_list_item && parent.kind == BlockKind::ListItem &&
-      parent.node->children.empty() && !parent.node->checked().has_value()) {
+      parent.node->children().empty() && !parent.node->checked().has_value()) {
     std::string_view text = source.text.substr(consumed);
     if (text.size() >= 4 && text[0] == '[' && text[2] == ']' &&
         (text[1] == ' ' || text[1] == 'x' || text[1] == 'X') &&
@@ -382,7 +382,7 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
   Node* node = make_node(type, start);
   node->position.end = end;
   node->depth = static_cast<std::uint8_t>(depth);
-  parent.node->children.push_back(arena_, node);
+  parent.node->mutable_children().push_back(arena_, node);
   queue_inline(node, source, static_cast<std::uint32_t>(parent_index + 1));
   return true;
 }
@@ -428,7 +428,7 @@ bool BlockParser::match_continuation(std::size_t index, bool* line_done) {
       return false;
     case BlockKind::ListItem:
       if (blank_) {
-        bool has_content = !block.node->children.empty() || index + 1 < open_.size();
+        bool has_content = !block.node->children().empty() || index + 1 < open_.size();
         if (has_content) advance_to_nonspace();
         return has_content;
       }
@@ -558,15 +558,15 @@ void BlockParser::add_table_row(Node* table, std::uint32_t begin, std::uint32_t 
   row->position.end = at(end);
   std::size_t columns = table->align().size();
   std::size_t count = cells_scratch_.size() < columns ? cells_scratch_.size() : columns;
-  row->children.reserve(arena_, count);
+  row->mutable_children().reserve(arena_, count);
   for (std::size_t i = 0; i < count; ++i) {
     table::CellSpan span = cells_scratch_[i];
     Node* cell = make_node(NodeType::TableCell, at(span.start));
     cell->position.end = at(span.end);
-    row->children.push_back(arena_, cell);
+    row->mutable_children().push_back(arena_, cell);
     if (span.end > span.start) queue_inline(cell, table::cell_source(arena_, document_, span), depth + 1);
   }
-  table->children.push_back(arena_, row);
+  table->mutable_children().push_back(arena_, row);
 }
 
 bool BlockParser::try_footnote_definition() {
@@ -894,7 +894,7 @@ Node* BlockParser::run() {
   if (constructs_.frontmatter) {
     Frontmatter frontmatter = parse_frontmatter(document_, offset, arena_);
     if (frontmatter.node != nullptr) {
-      root->children.push_back(arena_, frontmatter.node);
+      root->mutable_children().push_back(arena_, frontmatter.node);
       offset = static_cast<std::uint32_t>(frontmatter.resume);
       line_number_ = frontmatter.resume_line;
     }

@@ -890,7 +890,7 @@ class InlineParser {
     node->type = NodeType::Text;
     node->set_value(value);
     node->position = position(first->start, last->end);
-    parent->children.push_back(arena_, node);
+    parent->mutable_children().push_back(arena_, node);
   }
 
   static bool acts_as_text(const InlineItem* item, bool inside_link) {
@@ -911,7 +911,7 @@ class InlineParser {
       for (InlineItem* it = items; it; it = it->next) {
         if (!acts_as_text(it, link) || !it->prev || !acts_as_text(it->prev, link)) ++count;
       }
-      node->children.reserve(arena_, node->children.size() + count);
+      node->mutable_children().reserve(arena_, node->children().size() + count);
       stack.push_back(Frame{items, node, link});
     };
     open(first, parent, inside_link);
@@ -926,7 +926,7 @@ class InlineParser {
           std::string alt;
           append_plain_text(done, alt);
           set_alt(arena_, *done, arena_.copy(alt));
-          done->children.clear();
+          done->mutable_children().clear();
         }
         continue;
       }
@@ -939,7 +939,7 @@ class InlineParser {
       }
       Node* node = it->node;
       node->position = position(it->start, it->end);
-      frame.node->children.push_back(arena_, node);
+      frame.node->mutable_children().push_back(arena_, node);
       frame.next = it->next;
       if (it->kind == InlineItem::Kind::Container) {
         bool link = frame.inside_link || node->type == NodeType::Link || node->type == NodeType::LinkReference;
@@ -953,7 +953,7 @@ class InlineParser {
   static void append_plain_text(const Node* node, std::string& out) {
     std::vector<const Node*> pending;
     auto push_children = [&](const Node* n) {
-      for (std::size_t i = n->children.size(); i-- > 0;) pending.push_back(n->children[i]);
+      for (std::size_t i = n->children().size(); i-- > 0;) pending.push_back(n->children()[i]);
     };
     push_children(node);
     while (!pending.empty()) {

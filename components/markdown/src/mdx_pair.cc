@@ -59,7 +59,7 @@ class Pairer {
     };
     std::vector<Open> stack;
     ArenaVector<Node*> out;
-    ArenaVector<Node*> children = parent->children;
+    ArenaVector<Node*> children = parent->children();
     for (Node* child : children) {
       MdxTagMark mark = mdx_tag_mark(child);
       if (mark == MdxTagMark::Opening) {
@@ -87,7 +87,7 @@ class Pairer {
                                                  std::string(tag_name(open)) + "` (" +
                                                  point_text(open->position.start) + ")" + std::string(kMismatch));
         }
-        open->children = out;
+        open->mutable_children() = out;
         open->position.end = child->position.end;
         open->depth = static_cast<std::uint8_t>(MdxTagMark::Element);
         out = stack.back().siblings;
@@ -95,7 +95,7 @@ class Pairer {
         stack.pop_back();
         continue;
       }
-      if (!child->children.empty()) {
+      if (!child->children().empty()) {
         std::uint32_t child_depth = depth + static_cast<std::uint32_t>(stack.size()) + 1;
         if (child_depth > kMaxTreeDepth) return too_deep(child);
         if (!pair(child, child_depth, stack.empty() ? outer : stack.back().element)) return false;
@@ -111,7 +111,7 @@ class Pairer {
       }
       return fail(parent->position.end, message + std::string(kMismatch));
     }
-    parent->children = out;
+    parent->mutable_children() = out;
     return true;
   }
 

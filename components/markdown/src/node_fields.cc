@@ -106,7 +106,16 @@ const ArenaVector<JsxAttribute*> kNoAttributes;
 
 }  // namespace
 
+ArenaVector<Node*>& Node::mutable_children() {
+  if (!is_literal(type)) return children_;
+  // A literal has no children: a fault of the caller, who then fills a list
+  // that no node reads.
+  thread_local ArenaVector<Node*> scratch;
+  return fault<void>(), scratch = {}, scratch;
+}
+
 void Node::set_value(std::string_view value) {
+  if (!is_literal(type)) return (void)fault<void>();
   if (value.size() > UINT32_MAX) throw std::length_error("text too long for the Markdown tree");
   value_data_ = value.data();
   value_size_ = static_cast<std::uint32_t>(value.size());

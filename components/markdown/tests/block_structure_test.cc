@@ -176,8 +176,8 @@ TEST(ListTest, SpreadOfListsAndItems) {
     const Node* list = node_at(parsed.root, {0});
     ASSERT_EQ(list->type, NodeType::List);
     EXPECT_EQ(list->spread, c.list_spread);
-    ASSERT_EQ(list->children.size(), c.item_spread.size());
-    for (std::size_t i = 0; i < c.item_spread.size(); ++i) EXPECT_EQ(list->children[i]->spread, c.item_spread[i]) << i;
+    ASSERT_EQ(list->children().size(), c.item_spread.size());
+    for (std::size_t i = 0; i < c.item_spread.size(); ++i) EXPECT_EQ(list->children()[i]->spread, c.item_spread[i]) << i;
   }
   auto inner = parse_document("- a\n  - b\n\n  - c\n");
   EXPECT_TRUE(node_at(inner.root, {0, 0, 1})->spread);
@@ -212,8 +212,8 @@ TEST(CodeTest, InfoStringGivesLangAndMetaWithEscapesResolved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.markdown);
     auto parsed = parse_document(c.markdown);
-    const Node* code = parsed.root->children.empty() ? nullptr : parsed.root->children[0];
-    if (code && code->type == NodeType::Blockquote) code = code->children[0];
+    const Node* code = parsed.root->children().empty() ? nullptr : parsed.root->children()[0];
+    if (code && code->type == NodeType::Blockquote) code = code->children()[0];
     ASSERT_NE(code, nullptr);
     ASSERT_EQ(code->type, NodeType::Code);
     EXPECT_EQ(code->lang(), c.lang);
@@ -231,9 +231,9 @@ TEST(TableTest, AlignmentCellsAndWhatIsNoTable) {
   EXPECT_EQ(table->align()[1], Align::Right);
   EXPECT_EQ(table->align()[2], Align::Center);
   EXPECT_EQ(table->align()[3], Align::None);
-  ASSERT_EQ(table->children.size(), 3u);
-  EXPECT_EQ(table->children[1]->children.size(), 2u);  // short rows are not padded in the tree
-  EXPECT_EQ(table->children[2]->children.size(), 4u);  // excess cells are dropped
+  ASSERT_EQ(table->children().size(), 3u);
+  EXPECT_EQ(table->children()[1]->children().size(), 2u);  // short rows are not padded in the tree
+  EXPECT_EQ(table->children()[2]->children().size(), 4u);  // excess cells are dropped
 
   const OutlineCase cases[] = {
       {"header and delimiter cell counts differ", "| a | b |\n| - |\n", "root(paragraph(text))"},

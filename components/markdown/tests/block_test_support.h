@@ -34,8 +34,8 @@ inline Parsed parse_document(std::string document, const ParseSettings& settings
 inline const Node* node_at(const Node* root, const std::vector<std::size_t>& path) {
   const Node* node = root;
   for (std::size_t index : path) {
-    if (node == nullptr || index >= node->children.size()) return nullptr;
-    node = node->children[index];
+    if (node == nullptr || index >= node->children().size()) return nullptr;
+    node = node->children()[index];
   }
   return node;
 }
@@ -52,11 +52,11 @@ inline std::string position_text(const Node* node) {
 inline std::string outline(const Node* node) {
   if (node == nullptr) return "(no node)";
   std::string out(node_type_name(node->type));
-  if (!node->children.empty()) {
+  if (!node->children().empty()) {
     out += '(';
-    for (std::size_t i = 0; i < node->children.size(); ++i) {
+    for (std::size_t i = 0; i < node->children().size(); ++i) {
       if (i) out += ' ';
-      out += outline(node->children[i]);
+      out += outline(node->children()[i]);
     }
     out += ')';
   }
@@ -71,7 +71,7 @@ inline std::size_t tree_depth(const Node* root) {
     auto [node, depth] = stack.back();
     stack.pop_back();
     if (depth > deepest) deepest = depth;
-    for (const Node* child : node->children) stack.push_back({child, depth + 1});
+    for (const Node* child : node->children()) stack.push_back({child, depth + 1});
   }
   return deepest;
 }

@@ -54,10 +54,10 @@ TEST(HostileTest, DeepNestingStopsAtTheDepthLimitAndKeepsTheRestAsText) {
   // Beyond the limit the markers are paragraph text inside the deepest quote.
   auto parsed = parse_document(repeat(">", 100000) + " deep\n");
   const Node* node = parsed.root;
-  while (!node->children.empty() && node->children[0]->type == NodeType::Blockquote) node = node->children[0];
-  ASSERT_EQ(node->children.size(), 1u);
-  ASSERT_EQ(node->children[0]->type, NodeType::Paragraph);
-  const Node* text = node->children[0]->children[0];
+  while (!node->children().empty() && node->children()[0]->type == NodeType::Blockquote) node = node->children()[0];
+  ASSERT_EQ(node->children().size(), 1u);
+  ASSERT_EQ(node->children()[0]->type, NodeType::Paragraph);
+  const Node* text = node->children()[0]->children()[0];
   EXPECT_EQ(text->type, NodeType::Text);
   EXPECT_NE(text->value().find(">>> deep"), std::string_view::npos);
 }
@@ -96,7 +96,7 @@ TEST(HostileTest, HugeAndUnclosedConstructs) {
   }
   auto wide = parse_document(wide_header + wide_delimiter);
   ASSERT_EQ(node_at(wide.root, {0})->type, NodeType::Table);
-  EXPECT_EQ(node_at(wide.root, {0, 0})->children.size(), 10000u);
+  EXPECT_EQ(node_at(wide.root, {0, 0})->children().size(), 10000u);
 }
 
 TEST(HostileTest, WorkGrowsLinearlyWithNesting) {

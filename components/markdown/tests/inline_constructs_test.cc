@@ -22,9 +22,9 @@ TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
   // Lines are indented in the document; the content has the indentation removed.
   InlineHarness h("  *a*\n   b `c`\n  [d\n e](u)  \n x\\\ny");
   Node* root = h.parse();
-  ASSERT_EQ(root->children.size(), 1u);
-  const Node* p = root->children[0];
-  ASSERT_EQ(p->children.size(), 9u);
+  ASSERT_EQ(root->children().size(), 1u);
+  const Node* p = root->children()[0];
+  ASSERT_EQ(p->children().size(), 9u);
   struct Case {
     NodeType type;
     const char* position;
@@ -40,46 +40,46 @@ TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(p->children[i]->type, cases[i].type);
-    EXPECT_EQ(position_text(p->children[i]), cases[i].position);
+    EXPECT_EQ(p->children()[i]->type, cases[i].type);
+    EXPECT_EQ(position_text(p->children()[i]), cases[i].position);
   }
-  const Node* em_text = p->children[0]->children[0];
+  const Node* em_text = p->children()[0]->children()[0];
   EXPECT_EQ(position_text(em_text), "1:4@3-1:5@4");
-  const Node* link_text = p->children[4]->children[0];
+  const Node* link_text = p->children()[4]->children()[0];
   EXPECT_EQ(link_text->value(), "d\ne");
   EXPECT_EQ(position_text(link_text), "3:4@18-4:3@22");
 }
 
 TEST(InlinePositions, LineEndingsEndAfterCrLf) {
   InlineHarness h("a  \r\nb\\\r\nc\r\nd");
-  const Node* p = h.parse()->children[0];
-  ASSERT_EQ(p->children.size(), 5u);
-  EXPECT_EQ(position_text(p->children[1]), "1:2@1-2:1@5");   // trailing-space break
-  EXPECT_EQ(position_text(p->children[3]), "2:2@6-3:1@9");   // backslash break
-  EXPECT_EQ(position_text(p->children[4]), "3:1@9-4:2@13");  // "c\nd"
-  EXPECT_EQ(p->children[4]->value(), "c\nd");
+  const Node* p = h.parse()->children()[0];
+  ASSERT_EQ(p->children().size(), 5u);
+  EXPECT_EQ(position_text(p->children()[1]), "1:2@1-2:1@5");   // trailing-space break
+  EXPECT_EQ(position_text(p->children()[3]), "2:2@6-3:1@9");   // backslash break
+  EXPECT_EQ(position_text(p->children()[4]), "3:1@9-4:2@13");  // "c\nd"
+  EXPECT_EQ(p->children()[4]->value(), "c\nd");
 }
 
 TEST(InlinePositions, TextMergedAcrossEscapesAndReferencesKeepsOneSpan) {
   InlineHarness h("a\\*b&amp;c");
-  const Node* p = h.parse()->children[0];
-  ASSERT_EQ(p->children.size(), 1u);
-  EXPECT_EQ(p->children[0]->value(), "a*b&c");
-  EXPECT_EQ(position_text(p->children[0]), "1:1@0-1:11@10");
+  const Node* p = h.parse()->children()[0];
+  ASSERT_EQ(p->children().size(), 1u);
+  EXPECT_EQ(p->children()[0]->value(), "a*b&c");
+  EXPECT_EQ(position_text(p->children()[0]), "1:1@0-1:11@10");
 }
 
 TEST(InlinePositions, DefinitionSpansLabelToTitle) {
   InlineHarness h(" [a]:\n  /u\n  'ti\n tle'\nrest");
   Node* root = h.parse();
-  ASSERT_GE(root->children.size(), 2u);
-  const Node* def = root->children[0];
+  ASSERT_GE(root->children().size(), 2u);
+  const Node* def = root->children()[0];
   ASSERT_EQ(def->type, NodeType::Definition);
   EXPECT_EQ(def->title().value_or("-"), "ti\ntle");
   EXPECT_EQ(position_text(def), "1:2@1-4:6@22");
-  const Node* p = root->children[1];
-  ASSERT_EQ(p->children.size(), 1u);
-  EXPECT_EQ(p->children[0]->value(), "rest");
-  EXPECT_EQ(position_text(p->children[0]), "5:1@23-5:5@27");
+  const Node* p = root->children()[1];
+  ASSERT_EQ(p->children().size(), 1u);
+  EXPECT_EQ(p->children()[0]->value(), "rest");
+  EXPECT_EQ(position_text(p->children()[0]), "5:1@23-5:5@27");
 }
 
 struct SwitchCase {
@@ -131,10 +131,10 @@ TEST(InlineSwitches, EachConstructOffLeavesItsSyntaxAsText) {
       h.add_footnote("n");
       Node* root = h.parse();
       std::string out;
-      const Node* p = root->children.back();
-      for (std::size_t i = 0; i < p->children.size(); ++i) {
+      const Node* p = root->children().back();
+      for (std::size_t i = 0; i < p->children().size(); ++i) {
         if (i) out += " ";
-        dump_into(p->children[i], out);
+        dump_into(p->children()[i], out);
       }
       EXPECT_EQ(out, pass == 0 ? c.on : c.off) << (pass == 0 ? "on" : "off");
     }
@@ -217,9 +217,9 @@ TEST(InlineGfm, FootnoteCallsNeedADefinition) {
   h.add_footnote("A  B");
   h.add_footnote("\\[X");
   Node* root = h.parse();
-  const Node* p = root->children.back();
+  const Node* p = root->children().back();
   std::string out;
-  for (const Node* c : p->children) {
+  for (const Node* c : p->children()) {
     dump_into(c, out);
     out += ";";
   }
@@ -236,9 +236,9 @@ TEST(InlineReferences, KindsLabelsAndCaseFolding) {
       "[Foo] [foo][] [bar][ FOO ] ![Foo] [ΑΓΩ] [Straße] [undefined][foo] [foo][undefined]\n\n"
       "[foo]: /1\n[αγω]: /2\n[STRASSE]: /3\n[FOO]: /ignored");
   Node* root = h.parse();
-  const Node* p = root->children.back();
+  const Node* p = root->children().back();
   std::string out;
-  for (const Node* c : p->children) {
+  for (const Node* c : p->children()) {
     if (c->type == NodeType::Text) continue;
     dump_into(c, out);
     out += ";";

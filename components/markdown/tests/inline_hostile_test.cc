@@ -12,7 +12,7 @@ namespace {
 
 std::uint32_t tree_depth(const Node* n) {
   std::uint32_t deepest = 0;
-  for (const Node* c : n->children) deepest = std::max(deepest, tree_depth(c) + 1);
+  for (const Node* c : n->children()) deepest = std::max(deepest, tree_depth(c) + 1);
   return deepest;
 }
 
@@ -26,7 +26,7 @@ std::string repeat(std::string_view piece, std::size_t times) {
 // Concatenated text of every text and inlineCode node, in order.
 void all_text(const Node* n, std::string& out) {
   if (n->type == NodeType::Text || n->type == NodeType::InlineCode) out.append(n->value());
-  for (const Node* c : n->children) all_text(c, out);
+  for (const Node* c : n->children()) all_text(c, out);
 }
 
 struct HostileCase {
@@ -70,7 +70,7 @@ TEST(InlineHostile, DeepOrRepetitiveInputStaysBoundedAndKeepsItsText) {
     h.context().definitions.emplace("a", nullptr);  // so that reference lookups run
     Node* root = h.parse();
     EXPECT_LE(tree_depth(root), kMaxTreeDepth);
-    ASSERT_FALSE(root->children.empty());
+    ASSERT_FALSE(root->children().empty());
   }
 }
 
@@ -88,12 +88,12 @@ TEST(InlineHostile, NestingBeyondTheLimitIsLeftAsText) {
   InlineHarness images(repeat("![", n) + "a" + repeat("](u)", n));
   root = images.parse();
   const std::size_t formed = kMaxTreeDepth - 2;
-  const Node* p = root->children[0];
-  ASSERT_EQ(p->children.size(), 3u);
-  EXPECT_EQ(p->children[1]->type, NodeType::Image);
-  EXPECT_EQ(p->children[1]->alt(), "a");
-  EXPECT_EQ(p->children[0]->value(), repeat("![", n - formed));
-  EXPECT_EQ(p->children[2]->value(), repeat("](u)", n - formed));
+  const Node* p = root->children()[0];
+  ASSERT_EQ(p->children().size(), 3u);
+  EXPECT_EQ(p->children()[1]->type, NodeType::Image);
+  EXPECT_EQ(p->children()[1]->alt(), "a");
+  EXPECT_EQ(p->children()[0]->value(), repeat("![", n - formed));
+  EXPECT_EQ(p->children()[2]->value(), repeat("](u)", n - formed));
 
   InlineHarness emphasis(repeat("*", n) + "a" + repeat("*", n));
   root = emphasis.parse();
@@ -110,7 +110,7 @@ TEST(InlineHostile, ParentDepthIsRespected) {
   // A paragraph deep in the tree leaves less room for inline nesting.
   InlineHarness h("*a **b ***c*** d** e*", gfm_settings(), kMaxTreeDepth - 4);
   Node* root = h.parse();
-  const Node* p = root->children[0];
+  const Node* p = root->children()[0];
   EXPECT_LE(tree_depth(p) + (kMaxTreeDepth - 3), kMaxTreeDepth);
 }
 

@@ -92,7 +92,7 @@ class InlineHarness {
       paragraph->type = NodeType::Paragraph;
       (void)start;
       InlineSource source{text, stops.data(), stops.size()};
-      std::size_t skip = parse_definitions(context_, source, root->children);
+      std::size_t skip = parse_definitions(context_, source, root->mutable_children());
       leaves.push_back({paragraph, &text, &stops, skip});
     }
     // Definitions first, then the inline content of each remaining paragraph.
@@ -115,7 +115,7 @@ class InlineHarness {
         shifted[count++] = s;
       }
       parse_inlines(context_, leaf.paragraph, InlineSource{rest, shifted, count}, depth_ + 1);
-      root->children.push_back(arena_, leaf.paragraph);
+      root->mutable_children().push_back(arena_, leaf.paragraph);
     }
     return root;
   }
@@ -171,9 +171,9 @@ inline void dump_into(const Node* node, std::string& out) {
     default: out += "?"; break;
   }
   out += "(";
-  for (std::size_t i = 0; i < node->children.size(); ++i) {
+  for (std::size_t i = 0; i < node->children().size(); ++i) {
     if (i) out += " ";
-    dump_into(node->children[i], out);
+    dump_into(node->children()[i], out);
   }
   out += ")";
 }
@@ -182,12 +182,12 @@ inline void dump_into(const Node* node, std::string& out) {
 inline std::string dump_inlines(std::string document, ParseSettings settings = gfm_settings()) {
   InlineHarness h(std::move(document), std::move(settings));
   Node* root = h.parse();
-  for (const Node* child : root->children) {
+  for (const Node* child : root->children()) {
     if (child->type == NodeType::Paragraph) {
       std::string out;
-      for (std::size_t i = 0; i < child->children.size(); ++i) {
+      for (std::size_t i = 0; i < child->children().size(); ++i) {
         if (i) out += " ";
-        dump_into(child->children[i], out);
+        dump_into(child->children()[i], out);
       }
       return out;
     }

@@ -25,11 +25,11 @@ void outline(const Node* node, std::string& out) {
   if (node->name()) out += "<" + std::string(*node->name()) + ">";
   if (!node->value().empty() && node->type != NodeType::Text) out += "=" + std::string(node->value());
   if (node->type == NodeType::Text) out += "'" + std::string(node->value()) + "'";
-  if (!node->children.empty()) {
+  if (!node->children().empty()) {
     out += "(";
-    for (std::size_t i = 0; i < node->children.size(); ++i) {
+    for (std::size_t i = 0; i < node->children().size(); ++i) {
       if (i) out += " ";
-      outline(node->children[i], out);
+      outline(node->children()[i], out);
     }
     out += ")";
   }
@@ -61,7 +61,7 @@ std::uint32_t tree_depth(const Node* root) {
     auto [node, depth] = work.back();
     work.pop_back();
     deepest = std::max(deepest, depth);
-    for (const Node* child : node->children) work.push_back({child, depth + 1});
+    for (const Node* child : node->children()) work.push_back({child, depth + 1});
   }
   return deepest;
 }
@@ -147,9 +147,9 @@ TEST(MdxTrees, EmbeddedCodeKeepsItsTextWithoutPrefixesAndStopsMapItBack) {
   std::string document = "> {a +\n>   b}\n>\n> <X y={1 +\n>  2} {...z} w=\"p\n> q\" />\n";
   auto parsed = parse_text(document);
   ASSERT_TRUE(parsed->result.ok()) << parsed->result.error().message;
-  const Node* quote = parsed->result.value()->children[0];
-  ASSERT_EQ(quote->children.size(), 2u);
-  const Node* expression = quote->children[0];
+  const Node* quote = parsed->result.value()->children()[0];
+  ASSERT_EQ(quote->children().size(), 2u);
+  const Node* expression = quote->children()[0];
   EXPECT_EQ(expression->type, NodeType::MdxFlowExpression);
   EXPECT_EQ(expression->value(), "a +\n  b");
   ASSERT_EQ(expression->stops().size(), 2u);
@@ -160,7 +160,7 @@ TEST(MdxTrees, EmbeddedCodeKeepsItsTextWithoutPrefixesAndStopsMapItBack) {
   EXPECT_EQ(expression->position.start.column, 3u);
   EXPECT_EQ(expression->position.end.line, 2u);
 
-  const Node* element = quote->children[1];
+  const Node* element = quote->children()[1];
   EXPECT_EQ(element->type, NodeType::MdxJsxFlowElement);
   ASSERT_EQ(element->attributes().size(), 3u);
   const JsxAttribute* y = element->attributes()[0];
@@ -176,9 +176,9 @@ TEST(MdxTrees, TextExpressionInAParagraphOfAListMapsEachLine) {
   std::string document = "- a {b\n  c} d";
   auto parsed = parse_text(document);
   ASSERT_TRUE(parsed->result.ok()) << parsed->result.error().message;
-  const Node* paragraph = parsed->result.value()->children[0]->children[0]->children[0];
-  ASSERT_EQ(paragraph->children.size(), 3u);
-  const Node* expression = paragraph->children[1];
+  const Node* paragraph = parsed->result.value()->children()[0]->children()[0]->children()[0];
+  ASSERT_EQ(paragraph->children().size(), 3u);
+  const Node* expression = paragraph->children()[1];
   EXPECT_EQ(expression->type, NodeType::MdxTextExpression);
   EXPECT_EQ(expression->value(), "b\nc");
   ASSERT_GE(expression->stops().size(), 2u);
@@ -305,7 +305,7 @@ TEST(MdxHostile, DeepNestingEndsWithAPlacedErrorAndHugeInputStaysLinear) {
     std::string value = "<a b=\"" + std::string(10 * 1024 * 1024, 'v') + "\" />";
     auto parsed = parse_text(value);
     ASSERT_TRUE(parsed->result.ok());
-    EXPECT_EQ(parsed->result.value()->children[0]->attributes()[0]->value.size(), 10u * 1024 * 1024);
+    EXPECT_EQ(parsed->result.value()->children()[0]->attributes()[0]->value.size(), 10u * 1024 * 1024);
   }
   {
     std::string open;

@@ -488,7 +488,7 @@ struct Tree {
         ok = false;
         return;
       }
-      for (Node* n : line.nodes) root->children.push_back(h.arena, n);
+      for (Node* n : line.nodes) root->mutable_children().push_back(h.arena, n);
       pos = line.resume;
     }
   }
@@ -501,19 +501,19 @@ TEST(MdxPairing, MatchingTagsBecomeElementsHoldingWhatLiesBetween) {
   Tree t("<a>\n<b/>\n{x}\n<c.d>\n</c.d>\n</a>\n<>\n</>");
   ASSERT_TRUE(t.ok) << t.h.error();
   ASSERT_TRUE(mdx_pair_tags(t.h.context, t.root)) << t.h.error();
-  ASSERT_EQ(t.root->children.size(), 2u);
-  const Node* a = t.root->children[0];
+  ASSERT_EQ(t.root->children().size(), 2u);
+  const Node* a = t.root->children()[0];
   EXPECT_EQ(*a->name(), "a");
   EXPECT_EQ(mdx_tag_mark(a), MdxTagMark::Element);
   EXPECT_EQ(a->position.start.line, 1u);
   EXPECT_EQ(a->position.end.line, 6u);
   EXPECT_EQ(a->position.end.column, 5u);
-  ASSERT_EQ(a->children.size(), 3u);
-  EXPECT_EQ(*a->children[0]->name(), "b");
-  EXPECT_EQ(a->children[1]->type, NodeType::MdxFlowExpression);
-  EXPECT_EQ(*a->children[2]->name(), "c.d");
-  EXPECT_TRUE(a->children[2]->children.empty());
-  EXPECT_FALSE(t.root->children[1]->name().has_value());
+  ASSERT_EQ(a->children().size(), 3u);
+  EXPECT_EQ(*a->children()[0]->name(), "b");
+  EXPECT_EQ(a->children()[1]->type, NodeType::MdxFlowExpression);
+  EXPECT_EQ(*a->children()[2]->name(), "c.d");
+  EXPECT_TRUE(a->children()[2]->children().empty());
+  EXPECT_FALSE(t.root->children()[1]->name().has_value());
 }
 
 TEST(MdxPairing, Mismatches) {
@@ -547,11 +547,11 @@ TEST(MdxPairing, TagsDoNotPairAcrossTheEdgeOfAnotherConstruct) {
   Node* emphasis = t.h.arena.make<Node>();
   emphasis->type = NodeType::Emphasis;
   emphasis->position = Position{{1, 4, 3}, {2, 5, 8}};
-  emphasis->children.push_back(t.h.arena, root->children[1]);
+  emphasis->mutable_children().push_back(t.h.arena, root->children()[1]);
   ArenaVector<Node*> children;
-  children.push_back(t.h.arena, root->children[0]);
+  children.push_back(t.h.arena, root->children()[0]);
   children.push_back(t.h.arena, emphasis);
-  root->children = children;
+  root->mutable_children() = children;
   EXPECT_FALSE(mdx_pair_tags(t.h.context, root));
   EXPECT_EQ(t.h.error(),
             "2:1: Expected the closing tag `a` either before the start of `emphasis` (1:4), or another opening tag "
@@ -561,10 +561,10 @@ TEST(MdxPairing, TagsDoNotPairAcrossTheEdgeOfAnotherConstruct) {
   Node* quote = u.h.arena.make<Node>();
   quote->type = NodeType::Blockquote;
   quote->position = Position{{1, 1, 0}, {1, 4, 3}};
-  quote->children.push_back(u.h.arena, u.root->children[0]);
+  quote->mutable_children().push_back(u.h.arena, u.root->children()[0]);
   ArenaVector<Node*> only;
   only.push_back(u.h.arena, quote);
-  u.root->children = only;
+  u.root->mutable_children() = only;
   EXPECT_FALSE(mdx_pair_tags(u.h.context, u.root));
   EXPECT_EQ(u.h.error(),
             "1:4: Expected a closing tag for `a` (1:1) before the end of `blockquote` (mdx-jsx:end-tag-mismatch)");

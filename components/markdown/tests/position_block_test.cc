@@ -98,7 +98,7 @@ TEST(PositionTest, OffsetsAgreeWithLinesAndColumns) {
     }
     EXPECT_LE(node->position.start.offset, node->position.end.offset) << node_type_name(node->type);
     ++checked;
-    for (const Node* child : node->children) stack.push_back(child);
+    for (const Node* child : node->children()) stack.push_back(child);
   }
   EXPECT_GT(checked, 20u);
 }

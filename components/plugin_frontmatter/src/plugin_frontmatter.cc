@@ -7,14 +7,14 @@ Result<std::string> plugin_frontmatter(markdown::Node& root) {
   // The parser makes at most one, at the start; with several, the last one wins.
   const markdown::Node* yaml = nullptr;
   std::size_t index = 0;
-  for (std::size_t i = 0; i < root.children.size(); ++i) {
-    if (root.children[i]->type == markdown::NodeType::Yaml) {
-      yaml = root.children[i];
+  for (std::size_t i = 0; i < root.children().size(); ++i) {
+    if (root.children()[i]->type == markdown::NodeType::Yaml) {
+      yaml = root.children()[i];
       index = i;
     }
   }
   if (yaml == nullptr) return std::string("{}");
-  root.children.erase(index);
+  root.mutable_children().erase(index);
   std::string_view value = yaml->value();
   if (value.empty()) return std::string("{}");
   Result<std::string> json = yaml_to_json(value);

@@ -64,27 +64,27 @@ TEST(PluginFrontmatter, RemovesTheYamlNodeAndReportsInvalidYaml) {
   Arena& arena = m.arena;
   auto node = [&](NodeType type, std::string_view value = {}) { return m.valued(type, value); };
   Node* root = node(NodeType::Root);
-  root->children.push_back(arena, node(NodeType::Yaml, "title: Hello"));
-  root->children.push_back(arena, node(NodeType::Paragraph));
+  root->mutable_children().push_back(arena, node(NodeType::Yaml, "title: Hello"));
+  root->mutable_children().push_back(arena, node(NodeType::Paragraph));
   Result<std::string> json = plugin_frontmatter(*root);
   ASSERT_TRUE(json.ok());
   EXPECT_EQ(json.value(), R"({"title":"Hello"})");
-  ASSERT_EQ(root->children.size(), 1u);
-  EXPECT_EQ(root->children[0]->type, NodeType::Paragraph);
+  ASSERT_EQ(root->children().size(), 1u);
+  EXPECT_EQ(root->children()[0]->type, NodeType::Paragraph);
 
   // No frontmatter, empty frontmatter and toml: "{}", and toml stays.
   EXPECT_EQ(plugin_frontmatter(*root).value(), "{}");
   Node* with_empty = node(NodeType::Root);
-  with_empty->children.push_back(arena, node(NodeType::Yaml, ""));
+  with_empty->mutable_children().push_back(arena, node(NodeType::Yaml, ""));
   EXPECT_EQ(plugin_frontmatter(*with_empty).value(), "{}");
-  EXPECT_TRUE(with_empty->children.empty());
+  EXPECT_TRUE(with_empty->children().empty());
   Node* with_toml = node(NodeType::Root);
-  with_toml->children.push_back(arena, node(NodeType::Toml, "a = 1"));
+  with_toml->mutable_children().push_back(arena, node(NodeType::Toml, "a = 1"));
   EXPECT_EQ(plugin_frontmatter(*with_toml).value(), "{}");
-  EXPECT_EQ(with_toml->children.size(), 1u);
+  EXPECT_EQ(with_toml->children().size(), 1u);
 
   Node* invalid = node(NodeType::Root);
-  invalid->children.push_back(arena, node(NodeType::Yaml, "a: [1"));
+  invalid->mutable_children().push_back(arena, node(NodeType::Yaml, "a: [1"));
   Result<std::string> failed = plugin_frontmatter(*invalid);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message, "Failed to parse yaml: a: [1\xE3\x80\x82");

@@ -14,8 +14,8 @@ using markdown::NodeType;
 
 // The value of a node's first child when that child is a text node.
 std::string_view first_text(const Node& node) {
-  if (node.children.empty() || node.children[0]->type != NodeType::Text) return {};
-  return node.children[0]->value();
+  if (node.children().empty() || node.children()[0]->type != NodeType::Text) return {};
+  return node.children()[0]->value();
 }
 
 struct HeadingText {
@@ -28,7 +28,7 @@ struct HeadingText {
 // is read as the header anchors read it, so both give a heading the same id.
 HeadingText heading_text(const Node& heading) {
   HeadingText out;
-  for (const Node* child : heading.children) {
+  for (const Node* child : heading.children()) {
     switch (child->type) {
       case NodeType::Text:
         out.text.append(out.custom_id.text(child->value()));
@@ -44,8 +44,8 @@ HeadingText heading_text(const Node& heading) {
         break;
       case NodeType::Emphasis: {
         out.text.append("*");
-        if (!child->children.empty() && child->children[0]->type == NodeType::Strong) {
-          out.text.append("**").append(first_text(*child->children[0])).append("**");
+        if (!child->children().empty() && child->children()[0]->type == NodeType::Strong) {
+          out.text.append("**").append(first_text(*child->children()[0])).append("**");
         } else {
           out.text.append(first_text(*child));
         }
@@ -68,11 +68,11 @@ HeadingText heading_text(const Node& heading) {
 TocOutput plugin_toc(const Node& root, SlugLog* log) {
   TocOutput output;
   std::size_t headings = 0;
-  for (const Node* child : root.children) headings += child->type == NodeType::Heading;
+  for (const Node* child : root.children()) headings += child->type == NodeType::Heading;
   Slugger slugger(headings);
   output.toc.reserve(headings);
   if (log != nullptr) log->reserve(headings, 32);
-  for (const Node* child : root.children) {
+  for (const Node* child : root.children()) {
     if (child->type != NodeType::Heading) continue;
     HeadingText heading = heading_text(*child);
     if (child->depth == 1) output.title = heading.text;

@@ -7,7 +7,7 @@ using markdown::NodeType;
 
 bool list_is_loose(const markdown::Node& list) {
   if (list.spread) return true;
-  for (const markdown::Node* child : list.children) {
+  for (const markdown::Node* child : list.children()) {
     if (child->type == NodeType::ListItem && child->spread) return true;
   }
   return false;
@@ -29,7 +29,7 @@ ConversionResult convert_tight_item(ConversionState& state, const markdown::Node
   Arena& arena = state.arena;
   hast::Node* input = node.checked() ? make_checkbox(arena, *node.checked()) : nullptr;
   HastList children;
-  children.reserve(arena, node.children.size() * 2 + 2);
+  children.reserve(arena, node.children().size() * 2 + 2);
   bool first = true;
   bool last_paragraph = false;
   auto block = [&](hast::Node* child) {
@@ -42,7 +42,7 @@ ConversionResult convert_tight_item(ConversionState& state, const markdown::Node
 
   const markdown::Node* outer_item = state.tight_item;
   state.tight_item = &node;
-  for (const markdown::Node* child : node.children) {
+  for (const markdown::Node* child : node.children()) {
     ConversionResult converted = convert_node(state, *child, &node);
     if (state.failed()) break;
     switch (converted.kind) {
@@ -124,7 +124,7 @@ ConversionResult convert_list(ConversionState& state, const markdown::Node& node
   if (node.ordered && node.start() && *node.start() != 1) {
     hast::append_property(arena, *list, "start", hast::PropertyValue::of_string(decimal(arena, *node.start())));
   }
-  for (const markdown::Node* child : node.children) {
+  for (const markdown::Node* child : node.children()) {
     if (child->type == NodeType::ListItem && child->checked()) {
       hast::append_property(arena, *list, "className",
                             hast::PropertyValue::of_space_separated(arena, {"contains-task-list"}));
@@ -135,8 +135,8 @@ ConversionResult convert_list(ConversionState& state, const markdown::Node& node
   // Looseness is computed once here rather than by every item from its parent.
   bool loose = list_is_loose(node);
   HastList converted;
-  converted.reserve(arena, node.children.size());
-  for (const markdown::Node* child : node.children) {
+  converted.reserve(arena, node.children().size());
+  for (const markdown::Node* child : node.children()) {
     if (child->type == NodeType::ListItem) {
       ++state.depth;
       append_result(arena, converted, convert_item(state, *child, loose));

@@ -260,7 +260,7 @@ void collect_definitions(ConversionState& state, const markdown::Node& root) {
     if (node->type == NodeType::Definition) {
       state.definitions.try_emplace(node->identifier(), Definition{node->url(), node->title()});
     }
-    for (std::size_t i = node->children.size(); i-- > 0;) stack.push_back(node->children[i]);
+    for (std::size_t i = node->children().size(); i-- > 0;) stack.push_back(node->children()[i]);
   }
 }
 

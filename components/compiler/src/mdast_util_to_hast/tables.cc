@@ -26,11 +26,11 @@ constexpr std::size_t kMaxPaddingCells = std::size_t(1) << 19;
 hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool head,
                         const ArenaVector<Align>* align) {
   Arena& arena = state.arena;
-  std::size_t count = align ? align->size() : row.children.size();
-  if (count > row.children.size()) {
-    std::size_t padding = count - row.children.size();
+  std::size_t count = align ? align->size() : row.children().size();
+  if (count > row.children().size()) {
+    std::size_t padding = count - row.children().size();
     if (state.padding_cells + padding > kMaxPaddingCells) {
-      count = row.children.size();
+      count = row.children().size();
     } else {
       state.padding_cells += padding;
     }
@@ -38,7 +38,7 @@ hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool 
   HastList cells;
   cells.reserve(arena, count);
   for (std::size_t i = 0; i < count; ++i) {
-    const markdown::Node* cell = i < row.children.size() ? row.children[i] : nullptr;
+    const markdown::Node* cell = i < row.children().size() ? row.children()[i] : nullptr;
     if (cell && cell->type != NodeType::TableCell) {
       state.fail(*cell, "expected a table cell in a table row");
       return nullptr;
@@ -66,7 +66,7 @@ hast::Node* convert_row(ConversionState& state, const markdown::Node& row, bool 
 
 ConversionResult convert_table(ConversionState& state, const markdown::Node& node) {
   Arena& arena = state.arena;
-  if (node.children.empty()) {
+  if (node.children().empty()) {
     state.fail(node, "expected a table to have a head row");
     return ConversionResult::nothing();
   }
@@ -74,9 +74,9 @@ ConversionResult convert_table(ConversionState& state, const markdown::Node& nod
   // read as none given, so such a tree keeps its cells instead of losing them.
   const ArenaVector<Align>* align = node.align().empty() ? nullptr : &node.align();
   HastList rows;
-  rows.reserve(arena, node.children.size());
-  for (std::size_t i = 0; i < node.children.size(); ++i) {
-    const markdown::Node& row = *node.children[i];
+  rows.reserve(arena, node.children().size());
+  for (std::size_t i = 0; i < node.children().size(); ++i) {
+    const markdown::Node& row = *node.children()[i];
     if (row.type != NodeType::TableRow) {
       state.fail(row, "expected a table row in a table");
       return ConversionResult::nothing();

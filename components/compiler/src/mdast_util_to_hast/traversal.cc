@@ -22,9 +22,9 @@ void append_result(Arena& arena, HastList& list, const ConversionResult& result)
 
 HastList convert_children(ConversionState& state, const markdown::Node& node) {
   HastList out;
-  if (node.children.empty()) return out;
-  out.reserve(state.arena, node.children.size());
-  for (const markdown::Node* child : node.children) {
+  if (node.children().empty()) return out;
+  out.reserve(state.arena, node.children().size());
+  for (const markdown::Node* child : node.children()) {
     append_result(state.arena, out, convert_node(state, *child, &node));
     if (state.failed()) break;
   }

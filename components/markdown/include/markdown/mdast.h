@@ -107,10 +107,30 @@ struct JsxElementData {                    // mdxJsxFlowElement, mdxJsxTextEleme
   ArenaVector<JsxAttribute*> attributes;
 };
 
+// The types whose nodes carry a value; they never have children, and only
+// they have a value, so the two share their storage.
+constexpr bool is_literal(NodeType type) {
+  switch (type) {
+    case NodeType::Text:
+    case NodeType::InlineCode:
+    case NodeType::Code:
+    case NodeType::Html:
+    case NodeType::Yaml:
+    case NodeType::Toml:
+    case NodeType::Math:
+    case NodeType::InlineMath:
+    case NodeType::MdxjsEsm:
+    case NodeType::MdxFlowExpression:
+    case NodeType::MdxTextExpression: return true;
+    default: return false;
+  }
+}
+
 // One record for every node type; each type uses the fields its mdast
 // definition names and leaves the others at their defaults. The rare fields are
 // read through the accessors below (a type without the field reads its
-// default) and changed through the set_* and mutable_* functions.
+// default) and changed through the set_* and mutable_* functions. A node's
+// type is set first, before its value, children or rare fields.
 struct Node {
   NodeType type = NodeType::Root;
   std::uint8_t depth = 0;                  // heading: 1 to 6
@@ -121,17 +141,26 @@ struct Node {
   bool checked_ : 1 = false;
   std::uint32_t value_size_ = 0;           // read through value()
   Position position;
-  ArenaVector<Node*> children;
-  const char* value_data_ = nullptr;
+  union {                                  // by is_literal(type); read through children() and value()
+    ArenaVector<Node*> children_{};
+    const char* value_data_;
+  };
 
   // The record of the type's rare fields (LinkData for a link, ...), made the
   // first time one is set; null while none is.
   const void* data = nullptr;
 
+  // The children of a parent; a literal has none.
+  const ArenaVector<Node*>& children() const;
+  ArenaVector<Node*>& mutable_children();
+
   // text, inlineCode, code, html, yaml, toml, math, inlineMath, mdxjsEsm,
-  // mdxFlowExpression, mdxTextExpression (expression text without braces).
-  // Kept as a pointer and a 32-bit size: no document reaches 4 GiB.
-  std::string_view value() const { return {value_data_, value_size_}; }
+  // mdxFlowExpression, mdxTextExpression (expression text without braces);
+  // empty for the other types. Kept as a pointer and a 32-bit size: no
+  // document reaches 4 GiB.
+  std::string_view value() const {
+    return is_literal(type) ? std::string_view(value_data_, value_size_) : std::string_view();
+  }
   void set_value(std::string_view value);
 
   // listItem: the task state, absent for a plain item.
@@ -157,6 +186,10 @@ struct Node {
   const ArenaVector<JsxAttribute*>& attributes() const;  // mdxJsx*Element
 };
 
+inline const ArenaVector<Node*> kNoChildren{};
+
+inline const ArenaVector<Node*>& Node::children() const { return is_literal(type) ? kNoChildren : children_; }
+
 // Set a rare field of a node whose type has it (the node's type is set first);
 // the node's record is made in the arena the first time.
 void set_url(Arena& arena, Node& node, std::string_view url);
@@ -178,7 +211,7 @@ inline constexpr std::uint32_t kMaxTreeDepth = 1000;
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
-static_assert(sizeof(Node) == 64);
+static_assert(sizeof(Node) == 56);
 static_assert(sizeof(LinkData) == 32);
 static_assert(sizeof(ImageData) == 48);
 static_assert(sizeof(DefinitionData) == 64);

@@ -235,9 +235,9 @@ std::string mdast_json(const Node* root) {
   stack.push_back({root, 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (has_children(f.node->type) && f.next < f.node->children.size()) {
+    if (has_children(f.node->type) && f.next < f.node->children().size()) {
       if (f.next > 0) out += ',';
-      const Node* child = f.node->children[f.next++];
+      const Node* child = f.node->children()[f.next++];
       open_node(out, child);
       if (has_children(child->type)) out += ",\"children\":[";
       stack.push_back({child, 0});

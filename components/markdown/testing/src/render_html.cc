@@ -66,7 +66,7 @@ void plain_text(std::string& out, const Node* node) {
       default:
         break;
     }
-    for (std::size_t i = n->children.size(); i > 0; --i) stack.push_back(n->children[i - 1]);
+    for (std::size_t i = n->children().size(); i > 0; --i) stack.push_back(n->children()[i - 1]);
   }
 }
 
@@ -101,7 +101,7 @@ class Renderer {
     if (stack_.size() < 3) return false;
     const Node* row = stack_[stack_.size() - 2].node;
     const Node* table = stack_[stack_.size() - 3].node;
-    return table->type == NodeType::Table && table->children[0] == row;
+    return table->type == NodeType::Table && table->children()[0] == row;
   }
   void cell_open(const Node* cell) {
     out_ += cell_in_head() ? "<th" : "<td";
@@ -126,8 +126,8 @@ void Renderer::collect_definitions(const Node* root) {
   while (!ordered.empty()) {
     auto& [n, i] = ordered.back();
     if (i == 0 && n->type == NodeType::Definition) definitions_.emplace(n->identifier(), n);
-    if (i < n->children.size()) {
-      const Node* child = n->children[i++];
+    if (i < n->children().size()) {
+      const Node* child = n->children()[i++];
       ordered.push_back({child, 0});
     } else {
       ordered.pop_back();
@@ -149,7 +149,7 @@ void Renderer::link_open(std::string_view url, std::optional<std::string_view> t
 
 bool list_is_loose(const Node* list) {
   if (list->spread) return true;
-  for (const Node* item : list->children) {
+  for (const Node* item : list->children()) {
     if (item->spread) return true;
   }
   return false;
@@ -166,7 +166,7 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
         out_ += "<p>";
       }
       if (parent && parent->type == NodeType::ListItem && parent->checked().has_value() &&
-          !parent->children.empty() && parent->children[0] == n) {
+          !parent->children().empty() && parent->children()[0] == n) {
         out_ += *parent->checked() ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "
                                  : "<input disabled=\"\" type=\"checkbox\"> ";
       }
@@ -263,10 +263,10 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
       escape_url(out_, url);
       out_ += "\" alt=\"";
       std::string alt;
-      if (!n->alt().empty() || n->children.empty()) {
+      if (!n->alt().empty() || n->children().empty()) {
         escape_html(alt, n->alt());
       } else {
-        for (const Node* child : n->children) plain_text(alt, child);
+        for (const Node* child : n->children()) plain_text(alt, child);
       }
       out_ += alt;
       out_ += '"';
@@ -297,9 +297,9 @@ void Renderer::enter(const Frame& frame, const Node* parent) {
       out_ += "<table>\n";
       break;
     case NodeType::TableRow:
-      if (parent && !parent->children.empty() && parent->children[0] == n) {
+      if (parent && !parent->children().empty() && parent->children()[0] == n) {
         out_ += "<thead>\n";
-      } else if (parent && parent->children.size() > 1 && parent->children[1] == n) {
+      } else if (parent && parent->children().size() > 1 && parent->children()[1] == n) {
         out_ += "<tbody>\n";
       }
       out_ += "<tr>\n";
@@ -355,22 +355,22 @@ void Renderer::leave(const Frame& frame) {
       out_ += "</div>\n";
       break;
     case NodeType::Table:
-      if (n->children.size() > 1) out_ += "</tbody>\n";
+      if (n->children().size() > 1) out_ += "</tbody>\n";
       out_ += "</table>\n";
       break;
     case NodeType::TableRow: {
       // Rows shorter than the head are padded with empty cells.
       const Node* table = stack_.size() >= 2 ? stack_[stack_.size() - 2].node : nullptr;
       if (table && table->type == NodeType::Table) {
-        bool head = table->children[0] == n;
-        for (std::size_t i = n->children.size(); i < table->align().size(); ++i) {
+        bool head = table->children()[0] == n;
+        for (std::size_t i = n->children().size(); i < table->align().size(); ++i) {
           out_ += head ? "<th" : "<td";
           align_attribute(table->align()[i]);
           out_ += head ? "></th>\n" : "></td>\n";
         }
       }
       out_ += "</tr>\n";
-      if (table && table->type == NodeType::Table && table->children[0] == n) out_ += "</thead>\n";
+      if (table && table->type == NodeType::Table && table->children()[0] == n) out_ += "</thead>\n";
       break;
     }
     case NodeType::TableCell: {
@@ -392,13 +392,13 @@ std::string Renderer::run(const Node* root) {
     // Children that the parent renders itself.
     bool leaf_like = n->type == NodeType::Image || n->type == NodeType::ImageReference ||
                      n->type == NodeType::Code || n->type == NodeType::InlineCode || n->type == NodeType::Html;
-    std::size_t limit = n->children.size();
+    std::size_t limit = n->children().size();
     if (n->type == NodeType::TableRow && stack_.size() >= 2 && stack_[stack_.size() - 2].node->type == NodeType::Table) {
       std::size_t columns = stack_[stack_.size() - 2].node->align().size();
       if (limit > columns) limit = columns;  // excess cells are ignored
     }
     if (!leaf_like && frame.next < limit) {
-      const Node* child = n->children[frame.next++];
+      const Node* child = n->children()[frame.next++];
       bool tight = false;
       if (n->type == NodeType::ListItem && stack_.size() >= 2) tight = !stack_[stack_.size() - 2].loose_list;
       const Node* parent = n;

@@ -23,12 +23,13 @@ class TreeBuilder {
     n->type = type;
     n->position = {{1, next + 1, next}, {1, next + 2, next + 1}};
     ++next;
-    for (Node* c : children) n->children.push_back(arena, c);
+    for (Node* c : children) n->mutable_children().push_back(arena, c);
     return n;
   }
+  // A node of any type; only a literal type keeps the value (the others have none).
   Node* valued(NodeType type, std::string_view value) {
     Node* n = node(type);
-    n->set_value(value);
+    if (is_literal(type)) n->set_value(value);
     return n;
   }
   Node* root(std::initializer_list<Node*> children) { return node(NodeType::Root, children); }
