@@ -1,11 +1,12 @@
 #include "hast/hast.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
-#include <stdexcept>
-#include <span>
 #include <vector>
 
 namespace vellum::hast {
@@ -23,19 +24,23 @@ PropertyValue PropertyValue::of_string(std::string_view value) {
   return v;
 }
 
-namespace {
+void PropertyValue::set_string(std::string_view value) {
+  // A text past 4 GiB cannot be held; no compilation has that much memory.
+  if (value.size() > UINT32_MAX) throw std::length_error("text too long for the HTML tree");
+  kind = Kind::String;
+  data_ = value.data();
+  size_ = static_cast<std::uint32_t>(value.size());
+}
 
-const ArenaVector<std::string_view> kNoItems;
-
-}  // namespace
-
-// The list takes the string's place, made at its final size.
+// The items are copied into the arena at their final size.
 PropertyValue PropertyValue::of_list(Arena& arena, Kind kind, std::span<const std::string_view> items) {
+  if (items.size() > UINT32_MAX) throw std::length_error("too many items in a property value");
   PropertyValue v;
   v.kind = kind;
-  new (&v.list_) ArenaVector<std::string_view>();
-  v.list_.reserve(arena, items.size());
-  for (std::string_view item : items) v.list_.push_back(arena, item);
+  std::string_view* copy = arena.allocate_array<std::string_view>(items.size());
+  std::copy(items.begin(), items.end(), copy);
+  v.data_ = copy;
+  v.size_ = static_cast<std::uint32_t>(items.size());
   return v;
 }
 
@@ -47,27 +52,24 @@ PropertyValue PropertyValue::of_comma_separated(Arena& arena, std::initializer_l
   return of_list(arena, Kind::CommaSeparated, std::span(items.begin(), items.size()));
 }
 
-const ArenaVector<std::string_view>& PropertyValue::list() const {
-  return kind == Kind::CommaSeparated || kind == Kind::SpaceSeparated ? list_ : kNoItems;
-}
-
 PropertyValue PropertyValue::copy_list(Arena& arena) const {
-  const ArenaVector<std::string_view>& items = list();
+  std::span<const std::string_view> items = list();
   if (items.empty()) return *this;
-  return of_list(arena, kind, std::span(items.data(), items.size()));
+  return of_list(arena, kind, items);
 }
 
 std::string PropertyValue::text() const {
   switch (kind) {
     case Kind::Boolean: return {};
-    case Kind::String: return std::string(string_);
+    case Kind::String: return std::string(string());
     case Kind::CommaSeparated:
     case Kind::SpaceSeparated: {
       std::string out;
       std::string_view separator = kind == Kind::CommaSeparated ? ", " : " ";
-      for (std::size_t i = 0; i < list_.size(); ++i) {
+      std::span<const std::string_view> items = list();
+      for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) out.append(separator);
-        out.append(list_[i]);
+        out.append(items[i]);
       }
       return out;
     }

@@ -37,10 +37,6 @@ enum class NodeKind : std::uint8_t {
 
 struct PropertyValue {
   enum class Kind : std::uint8_t { Boolean, String, CommaSeparated, SpaceSeparated };
-  Kind kind = Kind::String;
-  bool boolean = false;  // Boolean
-
-  PropertyValue() : string_() {}
 
   static PropertyValue of_boolean(bool value);
   static PropertyValue of_string(std::string_view value);
@@ -48,14 +44,17 @@ struct PropertyValue {
   static PropertyValue of_comma_separated(Arena& arena, std::initializer_list<std::string_view> items);
 
   // The string of a String value, "" for the other kinds.
-  std::string_view string() const { return kind == Kind::String ? string_ : std::string_view(); }
-  // The items of a CommaSeparated or SpaceSeparated value, none for the other kinds.
-  const ArenaVector<std::string_view>& list() const;
-  // Makes the value a String.
-  void set_string(std::string_view value) {
-    kind = Kind::String;
-    string_ = value;
+  std::string_view string() const {
+    return kind == Kind::String ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view();
   }
+  // The items of a CommaSeparated or SpaceSeparated value, none for the other
+  // kinds. A list is made whole and never changed.
+  std::span<const std::string_view> list() const {
+    if (kind != Kind::CommaSeparated && kind != Kind::SpaceSeparated) return {};
+    return {static_cast<const std::string_view*>(data_), size_};
+  }
+  // Makes the value a String.
+  void set_string(std::string_view value);
 
   // The same value with its own copy of the list, for copies of a tree that
   // share nothing mutable (texts are not copied).
@@ -68,11 +67,14 @@ struct PropertyValue {
  private:
   static PropertyValue of_list(Arena& arena, Kind kind, std::span<const std::string_view> items);
 
-  // A value holds a string or a list, never both: one storage, the kind says which.
-  union {
-    std::string_view string_;
-    ArenaVector<std::string_view> list_;
-  };
+  // A value holds a string or a list, never both: one pointer (to the bytes,
+  // or to the items) and one 32-bit count, the kind saying which.
+  const void* data_ = nullptr;
+  std::uint32_t size_ = 0;
+
+ public:
+  Kind kind = Kind::String;
+  bool boolean = false;  // Boolean
 };
 
 struct Property {
@@ -252,8 +254,8 @@ MdxParts& mdx_parts(Arena& arena, Node& node);
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
-static_assert(sizeof(PropertyValue) == 24);
-static_assert(sizeof(Property) == 40);
+static_assert(sizeof(PropertyValue) == 16);
+static_assert(sizeof(Property) == 32);
 static_assert(sizeof(Node) == 40);
 static_assert(sizeof(NodeWithParts) == 64);
 #endif
