@@ -30,7 +30,7 @@ Position span_position(const ParseContext& context, InlineSource source, std::si
 
 }  // namespace
 
-std::size_t parse_definitions(ParseContext& context, InlineSource source, ArenaVector<Node*>& out) {
+std::size_t parse_definitions(ParseContext& context, InlineSource source, Node& parent) {
   if (!context.settings.constructs.definition) return 0;
   std::string_view text = source.text;
   bool escapes = context.settings.constructs.character_escape;
@@ -81,7 +81,7 @@ std::size_t parse_definitions(ParseContext& context, InlineSource source, ArenaV
       set_title(context.arena, *node, context.arena.copy(buffer));
     }
     node->position = span_position(context, source, start, end);
-    out.push_back(context.arena, node);
+    parent.mutable_children().push_back(context.arena, node);
     context.definitions.emplace(identifier, node);
     consumed = next;
     if (consumed >= text.size()) break;

@@ -63,9 +63,9 @@ void parse_inlines(ParseContext& context, std::span<const InlineJob> jobs);
 
 // Link reference definitions at the start of a paragraph's content (CommonMark
 // 4.7). Returns the number of content bytes they take (0 when none), appends a
-// `definition` node for each one to out in order, and registers each in
+// `definition` node for each one to parent's children in order, and registers each in
 // context.definitions unless its label is already there.
-std::size_t parse_definitions(ParseContext& context, InlineSource source, ArenaVector<Node*>& out);
+std::size_t parse_definitions(ParseContext& context, InlineSource source, Node& parent);
 
 // Label normalization for matching references to definitions: Unicode case
 // fold, inner runs of whitespace collapsed to one space, outer whitespace removed.

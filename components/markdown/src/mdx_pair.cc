@@ -59,7 +59,7 @@ class Pairer {
     };
     std::vector<Open> stack;
     ArenaVector<Node*> out;
-    ArenaVector<Node*> children = parent->children();
+    std::span<Node* const> children = parent->children();
     for (Node* child : children) {
       MdxTagMark mark = mdx_tag_mark(child);
       if (mark == MdxTagMark::Opening) {
@@ -87,7 +87,7 @@ class Pairer {
                                                  std::string(tag_name(open)) + "` (" +
                                                  point_text(open->position.start) + ")" + std::string(kMismatch));
         }
-        open->mutable_children() = out;
+        open->mutable_children().assign(context_.arena, {out.data(), out.size()});
         open->position.end = child->position.end;
         open->depth = static_cast<std::uint8_t>(MdxTagMark::Element);
         out = stack.back().siblings;
@@ -111,7 +111,7 @@ class Pairer {
       }
       return fail(parent->position.end, message + std::string(kMismatch));
     }
-    parent->mutable_children() = out;
+    parent->mutable_children().assign(context_.arena, {out.data(), out.size()});
     return true;
   }
 

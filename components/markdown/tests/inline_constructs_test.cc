@@ -278,11 +278,11 @@ TEST(InlineDefinitions, ParsesLeadingDefinitionsOnly) {
     Arena arena;
     ParseContext context{settings, arena, doc, lines, {}, {}, {}};
     Stop stop{0, 0};
-    ArenaVector<Node*> out;
+    Node out;
     std::size_t consumed = parse_definitions(context, InlineSource{doc, &stop, 1}, out);
     EXPECT_EQ(consumed, c.consumed);
     std::string dumped;
-    for (const Node* n : out) dump_into(n, dumped);
+    for (const Node* n : out.children()) dump_into(n, dumped);
     EXPECT_EQ(dumped, c.definitions);
   }
 }
@@ -295,9 +295,9 @@ TEST(InlineDefinitions, OffSwitchParsesNothing) {
   Arena arena;
   ParseContext context{settings, arena, doc, lines, {}, {}, {}};
   Stop stop{0, 0};
-  ArenaVector<Node*> out;
+  Node out;
   EXPECT_EQ(parse_definitions(context, InlineSource{doc, &stop, 1}, out), 0u);
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(out.children().empty());
 }
 
 TEST(InlineLabels, NormalizeAndUnescape) {

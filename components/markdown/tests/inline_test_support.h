@@ -92,7 +92,7 @@ class InlineHarness {
       paragraph->type = NodeType::Paragraph;
       (void)start;
       InlineSource source{text, stops.data(), stops.size()};
-      std::size_t skip = parse_definitions(context_, source, root->mutable_children());
+      std::size_t skip = parse_definitions(context_, source, *root);
       leaves.push_back({paragraph, &text, &stops, skip});
     }
     // Definitions first, then the inline content of each remaining paragraph.

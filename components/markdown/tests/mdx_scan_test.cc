@@ -551,7 +551,7 @@ TEST(MdxPairing, TagsDoNotPairAcrossTheEdgeOfAnotherConstruct) {
   ArenaVector<Node*> children;
   children.push_back(t.h.arena, root->children()[0]);
   children.push_back(t.h.arena, emphasis);
-  root->mutable_children() = children;
+  root->mutable_children().assign(t.h.arena, {children.data(), children.size()});
   EXPECT_FALSE(mdx_pair_tags(t.h.context, root));
   EXPECT_EQ(t.h.error(),
             "2:1: Expected the closing tag `a` either before the start of `emphasis` (1:4), or another opening tag "
@@ -564,7 +564,7 @@ TEST(MdxPairing, TagsDoNotPairAcrossTheEdgeOfAnotherConstruct) {
   quote->mutable_children().push_back(u.h.arena, u.root->children()[0]);
   ArenaVector<Node*> only;
   only.push_back(u.h.arena, quote);
-  u.root->mutable_children() = only;
+  u.root->mutable_children().assign(u.h.arena, {only.data(), only.size()});
   EXPECT_FALSE(mdx_pair_tags(u.h.context, u.root));
   EXPECT_EQ(u.h.error(),
             "1:4: Expected a closing tag for `a` (1:1) before the end of `blockquote` (mdx-jsx:end-tag-mismatch)");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "block_test_support.h"
@@ -104,6 +105,40 @@ TEST(NodeFields, EachTypeReadsItsOwnFieldsAndDefaultsForTheOthers) {
   EXPECT_EQ(link->value(), "");
   ASSERT_EQ(link->children().size(), 1u);
   EXPECT_EQ(link->children()[0]->value(), "x");
+}
+
+// The children's outline as the values of their texts: "a b c".
+std::string texts(const Node& parent) {
+  std::string out;
+  for (const Node* child : parent.children()) out += std::string(out.empty() ? "" : " ") + std::string(child->value());
+  return out;
+}
+
+TEST(NodeFields, ChildListsGrowInsertEraseAndAssignPastTheirCapacity) {
+  testing::TreeBuilder m;
+  Node* parent = m.node(NodeType::Paragraph);
+  parent->mutable_children().reserve(m.arena, 2);
+  for (const char* t : {"a", "b", "c", "d", "e"}) parent->mutable_children().push_back(m.arena, m.text(t));
+  EXPECT_EQ(texts(*parent), "a b c d e");
+  parent->mutable_children().insert(m.arena, 0, m.text("0"));
+  parent->mutable_children().insert(m.arena, 3, m.text("x"));
+  parent->mutable_children().insert(m.arena, parent->children().size(), m.text("z"));
+  EXPECT_EQ(texts(*parent), "0 a b x c d e z");
+  parent->mutable_children().erase(0);
+  parent->mutable_children().erase(2);
+  parent->mutable_children().erase(parent->children().size() - 1);
+  EXPECT_EQ(texts(*parent), "a b c d e");
+
+  // A list assigned from another keeps its own copy; growing it later leaves the source alone.
+  Node* other = m.node(NodeType::Paragraph);
+  other->mutable_children().assign(m.arena, parent->children());
+  for (int i = 0; i < 20; ++i) other->mutable_children().push_back(m.arena, m.text("y"));
+  EXPECT_EQ(texts(*parent), "a b c d e");
+  EXPECT_EQ(other->children().size(), 25u);
+  other->mutable_children().clear();
+  EXPECT_TRUE(other->children().empty());
+  other->mutable_children().push_back(m.arena, m.text("again"));
+  EXPECT_EQ(texts(*other), "again");
 }
 
 }  // namespace

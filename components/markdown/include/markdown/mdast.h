@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "utils/arena.h"
@@ -126,6 +127,37 @@ constexpr bool is_literal(NodeType type) {
   }
 }
 
+struct Node;
+
+// A parent's children to change, growing in the arena like an ArenaVector. The
+// list keeps its capacity in the slot before its first child, so that the node
+// holds a pointer and a count only. A list for a literal (which has no
+// children) is a fault of the caller: it stays empty and ignores changes.
+class ChildList {
+ public:
+  explicit ChildList(Node* parent) : parent_(parent) {}
+
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  Node** begin();
+  Node** end() { return begin() + size(); }
+  Node*& operator[](std::size_t i) { return begin()[i]; }
+  Node*& back() { return begin()[size() - 1]; }
+
+  void push_back(Arena& arena, Node* child);
+  void insert(Arena& arena, std::size_t index, Node* child);
+  void reserve(Arena& arena, std::size_t capacity);
+  void assign(Arena& arena, std::span<Node* const> children);
+  void erase(std::size_t index);
+  void clear();
+
+ private:
+  std::size_t capacity() const;
+  void grow(Arena& arena, std::size_t capacity);
+
+  Node* parent_;
+};
+
 // One record for every node type; each type uses the fields its mdast
 // definition names and leaves the others at their defaults. The rare fields are
 // read through the accessors below (a type without the field reads its
@@ -139,10 +171,10 @@ struct Node {
   bool spread : 1 = false;                 // list, listItem
   bool has_checked_ : 1 = false;           // listItem: read through checked()
   bool checked_ : 1 = false;
-  std::uint32_t value_size_ = 0;           // read through value()
+  std::uint32_t size_ = 0;                 // a literal's value bytes, a parent's children
   Position position;
   union {                                  // by is_literal(type); read through children() and value()
-    ArenaVector<Node*> children_{};
+    Node** child_data_ = nullptr;          // the slot before the first child holds the capacity
     const char* value_data_;
   };
 
@@ -151,15 +183,17 @@ struct Node {
   const void* data = nullptr;
 
   // The children of a parent; a literal has none.
-  const ArenaVector<Node*>& children() const;
-  ArenaVector<Node*>& mutable_children();
+  std::span<Node* const> children() const {
+    return is_literal(type) ? std::span<Node* const>() : std::span<Node* const>(child_data_, size_);
+  }
+  ChildList mutable_children();
 
   // text, inlineCode, code, html, yaml, toml, math, inlineMath, mdxjsEsm,
   // mdxFlowExpression, mdxTextExpression (expression text without braces);
   // empty for the other types. Kept as a pointer and a 32-bit size: no
   // document reaches 4 GiB.
   std::string_view value() const {
-    return is_literal(type) ? std::string_view(value_data_, value_size_) : std::string_view();
+    return is_literal(type) ? std::string_view(value_data_, size_) : std::string_view();
   }
   void set_value(std::string_view value);
 
@@ -186,10 +220,6 @@ struct Node {
   const ArenaVector<JsxAttribute*>& attributes() const;  // mdxJsx*Element
 };
 
-inline const ArenaVector<Node*> kNoChildren{};
-
-inline const ArenaVector<Node*>& Node::children() const { return is_literal(type) ? kNoChildren : children_; }
-
 // Set a rare field of a node whose type has it (the node's type is set first);
 // the node's record is made in the arena the first time.
 void set_url(Arena& arena, Node& node, std::string_view url);
@@ -211,7 +241,7 @@ inline constexpr std::uint32_t kMaxTreeDepth = 1000;
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
-static_assert(sizeof(Node) == 56);
+static_assert(sizeof(Node) == 48);
 static_assert(sizeof(LinkData) == 32);
 static_assert(sizeof(ImageData) == 48);
 static_assert(sizeof(DefinitionData) == 64);
