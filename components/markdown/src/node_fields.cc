@@ -1,7 +1,6 @@
 // The rare fields of the Markdown tree's nodes, each type's in its own record.
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 #include "markdown/mdast.h"
@@ -33,60 +32,89 @@ T& record(Arena& arena, Node& node) {
   return *static_cast<T*>(const_cast<void*>(node.data));  // made here, in the arena
 }
 
-// The fields kept in each type's record; a setter used on a type without the
-// field is a fault of the caller, caught in debug builds and ignored otherwise.
+// A field set on a type without it (or children given to a literal) is a fault
+// of the caller: caught in debug builds, ignored otherwise.
 template <class T>
 T* fault() {
   assert(false && "the node's type has no such field");
   return nullptr;
 }
 
-std::string_view* url_slot(Arena& arena, Node& node) {
+// The url and title of a link, image or definition; null for the other types
+// or a node without a record yet.
+const LinkData* link_part(const Node& node) {
+  if (!node.data) return nullptr;
   switch (node.type) {
-    case NodeType::Link: return &record<LinkData>(arena, node).url;
-    case NodeType::Image: return &record<ImageData>(arena, node).url;
-    case NodeType::Definition: return &record<DefinitionData>(arena, node).url;
-    default: return fault<std::string_view>();
+    case NodeType::Link: return record<LinkData>(node);
+    case NodeType::Image: return &record<ImageData>(node)->link;
+    case NodeType::Definition: return &record<DefinitionData>(node)->link;
+    default: return nullptr;
   }
 }
 
-std::string_view* title_slot(Arena& arena, Node& node) {
+// The identifier and label of a reference, footnote or definition.
+const ReferenceData* reference_part(const Node& node) {
+  if (!node.data) return nullptr;
   switch (node.type) {
-    case NodeType::Link: return &record<LinkData>(arena, node).title;
-    case NodeType::Image: return &record<ImageData>(arena, node).title;
-    case NodeType::Definition: return &record<DefinitionData>(arena, node).title;
-    default: return fault<std::string_view>();
-  }
-}
-
-std::string_view* alt_slot(Arena& arena, Node& node) {
-  switch (node.type) {
-    case NodeType::Image: return &record<ImageData>(arena, node).alt;
-    case NodeType::ImageReference: return &record<ImageReferenceData>(arena, node).alt;
-    default: return fault<std::string_view>();
-  }
-}
-
-std::string_view* identifier_slot(Arena& arena, Node& node) {
-  switch (node.type) {
-    case NodeType::Definition: return &record<DefinitionData>(arena, node).identifier;
     case NodeType::LinkReference:
     case NodeType::FootnoteReference:
-    case NodeType::FootnoteDefinition: return &record<ReferenceData>(arena, node).identifier;
-    case NodeType::ImageReference: return &record<ImageReferenceData>(arena, node).identifier;
-    default: return fault<std::string_view>();
+    case NodeType::FootnoteDefinition: return record<ReferenceData>(node);
+    case NodeType::ImageReference: return &record<ImageReferenceData>(node)->reference;
+    case NodeType::Definition: return &record<DefinitionData>(node)->reference;
+    default: return nullptr;
   }
 }
 
-std::string_view* label_slot(Arena& arena, Node& node) {
+// Where a text field lives in the node's record; null when the node's type has
+// no such field or the node no record yet. The same places serve reading and writing.
+const std::string_view* url_field(const Node& node) {
+  const LinkData* part = link_part(node);
+  return part ? &part->url : nullptr;
+}
+
+const std::string_view* title_field(const Node& node) {
+  const LinkData* part = link_part(node);
+  return part ? &part->title : nullptr;
+}
+
+const std::string_view* identifier_field(const Node& node) {
+  const ReferenceData* part = reference_part(node);
+  return part ? &part->identifier : nullptr;
+}
+
+const std::string_view* label_field(const Node& node) {
+  const ReferenceData* part = reference_part(node);
+  return part ? &part->label : nullptr;
+}
+
+const std::string_view* alt_field(const Node& node) {
+  if (!node.data) return nullptr;
   switch (node.type) {
-    case NodeType::Definition: return &record<DefinitionData>(arena, node).label;
-    case NodeType::LinkReference:
-    case NodeType::FootnoteReference:
-    case NodeType::FootnoteDefinition: return &record<ReferenceData>(arena, node).label;
-    case NodeType::ImageReference: return &record<ImageReferenceData>(arena, node).label;
-    default: return fault<std::string_view>();
+    case NodeType::Image: return &record<ImageData>(node)->alt;
+    case NodeType::ImageReference: return &record<ImageReferenceData>(node)->alt;
+    default: return nullptr;
   }
+}
+
+std::string_view read(const std::string_view* field) { return field ? *field : std::string_view(); }
+
+// Sets a text field, the node's record made for its type the first time.
+void write(Arena& arena, Node& node, const std::string_view* (*field)(const Node&), std::string_view value) {
+  if (!node.data) {
+    switch (node.type) {
+      case NodeType::Link: node.data = arena.make<LinkData>(); break;
+      case NodeType::Image: node.data = arena.make<ImageData>(); break;
+      case NodeType::Definition: node.data = arena.make<DefinitionData>(); break;
+      case NodeType::LinkReference:
+      case NodeType::FootnoteReference:
+      case NodeType::FootnoteDefinition: node.data = arena.make<ReferenceData>(); break;
+      case NodeType::ImageReference: node.data = arena.make<ImageReferenceData>(); break;
+      default: return (void)fault<void>();
+    }
+  }
+  const std::string_view* place = field(node);
+  if (!place) return (void)fault<void>();
+  *const_cast<std::string_view*>(place) = value;  // the node's own record, made in the arena
 }
 
 bool is_embedded(NodeType type) {
@@ -95,10 +123,6 @@ bool is_embedded(NodeType type) {
 
 bool is_jsx_element(NodeType type) {
   return type == NodeType::MdxJsxFlowElement || type == NodeType::MdxJsxTextElement;
-}
-
-void set(std::string_view* slot, std::string_view value) {
-  if (slot) *slot = value;
 }
 
 const ArenaVector<Align> kNoAlign;
@@ -112,66 +136,6 @@ ChildList Node::mutable_children() {
   return ChildList(this);
 }
 
-std::size_t ChildList::size() const { return parent_ ? parent_->size_ : 0; }
-
-Node** ChildList::begin() { return parent_ ? parent_->child_data_ : nullptr; }
-
-std::size_t ChildList::capacity() const {
-  if (!parent_ || !parent_->child_data_) return 0;
-  return reinterpret_cast<const std::uintptr_t*>(parent_->child_data_)[-1];
-}
-
-void ChildList::grow(Arena& arena, std::size_t capacity) {
-  if (capacity > UINT32_MAX) throw std::length_error("too many children for the Markdown tree");
-  static_assert(sizeof(std::uintptr_t) == sizeof(Node*));
-  Node** slots = arena.allocate_array<Node*>(capacity + 1);
-  reinterpret_cast<std::uintptr_t*>(slots)[0] = capacity;
-  Node** fresh = slots + 1;
-  if (parent_->size_) std::memcpy(static_cast<void*>(fresh), parent_->child_data_, parent_->size_ * sizeof(Node*));
-  parent_->child_data_ = fresh;
-}
-
-void ChildList::push_back(Arena& arena, Node* child) {
-  if (!parent_) return;
-  std::size_t size = parent_->size_;
-  if (size == capacity()) grow(arena, size == 0 ? 4 : size * 2);
-  parent_->child_data_[size] = child;
-  parent_->size_ = static_cast<std::uint32_t>(size + 1);
-}
-
-void ChildList::insert(Arena& arena, std::size_t index, Node* child) {
-  if (!parent_) return;
-  std::size_t size = parent_->size_;
-  if (size == capacity()) grow(arena, size == 0 ? 4 : size * 2);
-  Node** data = parent_->child_data_;
-  std::memmove(static_cast<void*>(data + index + 1), data + index, (size - index) * sizeof(Node*));
-  data[index] = child;
-  parent_->size_ = static_cast<std::uint32_t>(size + 1);
-}
-
-void ChildList::reserve(Arena& arena, std::size_t capacity) {
-  if (parent_ && capacity > this->capacity()) grow(arena, capacity);
-}
-
-void ChildList::assign(Arena& arena, std::span<Node* const> children) {
-  if (!parent_) return;
-  parent_->size_ = 0;
-  reserve(arena, children.size());
-  if (!children.empty()) std::memcpy(static_cast<void*>(parent_->child_data_), children.data(), children.size() * sizeof(Node*));
-  parent_->size_ = static_cast<std::uint32_t>(children.size());
-}
-
-void ChildList::erase(std::size_t index) {
-  if (!parent_) return;
-  Node** data = parent_->child_data_;
-  std::memmove(static_cast<void*>(data + index), data + index + 1, (parent_->size_ - index - 1) * sizeof(Node*));
-  --parent_->size_;
-}
-
-void ChildList::clear() {
-  if (parent_) parent_->size_ = 0;
-}
-
 void Node::set_value(std::string_view value) {
   if (!is_literal(type)) return (void)fault<void>();
   if (value.size() > UINT32_MAX) throw std::length_error("text too long for the Markdown tree");
@@ -179,58 +143,11 @@ void Node::set_value(std::string_view value) {
   size_ = static_cast<std::uint32_t>(value.size());
 }
 
-std::string_view Node::url() const {
-  if (!data) return {};
-  switch (type) {
-    case NodeType::Link: return record<LinkData>(*this)->url;
-    case NodeType::Image: return record<ImageData>(*this)->url;
-    case NodeType::Definition: return record<DefinitionData>(*this)->url;
-    default: return {};
-  }
-}
-
-std::optional<std::string_view> Node::title() const {
-  if (!data) return std::nullopt;
-  switch (type) {
-    case NodeType::Link: return loaded(record<LinkData>(*this)->title);
-    case NodeType::Image: return loaded(record<ImageData>(*this)->title);
-    case NodeType::Definition: return loaded(record<DefinitionData>(*this)->title);
-    default: return std::nullopt;
-  }
-}
-
-std::string_view Node::alt() const {
-  if (!data) return {};
-  switch (type) {
-    case NodeType::Image: return record<ImageData>(*this)->alt;
-    case NodeType::ImageReference: return record<ImageReferenceData>(*this)->alt;
-    default: return {};
-  }
-}
-
-std::string_view Node::identifier() const {
-  if (!data) return {};
-  switch (type) {
-    case NodeType::Definition: return record<DefinitionData>(*this)->identifier;
-    case NodeType::LinkReference:
-    case NodeType::FootnoteReference:
-    case NodeType::FootnoteDefinition: return record<ReferenceData>(*this)->identifier;
-    case NodeType::ImageReference: return record<ImageReferenceData>(*this)->identifier;
-    default: return {};
-  }
-}
-
-std::string_view Node::label() const {
-  if (!data) return {};
-  switch (type) {
-    case NodeType::Definition: return record<DefinitionData>(*this)->label;
-    case NodeType::LinkReference:
-    case NodeType::FootnoteReference:
-    case NodeType::FootnoteDefinition: return record<ReferenceData>(*this)->label;
-    case NodeType::ImageReference: return record<ImageReferenceData>(*this)->label;
-    default: return {};
-  }
-}
+std::string_view Node::url() const { return read(url_field(*this)); }
+std::optional<std::string_view> Node::title() const { return loaded(read(title_field(*this))); }
+std::string_view Node::alt() const { return read(alt_field(*this)); }
+std::string_view Node::identifier() const { return read(identifier_field(*this)); }
+std::string_view Node::label() const { return read(label_field(*this)); }
 
 std::optional<std::string_view> Node::lang() const {
   if (!data || type != NodeType::Code) return std::nullopt;
@@ -267,15 +184,15 @@ const ArenaVector<JsxAttribute*>& Node::attributes() const {
   return record<JsxElementData>(*this)->attributes;
 }
 
-void set_url(Arena& arena, Node& node, std::string_view url) { set(url_slot(arena, node), url); }
+void set_url(Arena& arena, Node& node, std::string_view url) { write(arena, node, url_field, url); }
 void set_title(Arena& arena, Node& node, std::optional<std::string_view> title) {
-  set(title_slot(arena, node), stored(title));
+  write(arena, node, title_field, stored(title));
 }
-void set_alt(Arena& arena, Node& node, std::string_view alt) { set(alt_slot(arena, node), alt); }
+void set_alt(Arena& arena, Node& node, std::string_view alt) { write(arena, node, alt_field, alt); }
 void set_identifier(Arena& arena, Node& node, std::string_view identifier) {
-  set(identifier_slot(arena, node), identifier);
+  write(arena, node, identifier_field, identifier);
 }
-void set_label(Arena& arena, Node& node, std::string_view label) { set(label_slot(arena, node), label); }
+void set_label(Arena& arena, Node& node, std::string_view label) { write(arena, node, label_field, label); }
 
 void set_lang(Arena& arena, Node& node, std::optional<std::string_view> lang) {
   if (node.type != NodeType::Code) return (void)fault<void>();

@@ -66,29 +66,25 @@ enum class Align : std::uint8_t { None, Left, Right, Center };
 // record of the node's type: most nodes of a page are texts, paragraphs and
 // inline markup, and a link should not pay for a table's or an element's fields.
 // An absent optional text is a view whose data() is null.
-struct LinkData {                          // link
+struct LinkData {                          // link; the start of image's and definition's
   std::string_view url;
   std::string_view title;
-};
-struct ImageData {                         // image
-  std::string_view url;
-  std::string_view title;
-  std::string_view alt;
-};
-struct DefinitionData {                    // definition
-  std::string_view url;
-  std::string_view title;
-  std::string_view identifier;
-  std::string_view label;
 };
 struct ReferenceData {                     // linkReference, footnoteReference, footnoteDefinition
   std::string_view identifier;             // the label normalized
   std::string_view label;                  // the label as written
 };
-struct ImageReferenceData {                // imageReference
-  std::string_view identifier;
-  std::string_view label;
+struct ImageData {                         // image
+  LinkData link;
   std::string_view alt;
+};
+struct ImageReferenceData {                // imageReference
+  ReferenceData reference;
+  std::string_view alt;
+};
+struct DefinitionData {                    // definition
+  LinkData link;
+  ReferenceData reference;
 };
 struct CodeData {                          // code: the info string's first word and the rest
   std::string_view lang;
