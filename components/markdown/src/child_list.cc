@@ -7,15 +7,6 @@
 
 namespace vellum::markdown {
 
-std::size_t ChildList::size() const { return parent_ ? parent_->size_ : 0; }
-
-Node** ChildList::begin() { return parent_ ? parent_->child_data_ : nullptr; }
-
-std::size_t ChildList::capacity() const {
-  if (!parent_ || !parent_->child_data_) return 0;
-  return reinterpret_cast<const std::uintptr_t*>(parent_->child_data_)[-1];
-}
-
 void ChildList::grow(Arena& arena, std::size_t capacity) {
   if (capacity > UINT32_MAX) throw std::length_error("too many children for the Markdown tree");
   static_assert(sizeof(std::uintptr_t) == sizeof(Node*));
@@ -24,14 +15,6 @@ void ChildList::grow(Arena& arena, std::size_t capacity) {
   Node** fresh = slots + 1;
   if (parent_->size_) std::memcpy(static_cast<void*>(fresh), parent_->child_data_, parent_->size_ * sizeof(Node*));
   parent_->child_data_ = fresh;
-}
-
-void ChildList::push_back(Arena& arena, Node* child) {
-  if (!parent_) return;
-  std::size_t size = parent_->size_;
-  if (size == capacity()) grow(arena, size == 0 ? 4 : size * 2);
-  parent_->child_data_[size] = child;
-  parent_->size_ = static_cast<std::uint32_t>(size + 1);
 }
 
 void ChildList::insert(Arena& arena, std::size_t index, Node* child) {

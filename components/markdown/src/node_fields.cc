@@ -131,16 +131,14 @@ const ArenaVector<JsxAttribute*> kNoAttributes;
 
 }  // namespace
 
-ChildList Node::mutable_children() {
-  if (is_literal(type)) return fault<void>(), ChildList(nullptr);
-  return ChildList(this);
+ChildList Node::literal_children_fault() {
+  fault<void>();
+  return ChildList(nullptr);
 }
 
-void Node::set_value(std::string_view value) {
+void Node::set_value_fault(std::string_view value) {
   if (!is_literal(type)) return (void)fault<void>();
-  if (value.size() > UINT32_MAX) throw std::length_error("text too long for the Markdown tree");
-  value_data_ = value.data();
-  size_ = static_cast<std::uint32_t>(value.size());
+  throw std::length_error("text too long for the Markdown tree");
 }
 
 std::string_view Node::url() const { return read(url_field(*this)); }

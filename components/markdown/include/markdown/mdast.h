@@ -183,6 +183,7 @@ struct Node {
     return is_literal(type) ? std::span<Node* const>() : std::span<Node* const>(child_data_, size_);
   }
   ChildList mutable_children();
+  static ChildList literal_children_fault();  // a literal's: empty, ignoring changes
 
   // text, inlineCode, code, html, yaml, toml, math, inlineMath, mdxjsEsm,
   // mdxFlowExpression, mdxTextExpression (expression text without braces);
@@ -191,7 +192,12 @@ struct Node {
   std::string_view value() const {
     return is_literal(type) ? std::string_view(value_data_, size_) : std::string_view();
   }
-  void set_value(std::string_view value);
+  void set_value(std::string_view value) {
+    if (!is_literal(type) || value.size() > UINT32_MAX) return set_value_fault(value);
+    value_data_ = value.data();
+    size_ = static_cast<std::uint32_t>(value.size());
+  }
+  void set_value_fault(std::string_view value);  // a parent's, or a text past 4 GiB
 
   // listItem: the task state, absent for a plain item.
   std::optional<bool> checked() const {
@@ -215,6 +221,28 @@ struct Node {
   std::optional<std::string_view> name() const;    // mdxJsx*Element
   const ArenaVector<JsxAttribute*>& attributes() const;  // mdxJsx*Element
 };
+
+// The small operations of the hot paths, inline; growing a list is not.
+inline ChildList Node::mutable_children() {
+  if (is_literal(type)) return literal_children_fault();
+  return ChildList(this);
+}
+
+inline std::size_t ChildList::size() const { return parent_ ? parent_->size_ : 0; }
+inline Node** ChildList::begin() { return parent_ ? parent_->child_data_ : nullptr; }
+
+inline std::size_t ChildList::capacity() const {
+  if (!parent_ || !parent_->child_data_) return 0;
+  return reinterpret_cast<const std::uintptr_t*>(parent_->child_data_)[-1];
+}
+
+inline void ChildList::push_back(Arena& arena, Node* child) {
+  if (!parent_) return;
+  std::size_t size = parent_->size_;
+  if (size == capacity()) grow(arena, size == 0 ? 4 : size * 2);
+  parent_->child_data_[size] = child;
+  parent_->size_ = static_cast<std::uint32_t>(size + 1);
+}
 
 // Set a rare field of a node whose type has it (the node's type is set first);
 // the node's record is made in the arena the first time.
