@@ -114,7 +114,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // Step 8: the HTML tree. The conversion cannot fail for trees the parser
   // makes; should it report an internal error, it is shown like a parse
   // failure and the empty root stands in, so the call still completes.
-  Result<hast::Node*> converted = mdast_util_to_hast(tree, html_arena, stack, &markdown_arena);
+  Result<hast::Node*> converted = mdast_util_to_hast(tree, html_arena, stack, &markdown_arena, value);
   if (!converted.ok()) sink.report(ProblemSource::Parse, converted.error(), line_index);
   hast::Node& hast_tree = converted.ok() ? *converted.value() : *hast::make_root(html_arena);
   markdown_arena.release();

@@ -35,13 +35,22 @@ struct FootnoteCall {
 };
 
 struct ConversionState {
-  ConversionState(Arena& a, const StackGuard& s, const Arena* source_arena = nullptr)
-      : arena(a), stack(s), source(source_arena) {}
+  ConversionState(Arena& a, const StackGuard& s, const Arena* source_arena = nullptr,
+                  std::string_view document_text = {})
+      : arena(a),
+        stack(s),
+        source(source_arena),
+        document_begin(reinterpret_cast<std::uintptr_t>(document_text.data())),
+        document_end(document_begin + document_text.size()) {}
   Arena& arena;
   const StackGuard& stack;
   // The mdast tree's arena when it is released after the conversion: a text
   // the hast tree takes from the mdast tree goes through keep().
   const Arena* source;
+  // The document, which outlives both trees: most texts view it, and are
+  // known to be views without searching the arena's blocks.
+  std::uintptr_t document_begin;
+  std::uintptr_t document_end;
   hast::Node* line_feed = nullptr;  // made by make_line_feed() on first use
   // The tight list item whose children are being converted: its own
   // paragraphs come back as their content (ConversionResult::Paragraph),
@@ -49,7 +58,10 @@ struct ConversionState {
   const markdown::Node* tight_item = nullptr;
 
   std::string_view keep(std::string_view text) const {
-    return source != nullptr && !text.empty() && source->contains(text.data()) ? arena.copy(text) : text;
+    if (source == nullptr || text.empty()) return text;
+    auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    if (at >= document_begin && at < document_end) return text;
+    return source->contains(text.data()) ? arena.copy(text) : text;
   }
   std::optional<std::string_view> keep(std::optional<std::string_view> text) const {
     if (text) return keep(*text);

@@ -252,15 +252,30 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
 
 // Depth first, each node before its children, so the first definition of an
 // identifier in document order is the one kept.
+// Only nodes with children take a frame: most nodes are leaves (texts).
 void collect_definitions(ConversionState& state, const markdown::Node& root) {
-  std::vector<const markdown::Node*> stack{&root};
-  while (!stack.empty()) {
-    const markdown::Node* node = stack.back();
-    stack.pop_back();
-    if (node->type == NodeType::Definition) {
-      state.definitions.try_emplace(node->identifier(), Definition{node->url(), node->title()});
+  auto visit = [&state](const markdown::Node& node) {
+    if (node.type == NodeType::Definition) {
+      state.definitions.try_emplace(node.identifier(), Definition{node.url(), node.title()});
     }
-    for (std::size_t i = node->children().size(); i-- > 0;) stack.push_back(node->children()[i]);
+  };
+  struct Frame {
+    const markdown::Node* node;
+    std::size_t next;
+  };
+  visit(root);
+  std::vector<Frame> stack;
+  if (!root.children().empty()) stack.push_back({&root, 0});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    auto children = frame.node->children();
+    if (frame.next == children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const markdown::Node& child = *children[frame.next++];
+    visit(child);
+    if (!child.children().empty()) stack.push_back({&child, 0});  // frame is not used after this
   }
 }
 
@@ -281,9 +296,9 @@ ConversionResult convert_node(ConversionState& state, const markdown::Node& node
 }  // namespace mdast_util_to_hast_detail
 
 Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena, const StackGuard& stack,
-                                       const Arena* tree_arena) {
+                                       const Arena* tree_arena, std::string_view document) {
   using mdast_util_to_hast_detail::ConversionResult;
-  mdast_util_to_hast_detail::ConversionState state(arena, stack, tree_arena);
+  mdast_util_to_hast_detail::ConversionState state(arena, stack, tree_arena, document);
   mdast_util_to_hast_detail::collect_definitions(state, root);
   ConversionResult converted = mdast_util_to_hast_detail::convert_node(state, root, nullptr);
   if (state.failed()) return *state.error;
