@@ -34,6 +34,7 @@ struct Alias {
 
 struct FunctionInfo {
   std::optional<std::string_view> name;
+  std::uint64_t serial = 0;  // which function this is, for the rewrite's cache of tags
   std::vector<std::string> tags;
   std::unordered_set<std::string_view> tag_set;  // views of the tree's names
   std::vector<Reference> references;
@@ -195,6 +196,7 @@ class JsxRewriter {
   void push_function(es::Function* function, std::optional<std::string_view> name) {
     FunctionInfo info;
     info.name = name;
+    info.serial = ++function_serial_;
     scopes_.push_back(Scope{{}, std::move(info)});
     Scope& scope = current();
     for (es::Node* param : function->params) {
@@ -295,12 +297,24 @@ class JsxRewriter {
   void rewrite_element(es::JSXElement* element) {
     if (scopes_.size() < 2 || !scopes_[1].info) return;
     FunctionInfo& top = *scopes_[1].info;
+    es::Node* name = element->opening->name;
+    // A Markdown tag is one name node for all its elements (see
+    // hast_util_to_esforge): once one of them is done in this function, the
+    // tag is recorded and its _components member made.
+    const bool markdown_tag = name->kind == es::NodeKind::JSXIdentifier && element->span.context != kExplicitJsxContext;
+    const TagKey tag_key{name, top.serial};
+    const std::uintptr_t tag_hash = esforge_utils::address_hash(name) ^ top.serial;
+    if (markdown_tag) {
+      if (es::Node* member = done_tags_.find(tag_key, tag_hash)) {
+        rename_markdown_tag(element, es::as<es::JSXIdentifier>(name), member);
+        return;
+      }
+    }
     if (!is_content_function(top.name) && !provider_) return;
 
     // The name as a list of parts; the texts live as long as the tree.
     std::vector<std::string_view>& items = items_;
     items.clear();
-    es::Node* name = element->opening->name;
     switch (name->kind) {
       case es::NodeKind::JSXIdentifier: items.push_back(es::as<es::JSXIdentifier>(name)->name); break;
       case es::NodeKind::JSXMemberExpression:
@@ -354,11 +368,8 @@ class JsxRewriter {
       // had, one name for both tags (nothing changes a name after this pass).
       auto* tag = es::as<es::JSXIdentifier>(name);
       es::Node* member = components_member(tag);
-      element->opening->name = member;
-      if (element->closing && element->closing->name->kind == es::NodeKind::JSXIdentifier) {
-        auto* closing = es::as<es::JSXIdentifier>(element->closing->name);
-        element->closing->name = closing->name == tag->name ? member : components_member(closing);
-      }
+      rename_markdown_tag(element, tag, member);
+      done_tags_.put(tag_key, tag_hash, member);
     } else if (prefixed || alias_name) {
       std::string text = prefixed ? "_components" : std::string(*alias_name);
       for (std::size_t i = prefixed ? 0 : 1; i < items.size(); ++i) {
@@ -367,6 +378,14 @@ class JsxRewriter {
       }
       element->opening->name = esforge_utils::jsx_element_name_from_text(arena_, text);
       if (element->closing) element->closing->name = esforge_utils::jsx_element_name_from_text(arena_, text);
+    }
+  }
+
+  void rename_markdown_tag(es::JSXElement* element, es::JSXIdentifier* tag, es::Node* member) {
+    element->opening->name = member;
+    if (element->closing && element->closing->name->kind == es::NodeKind::JSXIdentifier) {
+      auto* closing = es::as<es::JSXIdentifier>(element->closing->name);
+      element->closing->name = closing->name == tag->name ? member : components_member(closing);
     }
   }
 
@@ -523,6 +542,15 @@ class JsxRewriter {
   std::vector<std::string_view> items_;          // reused by rewrite_element
   es::JSXIdentifier* components_object_ = nullptr;
   esforge_utils::AddressCache<const es::JSXIdentifier*, es::Node*> members_;  // _components.tag by tag
+  // The Markdown tags a function has recorded, by name node and function:
+  // their _components.tag (see rewrite_element).
+  struct TagKey {
+    const es::Node* tag = nullptr;
+    std::uint64_t function = 0;
+    bool operator==(const TagKey&) const = default;
+  };
+  esforge_utils::AddressCache<TagKey, es::Node*> done_tags_;
+  std::uint64_t function_serial_ = 0;
 
  public:
   es::Node* missing_reference_function() {
