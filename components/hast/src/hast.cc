@@ -103,6 +103,20 @@ Node* make_text(Arena& arena, std::string_view value, std::optional<Position> po
   return node;
 }
 
+Node* make_element(Arena& arena, std::string_view tag_name, const Position& position) {
+  Node* node = make_node(arena, NodeKind::Element);
+  node->set_tag_name(tag_name);
+  node->set_position(position);
+  return node;
+}
+
+Node* make_text(Arena& arena, std::string_view value, const Position& position) {
+  Node* node = make_node(arena, NodeKind::Text);
+  node->set_value(value);
+  node->set_position(position);
+  return node;
+}
+
 void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
   element.mutable_properties().push_back(arena, Property{name, value});
 }

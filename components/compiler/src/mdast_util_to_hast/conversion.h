@@ -107,6 +107,8 @@ struct ConversionResult {
 
 // parent is null for the root.
 ConversionResult convert_node(ConversionState& state, const markdown::Node& node, const markdown::Node* parent);
+// The hast text of an mdast text.
+hast::Node* make_text(ConversionState& state, const markdown::Node& node);
 // The converted children of node, concatenated in order.
 HastList convert_children(ConversionState& state, const markdown::Node& node);
 void append_result(Arena& arena, HastList& list, const ConversionResult& result);

@@ -17,10 +17,8 @@ using markdown::NodeType;
 // kept out of line so that the recursive frames stay small.
 constexpr std::uint32_t kMaxConversionDepth = markdown::kMaxTreeDepth + 16;
 
-std::optional<hast::Position> position_of(const markdown::Node& node) { return node.position; }
-
 hast::Node* element(ConversionState& state, std::string_view tag_name, const markdown::Node& node) {
-  return hast::make_element(state.arena, tag_name, position_of(node));
+  return hast::make_element(state.arena, tag_name, node.position);
 }
 
 hast::Node* element_with_children(ConversionState& state, std::string_view tag_name, const markdown::Node& node) {
@@ -153,7 +151,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
 
 [[gnu::noinline]] hast::Node* make_mdx_value_node(ConversionState& state, hast::NodeKind kind, const markdown::Node& node) {
   hast::Node* n = hast::make_node(state.arena, kind);
-  n->set_position(position_of(node));
+  n->set_position(node.position);
   n->set_value(state.keep(node.value()));
   if (!node.stops().empty()) hast::mdx_parts(state.arena, *n).stops = copy_stops(state.arena, node.stops());
   return n;
@@ -161,7 +159,7 @@ ConversionResult convert_paragraph(ConversionState& state, const markdown::Node&
 
 hast::Node* make_jsx_element(ConversionState& state, const markdown::Node& node) {
   hast::Node* n = hast::make_node(state.arena, hast::NodeKind::MdxJsxElement);
-  n->set_position(position_of(node));
+  n->set_position(node.position);
   hast::MdxParts& parts = hast::mdx_parts(state.arena, *n);
   parts.name = state.keep(node.name());
   // Copied, so that passes changing the HTML tree never reach into the mdast.
@@ -195,7 +193,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
   Arena& arena = state.arena;
   switch (node.type) {
     case NodeType::Root: {
-      hast::Node* root = hast::make_root(arena, position_of(node));
+      hast::Node* root = hast::make_root(arena, node.position);
       root->mutable_children() = wrap_lines(state, convert_children(state, node), false);
       return ConversionResult::of(root);
     }
@@ -213,7 +211,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::Math: return ConversionResult::of(convert_code(state, node));
     case NodeType::InlineCode:
     case NodeType::InlineMath: return ConversionResult::of(make_inline_code(state, node));
-    case NodeType::Text: return ConversionResult::of(hast::make_text(arena, state.keep(node.value()), position_of(node)));
+    case NodeType::Text: return ConversionResult::of(make_text(state, node));
     case NodeType::Emphasis: return ConversionResult::of(element_with_children(state, "em", node));
     case NodeType::Strong: return ConversionResult::of(element_with_children(state, "strong", node));
     case NodeType::Delete: return ConversionResult::of(element_with_children(state, "del", node));

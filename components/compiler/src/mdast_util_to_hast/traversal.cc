@@ -20,12 +20,23 @@ void append_result(Arena& arena, HastList& list, const ConversionResult& result)
   }
 }
 
+hast::Node* make_text(ConversionState& state, const markdown::Node& node) {
+  return hast::make_text(state.arena, state.keep(node.value()), node.position);
+}
+
 HastList convert_children(ConversionState& state, const markdown::Node& node) {
   HastList out;
-  if (node.children().empty()) return out;
+  if (node.children().empty() || state.failed()) return out;
   out.reserve(state.arena, node.children().size());
   for (const markdown::Node* child : node.children()) {
-    append_result(state.arena, out, convert_node(state, *child, &node));
+    // Texts, most of the nodes, are leaves: no depth to check, nothing to fail.
+    if (child->type == markdown::NodeType::Text) {
+      out.push_back(state.arena, make_text(state, *child));
+      continue;
+    }
+    ConversionResult result = convert_node(state, *child, &node);
+    if (result.kind == ConversionResult::Kind::Node) out.push_back(state.arena, result.node);
+    else append_result(state.arena, out, result);
     if (state.failed()) break;
   }
   return out;

@@ -158,6 +158,10 @@ struct Node {
     has_position_ = position.has_value();
     position_ = position.value_or(Position{});
   }
+  void set_position(const Position& position) {
+    has_position_ = true;
+    position_ = position;
+  }
 
   // element: lower case as written.
   std::string_view tag_name() const { return {text_data_, text_size_}; }
@@ -265,6 +269,10 @@ static_assert(sizeof(NodeWithParts) == 64);
 Node* make_root(Arena& arena, std::optional<Position> position = std::nullopt);
 Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position = std::nullopt);
 Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position = std::nullopt);
+// The same for nodes made from a placed node, the common case, without the
+// optional in between.
+Node* make_element(Arena& arena, std::string_view tag_name, const Position& position);
+Node* make_text(Arena& arena, std::string_view value, const Position& position);
 
 // Property list operations.
 void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value);
