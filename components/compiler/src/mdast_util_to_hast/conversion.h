@@ -69,7 +69,10 @@ struct ConversionState {
   }
 
   // Looked up by identifier; the first definition in document order wins.
+  // Collected from the whole tree when a reference first needs them.
   std::unordered_map<std::string_view, Definition> definitions;
+  const markdown::Node* tree = nullptr;
+  bool definitions_collected = false;
 
   // In conversion order; the index maps an identifier to its first entry.
   std::vector<FootnoteDefinition> footnote_definitions;

@@ -55,7 +55,42 @@ hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::s
   return img;
 }
 
+// Depth first, each node before its children, so the first definition of an
+// identifier in document order is the one kept.
+// Only nodes with children take a frame: most nodes are leaves (texts).
+void collect_definitions(ConversionState& state, const markdown::Node& root) {
+  auto visit = [&state](const markdown::Node& node) {
+    if (node.type == NodeType::Definition) {
+      state.definitions.try_emplace(node.identifier(), Definition{node.url(), node.title()});
+    }
+  };
+  struct Frame {
+    const markdown::Node* node;
+    std::size_t next;
+  };
+  visit(root);
+  std::vector<Frame> stack;
+  if (!root.children().empty()) stack.push_back({&root, 0});
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    auto children = frame.node->children();
+    if (frame.next == children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const markdown::Node& child = *children[frame.next++];
+    visit(child);
+    if (!child.children().empty()) stack.push_back({&child, 0});  // frame is not used after this
+  }
+}
+
 const Definition* find_definition(ConversionState& state, const markdown::Node& node) {
+  // Collected on the first reference: most pages have none, and then the
+  // walk over every node is not made.
+  if (!state.definitions_collected) {
+    collect_definitions(state, *state.tree);
+    state.definitions_collected = true;
+  }
   auto it = state.definitions.find(node.identifier());
   if (it == state.definitions.end()) {
     state.fail(node, "expected reference to have a corresponding definition");
@@ -248,35 +283,6 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
   return ConversionResult::nothing();
 }
 
-// Depth first, each node before its children, so the first definition of an
-// identifier in document order is the one kept.
-// Only nodes with children take a frame: most nodes are leaves (texts).
-void collect_definitions(ConversionState& state, const markdown::Node& root) {
-  auto visit = [&state](const markdown::Node& node) {
-    if (node.type == NodeType::Definition) {
-      state.definitions.try_emplace(node.identifier(), Definition{node.url(), node.title()});
-    }
-  };
-  struct Frame {
-    const markdown::Node* node;
-    std::size_t next;
-  };
-  visit(root);
-  std::vector<Frame> stack;
-  if (!root.children().empty()) stack.push_back({&root, 0});
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    auto children = frame.node->children();
-    if (frame.next == children.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const markdown::Node& child = *children[frame.next++];
-    visit(child);
-    if (!child.children().empty()) stack.push_back({&child, 0});  // frame is not used after this
-  }
-}
-
 }  // namespace
 
 ConversionResult convert_node(ConversionState& state, const markdown::Node& node, const markdown::Node* parent) {
@@ -297,7 +303,7 @@ Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena,
                                        const Arena* tree_arena, std::string_view document) {
   using mdast_util_to_hast_detail::ConversionResult;
   mdast_util_to_hast_detail::ConversionState state(arena, stack, tree_arena, document);
-  mdast_util_to_hast_detail::collect_definitions(state, root);
+  state.tree = &root;
   ConversionResult converted = mdast_util_to_hast_detail::convert_node(state, root, nullptr);
   if (state.failed()) return *state.error;
 
