@@ -43,67 +43,96 @@ std::uint32_t line_separator_at(std::string_view v, std::size_t i) {
   return 0;
 }
 
-// The first byte from i on that a string literal may not hold as it is: a
-// control character, '"', '\\', DEL, or any non-ASCII byte (of which only
-// line separators and surrogates are escaped). Sixteen bytes at a time where
-// the machine can.
-std::size_t next_special(const char* s, std::size_t i, std::size_t n) {
+// The bytes a string literal may not hold as they are: control characters,
+// '"', '\\' and DEL, and the lead bytes of the only non-ASCII characters that
+// are written as escapes (E2 of the line separators, ED of the surrogates).
+// Every other non-ASCII byte is written as it is.
+constexpr bool is_special(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\' || c == 0x7F || c == 0xE2 || c == 0xED;
+}
+
+constexpr auto kSpecial = [] {
+  struct Table {
+    bool special[256] = {};
+  } table;
+  for (int c = 0; c < 256; ++c) table.special[c] = is_special(static_cast<unsigned char>(c));
+  return table;
+}();
+
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i del = _mm_set1_epi8(0x7F);
-  for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    // Signed: bytes from 0x80 on are negative, so below the space too.
-    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)));
-    if (int mask = _mm_movemask_epi8(special)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
+// A bit per byte of the sixteen at s that is special.
+int special_mask(const char* s) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // unsigned v <= 0x1F
+  const __m128i ascii = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2))),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))));
+  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, ascii), lead));
+}
 #endif
-  for (; i < n; ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return i;
+
+// Writes the special byte at i with the plain bytes before it (from run on)
+// and returns where the plain bytes go on.
+[[gnu::always_inline]] inline std::size_t escape_at(std::string& out, std::string_view v, std::size_t run, std::size_t i) {
+  auto c = static_cast<unsigned char>(v[i]);
+  if (c >= 0x80) {
+    std::uint32_t unit = c == 0xE2 ? line_separator_at(v, i) : surrogate_at(v, i);
+    if (unit == 0) return run;  // another character of the lead byte is written as it is
+    out.append(v.data() + run, i - run);
+    append_unicode_escape(out, unit);
+    return i + 3;  // its two continuation bytes are never special
   }
-  return n;
+  out.append(v.data() + run, i - run);
+  switch (c) {
+    case '"': out.append("\\\"", 2); break;
+    case '\\': out.append("\\\\", 2); break;
+    case '\n': out.append("\\n", 2); break;
+    case '\r': out.append("\\r", 2); break;
+    case 0:
+      // "\0" followed by a digit would read as a legacy octal escape.
+      if (i + 1 < v.size() && v[i + 1] >= '0' && v[i + 1] <= '9') append_hex_escape(out, 0);
+      else out.append("\\0", 2);
+      break;
+    default: append_hex_escape(out, c); break;
+  }
+  return i + 1;
 }
 
 }  // namespace
 
+// Plain bytes are found sixteen at a time where the machine can, and written
+// in runs; the last few bytes of a longer text are read with the sixteen that
+// end it, so that only texts shorter than that take the byte loop.
 void append_string_literal(std::string& out, std::string_view v) {
   out.push_back('"');
+  const char* s = v.data();
   const std::size_t n = v.size();
   std::size_t run = 0;
-  for (std::size_t i = next_special(v.data(), 0, n); i < n; i = next_special(v.data(), i + 1, n)) {
-    auto c = static_cast<unsigned char>(v[i]);
-    std::size_t consumed = 1;
-    if (c >= 0x80) {
-      std::uint32_t unit = 0;
-      if (c == 0xE2) unit = line_separator_at(v, i);
-      else if (c == 0xED) unit = surrogate_at(v, i);
-      if (unit == 0) continue;  // any other non-ASCII character is written as it is
-      out.append(v.data() + run, i - run);
-      append_unicode_escape(out, unit);
-      consumed = 3;
-    } else {
-      out.append(v.data() + run, i - run);
-      switch (c) {
-        case '"': out.append("\\\"", 2); break;
-        case '\\': out.append("\\\\", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        case 0:
-          // "\0" followed by a digit would read as a legacy octal escape.
-          if (i + 1 < n && v[i + 1] >= '0' && v[i + 1] <= '9') append_hex_escape(out, 0);
-          else out.append("\\0", 2);
-          break;
-        default: append_hex_escape(out, c); break;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    std::size_t block = 0;
+    for (; block + 16 <= n; block += 16) {
+      for (unsigned mask = static_cast<unsigned>(special_mask(s + block)); mask != 0; mask &= mask - 1) {
+        run = escape_at(out, v, run, block + static_cast<std::size_t>(__builtin_ctz(mask)));
       }
     }
-    i += consumed - 1;
-    run = i + 1;
+    if (block < n) {
+      // The bytes before `block` in the last sixteen were looked at already.
+      const unsigned seen = static_cast<unsigned>(16 - (n - block));
+      for (unsigned mask = static_cast<unsigned>(special_mask(s + n - 16)) >> seen; mask != 0; mask &= mask - 1) {
+        run = escape_at(out, v, run, block + static_cast<std::size_t>(__builtin_ctz(mask)));
+      }
+    }
+    out.append(s + run, n - run);
+    out.push_back('"');
+    return;
   }
-  out.append(v.data() + run, n - run);
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    if (kSpecial.special[static_cast<unsigned char>(s[i])]) run = escape_at(out, v, run, i);
+  }
+  out.append(s + run, n - run);
   out.push_back('"');
 }
 
@@ -166,10 +195,30 @@ void append_jsx_text(std::string& out, std::string_view v) {
 
 void append_jsx_attribute_string(std::string& out, std::string_view v) {
   bool has_double = false, has_single = false, has_other = false;
-  for (char c : v) {
-    if (c == '"') has_double = true;
-    else if (c == '\'') has_single = true;
-    else if (c == '&') has_other = true;
+#if defined(__SSE2__)
+  if (v.size() >= 16) {
+    // Sixteen bytes at a time; the last sixteen overlap the ones before, which
+    // only finds the same bytes again.
+    __m128i doubles = _mm_setzero_si128(), singles = _mm_setzero_si128(), others = _mm_setzero_si128();
+    auto look = [&](const char* at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      doubles = _mm_or_si128(doubles, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+      singles = _mm_or_si128(singles, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+      others = _mm_or_si128(others, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')));
+    };
+    for (std::size_t i = 0; i + 16 <= v.size(); i += 16) look(v.data() + i);
+    look(v.data() + v.size() - 16);
+    has_double = _mm_movemask_epi8(doubles) != 0;
+    has_single = _mm_movemask_epi8(singles) != 0;
+    has_other = _mm_movemask_epi8(others) != 0;
+  } else
+#endif
+  {
+    for (char c : v) {
+      if (c == '"') has_double = true;
+      else if (c == '\'') has_single = true;
+      else if (c == '&') has_other = true;
+    }
   }
   if (!has_other && !has_double) {
     out.push_back('"');

@@ -54,6 +54,40 @@ TEST(PrinterLiterals, StringEscapes) {
   }
 }
 
+// The escapes are found sixteen bytes at a time, the last bytes of a longer
+// text with an overlapping load: each escape at every place around those
+// edges, alone and two together.
+TEST(PrinterLiterals, StringEscapesAtEveryPlace) {
+  struct Piece {
+    std::string value;
+    std::string escaped;
+  } pieces[] = {
+      {"\"", "\\\""},
+      {"\n", "\\n"},
+      {"\x7F", "\\x7F"},
+      {std::string(1, '\0'), "\\0"},
+      {"\xE2\x80\xA8", "\\u2028"},
+      {"\xED\xA0\x80", "\\uD800"},
+      {"\xE2\x82\xAC", "\xE2\x82\xAC"},  // a lead byte of the separators' that starts another character
+      {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+  };
+  for (const Piece& first : pieces) {
+    for (const Piece& second : pieces) {
+      for (std::size_t before = 0; before <= 34; ++before) {
+        for (std::size_t between : {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(17)}) {
+          for (std::size_t after : {std::size_t(0), std::size_t(1), std::size_t(14), std::size_t(16)}) {
+            const std::string a(before, 'a'), b(between, 'b'), c(after, 'c');
+            SCOPED_TRACE(::testing::Message() << before << " " << between << " " << after << " " << first.escaped
+                                            << " " << second.escaped);
+            EXPECT_EQ(string_literal_text(a + first.value + b + second.value + c),
+                      "\"" + a + first.escaped + b + second.escaped + c + "\"");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PrinterLiterals, NumbersReadBackAsTheSameValue) {
   struct Row {
     double value;
@@ -142,6 +176,32 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
     std::string out;
     append_jsx_attribute_string(out, row.value);
     EXPECT_EQ(out, row.expected);
+  }
+  // Longer values are looked at sixteen bytes at a time: a quote or an & at
+  // any place decides the form.
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string value(length, 'v');
+      SCOPED_TRACE(::testing::Message() << length << " " << at);
+      value[at] = '"';
+      std::string out;
+      append_jsx_attribute_string(out, value);
+      EXPECT_EQ(out, "'" + value + "'");
+      value[at] = '&';
+      out.clear();
+      append_jsx_attribute_string(out, value);
+      EXPECT_EQ(out, "{\"" + value + "\"}");
+      value[at] = '\'';
+      out.clear();
+      append_jsx_attribute_string(out, value);
+      EXPECT_EQ(out, "\"" + value + "\"");
+      value[length - 1 - at] = '"';  // both quotes: a string literal
+      out.clear();
+      append_jsx_attribute_string(out, value);
+      if (length - 1 - at != at) {
+        EXPECT_EQ(out, std::string("{").append(string_literal_text(value)).append("}"));
+      }
+    }
   }
 }
 
