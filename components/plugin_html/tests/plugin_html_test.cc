@@ -98,6 +98,29 @@ TEST(PluginHtml, EscapesTextAndAttributeValues) {
   }
 }
 
+// Short texts are tested and copied as a few words that overlap: every length
+// up to the long path's, with an escapable byte at each place or none.
+TEST(PluginHtml, EscapesShortTextsAtEveryLengthAndPlace) {
+  for (std::size_t size = 1; size <= 17; ++size) {
+    for (std::size_t place = 0; place <= size; ++place) {  // place == size: none
+      for (char special : {'&', '<', '>', '"'}) {
+        std::string value;
+        for (std::size_t i = 0; i < size; ++i) value.push_back(i == place ? special : static_cast<char>('a' + i));
+        std::string in_text;
+        std::string in_attribute;
+        for (char c : value) {
+          in_text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+          in_attribute += c == '"' ? "&quot;" : c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        }
+        SCOPED_TRACE("size " + std::to_string(size) + ", place " + std::to_string(place) + ", " + special);
+        TreeBuilder t;
+        EXPECT_EQ(plugin_html(*t.el("p", {{"title", t.str(value)}}, {t.text(value)})),
+                  "<p title=\"" + in_attribute + "\">" + in_text + "</p>");
+      }
+    }
+  }
+}
+
 // Output many times the size the writer starts with, grown in the middle of
 // escaping both short and long texts.
 TEST(PluginHtml, OutputGrowsWhileEscaping) {
