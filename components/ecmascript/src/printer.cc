@@ -16,9 +16,11 @@ std::string print_into_buffer(const Node& node, const StackGuard& stack, bool* t
                               std::vector<PrintedPlace>* places = nullptr, std::size_t size_hint = 0) {
   std::string out;
   out.reserve(std::max<std::size_t>(size_hint, 16 * 1024));
-  Printer printer(out, stack, places);
-  printer.any(&node);
-  *too_deep = printer.too_deep();
+  {
+    Printer printer(out, stack, places);  // the text has its length once the printer ends
+    printer.any(&node);
+    *too_deep = printer.too_deep();
+  }
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The printer's state, shared by its statement, expression and JSX halves.
-// Everything is written into one growing buffer; parentheses are decided in
+// Everything is written into one growing buffer (an Output: the string has
+// its length once the printer ends); parentheses are decided in
 // one place (needs_parens) from the precedence level of the context and from
 // where in the buffer the current statement began.
 #pragma once
@@ -12,6 +13,7 @@
 
 #include "ecmascript/ast.h"
 #include "ecmascript/printer.h"
+#include "printer_output.h"
 #include "printer_precedence.h"
 #include "utils/stack_guard.h"
 
@@ -111,7 +113,7 @@ class Printer {
     bool wrap;
   };
 
-  std::string& out_;
+  Output out_;
   const StackGuard& stack_;
   std::vector<PrintedPlace>* places_;
   std::vector<ChainFrame> chain_;

@@ -12,12 +12,12 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void append_hex_escape(std::string& out, unsigned char c) {
+void append_hex_escape(Output& out, unsigned char c) {
   char buf[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
   out.append(buf, 4);
 }
 
-void append_unicode_escape(std::string& out, std::uint32_t unit) {
+void append_unicode_escape(Output& out, std::uint32_t unit) {
   char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
   out.append(buf, 6);
 }
@@ -74,7 +74,7 @@ int special_mask(const char* s) {
 
 // Writes the special byte at i with the plain bytes before it (from run on)
 // and returns where the plain bytes go on.
-[[gnu::always_inline]] inline std::size_t escape_at(std::string& out, std::string_view v, std::size_t run, std::size_t i) {
+[[gnu::always_inline]] inline std::size_t escape_at(Output& out, std::string_view v, std::size_t run, std::size_t i) {
   auto c = static_cast<unsigned char>(v[i]);
   if (c >= 0x80) {
     std::uint32_t unit = c == 0xE2 ? line_separator_at(v, i) : surrogate_at(v, i);
@@ -104,7 +104,7 @@ int special_mask(const char* s) {
 // Plain bytes are found sixteen at a time where the machine can, and written
 // in runs; the last few bytes of a longer text are read with the sixteen that
 // end it, so that only texts shorter than that take the byte loop.
-void append_string_literal(std::string& out, std::string_view v) {
+void append_string_literal(Output& out, std::string_view v) {
   out.push_back('"');
   const char* s = v.data();
   const std::size_t n = v.size();
@@ -149,7 +149,7 @@ bool number_text_needs_parens_before_dot(std::string_view text) {
   return true;
 }
 
-void append_template_raw(std::string& out, std::string_view v) {
+void append_template_raw(Output& out, std::string_view v) {
   const std::size_t n = v.size();
   std::size_t run = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -179,7 +179,7 @@ void append_template_raw(std::string& out, std::string_view v) {
   out.append(v.data() + run, n - run);
 }
 
-void append_jsx_text(std::string& out, std::string_view v) {
+void append_jsx_text(Output& out, std::string_view v) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < v.size(); ++i) {
     char c = v[i];
@@ -193,7 +193,7 @@ void append_jsx_text(std::string& out, std::string_view v) {
   out.append(v.data() + run, v.size() - run);
 }
 
-void append_jsx_attribute_string(std::string& out, std::string_view v) {
+void append_jsx_attribute_string(Output& out, std::string_view v) {
   bool has_double = false, has_single = false, has_other = false;
 #if defined(__SSE2__)
   if (v.size() >= 16) {

@@ -16,10 +16,23 @@ namespace {
 using namespace printer_detail;
 using testing::TreeBuilder;
 
+// What one of the append functions writes into an empty text.
+template <class Append>
+std::string written(Append append) {
+  std::string text;
+  {
+    Output out(text);
+    append(out);
+  }
+  return text;
+}
+
 std::string string_literal_text(std::string_view value) {
-  std::string out;
-  append_string_literal(out, value);
-  return out;
+  return written([&](Output& out) { append_string_literal(out, value); });
+}
+
+std::string attribute_string_text(std::string_view value) {
+  return written([&](Output& out) { append_jsx_attribute_string(out, value); });
 }
 
 TEST(PrinterLiterals, StringEscapes) {
@@ -143,9 +156,7 @@ TEST(PrinterLiterals, TemplateRawFromCookedValue) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.cooked);
-    std::string out;
-    append_template_raw(out, row.cooked);
-    EXPECT_EQ(out, row.raw);
+    EXPECT_EQ(written([&](Output& out) { append_template_raw(out, row.cooked); }), row.raw);
   }
   // A template element without raw text is written from its cooked value.
   TreeBuilder t;
@@ -156,9 +167,7 @@ TEST(PrinterLiterals, TemplateRawFromCookedValue) {
 }
 
 TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
-  std::string text;
-  append_jsx_text(text, "a{b}<c>&d");
-  EXPECT_EQ(text, R"(a{"{"}b{"}"}{"<"}c{">"}{"&"}d)");
+  EXPECT_EQ(written([](Output& out) { append_jsx_text(out, "a{b}<c>&d"); }), R"(a{"{"}b{"}"}{"<"}c{">"}{"&"}d)");
 
   struct Row {
     const char* value;
@@ -173,9 +182,7 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    std::string out;
-    append_jsx_attribute_string(out, row.value);
-    EXPECT_EQ(out, row.expected);
+    EXPECT_EQ(attribute_string_text(row.value), row.expected);
   }
   // Longer values are looked at sixteen bytes at a time: a quote or an & at
   // any place decides the form.
@@ -184,22 +191,14 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
       std::string value(length, 'v');
       SCOPED_TRACE(::testing::Message() << length << " " << at);
       value[at] = '"';
-      std::string out;
-      append_jsx_attribute_string(out, value);
-      EXPECT_EQ(out, "'" + value + "'");
+      EXPECT_EQ(attribute_string_text(value), "'" + value + "'");
       value[at] = '&';
-      out.clear();
-      append_jsx_attribute_string(out, value);
-      EXPECT_EQ(out, "{\"" + value + "\"}");
+      EXPECT_EQ(attribute_string_text(value), "{\"" + value + "\"}");
       value[at] = '\'';
-      out.clear();
-      append_jsx_attribute_string(out, value);
-      EXPECT_EQ(out, "\"" + value + "\"");
+      EXPECT_EQ(attribute_string_text(value), "\"" + value + "\"");
       value[length - 1 - at] = '"';  // both quotes: a string literal
-      out.clear();
-      append_jsx_attribute_string(out, value);
       if (length - 1 - at != at) {
-        EXPECT_EQ(out, std::string("{").append(string_literal_text(value)).append("}"));
+        EXPECT_EQ(attribute_string_text(value), std::string("{").append(string_literal_text(value)).append("}"));
       }
     }
   }

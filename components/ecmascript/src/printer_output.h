@@ -1,0 +1,95 @@
+// The printer's text as it grows. The printer writes a few bytes at a time
+// (a name, a quote, a brace), so what a write costs besides its bytes is most
+// of what printing costs: here a write checks the room once and copies a short
+// text without a call, where std::string's append would also keep its length
+// and terminator, and call memcpy, on every write.
+//
+// The string is given its bytes a block at a time (zeroed once, then written
+// over) and its final length when the Output ends; nothing may read the string
+// before then.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vellum::ecmascript::printer_detail {
+
+class Output {
+ public:
+  // Appends to what `text` already holds.
+  explicit Output(std::string& text) : text_(text), data_(text.data()), size_(text.size()), limit_(text.size()) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { text_.resize(size_); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char back() const { return data_[size_ - 1]; }
+
+  void push_back(char c) {
+    if (size_ == limit_) grow(1);
+    data_[size_++] = c;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void append(const char* text, std::size_t n) {
+    if (limit_ - size_ < n) grow(n);
+    copy(data_ + size_, text, n);
+    size_ += n;
+  }
+  void append(std::size_t count, char c) {
+    if (limit_ - size_ < count) grow(count);
+    std::memset(data_ + size_, c, count);
+    size_ += count;
+  }
+
+ private:
+  // Bytes zeroed ahead of the writes at a time: the string's capacity still
+  // grows by doubling, but no more of it is touched than is about to be written.
+  static constexpr std::size_t kBlock = 16 * 1024;
+
+  // Room for n more bytes.
+  [[gnu::noinline]] void grow(std::size_t n) {
+    const std::size_t needed = size_ + n;
+    text_.resize(size_);  // what a move to a larger buffer copies: the written bytes only
+    std::size_t target = std::max(needed, size_ + kBlock);
+    if (needed <= text_.capacity()) target = std::min(target, text_.capacity());
+    text_.resize(target);
+    data_ = text_.data();
+    limit_ = text_.size();
+  }
+
+  // Short texts (most of them: names, punctuation, words) are copied with two
+  // overlapping moves of a fixed size, longer ones with memcpy.
+  static void copy(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
+  std::string& text_;
+  char* data_;
+  std::size_t size_;   // bytes written
+  std::size_t limit_;  // the string's length: bytes that may be written
+};
+
+}  // namespace vellum::ecmascript::printer_detail
