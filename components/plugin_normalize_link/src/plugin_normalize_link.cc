@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hast/walk.h"
@@ -94,36 +95,55 @@ class LinkWalk {
   void link(Node& element) {
     hast::Property* href = hast::find_property(element, "href");
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
+    std::string_view written = href->value.string();
     if (findings_ != nullptr && findings_->places) {
       findings_->positions.push_back(element.position());
-      findings_->written.emplace_back(href->value.string());
+      findings_->written.emplace_back(written);
     }
     // External targets and fragments stay as written: the href keeps its text.
-    if (has_external_prefix(href->value.string())) {
-      links_.emplace_back(href->value.string());
+    if (has_external_prefix(written)) {
+      links_.emplace_back(written);
       return;
     }
-    std::string normalized = normalize(href->value.string(), element);
+    std::string listed;
+    std::string_view normalized = normalize(written, element, &listed);
     // An href that stays as written keeps its text (the document's, or this tree's).
-    if (normalized != href->value.string()) href->value.set_string(arena_.copy(normalized));
-    links_.push_back(std::move(normalized));
+    if (normalized != written) href->value.set_string(normalized);
+    links_.push_back(std::move(listed));
   }
 
-  // normalize_url, with a warning for a target above the root placed at the element.
-  std::string normalize(std::string_view url, const Node& element) {
-    bool above_root = false;
-    std::string normalized = normalizer_.normalize(url, &above_root);
-    if (above_root && findings_ != nullptr) {
-      std::string message = "The link is invalid: " + std::string(url) +
-                            " because the target path is out of the root dir: " + std::string(root_);
-      Diagnostic diagnostic{std::move(message)};
-      if (element.position()) {
-        diagnostic = diagnostic_at(std::move(diagnostic.message), element.position()->start.offset,
-                                   element.position()->end.offset);
-      }
-      findings_->warnings.push_back({std::move(diagnostic), std::string(url)});
+  // normalize_url, with a warning for a target above the root placed at the
+  // element: every element with such a URL gets its own. Returns the href's
+  // new text, the URL itself when it stays as written; *listed (when given)
+  // gets the same as a text of its own.
+  //
+  // Pages write the same target in a row (a table of links to one page, a
+  // link repeated in each list item): the result depends only on the URL
+  // (the root and filepath are the walk's), so the last one is kept. A map
+  // of every distinct URL was measured to cost more than it saves on real
+  // pages, whose targets are mostly distinct.
+  std::string_view normalize(std::string_view url, const Node& element, std::string* listed = nullptr) {
+    if (!last_.valid || url != last_.url) {
+      bool above_root = false;
+      std::string normalized = normalizer_.normalize(url, &above_root);
+      last_ = {url, normalized == url ? url : arena_.copy(normalized), above_root, true};
+      if (listed != nullptr) *listed = std::move(normalized);
+    } else if (listed != nullptr) {
+      listed->assign(last_.normalized);
     }
-    return normalized;
+    if (last_.above_root && findings_ != nullptr) warn(url, element);
+    return last_.normalized;
+  }
+
+  void warn(std::string_view url, const Node& element) {
+    std::string message = "The link is invalid: " + std::string(url) +
+                          " because the target path is out of the root dir: " + std::string(root_);
+    Diagnostic diagnostic{std::move(message)};
+    if (element.position()) {
+      diagnostic = diagnostic_at(std::move(diagnostic.message), element.position()->start.offset,
+                                 element.position()->end.offset);
+    }
+    findings_->warnings.push_back({std::move(diagnostic), std::string(url)});
   }
 
   static bool is_local_source(std::string_view source) {
@@ -133,7 +153,7 @@ class LinkWalk {
   // Records the import of `source` and returns its name, "image_" and the number.
   std::string_view add_import(std::string_view source, const Node& element) {
     std::string name = "image_" + std::to_string(imports_.size());
-    std::string import_source = source.starts_with(".") ? normalize(source, element) : std::string(source);
+    std::string_view import_source = source.starts_with(".") ? normalize(source, element) : source;
     std::string statement = "import " + name + " from \"";
     append_string_literal_body(statement, import_source);
     statement.append("\";");
@@ -207,6 +227,12 @@ class LinkWalk {
   EveryLink every_link_;
   std::vector<std::string> links_;
   std::vector<Node*> imports_;
+  struct LastUrl {
+    std::string_view url;         // as written: a text of the tree, which outlives the walk
+    std::string_view normalized;  // the arena's, or url itself
+    bool above_root = false;
+    bool valid = false;
+  } last_;
 };
 
 }  // namespace

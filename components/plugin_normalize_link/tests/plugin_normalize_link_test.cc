@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,49 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   EXPECT_EQ(findings.positions[0]->start.offset, 2u);
   EXPECT_FALSE(findings.positions[1]);
   EXPECT_EQ(findings.written, (Links{"../../x.md", "../y.md", "./z.md"}));
+}
+
+// A URL written again in a row is normalized once, but each element that has
+// it is its own: rewritten, listed and warned about at its own place. URLs
+// that differ by a byte, by case or by a fragment or query are not the same.
+TEST(NormalizeLink, RepeatedUrlsEachGetTheirOwnResultAndWarning) {
+  TreeBuilder b;
+  Arena& arena = b.arena;
+  auto placed = [&](Node* node, std::uint32_t offset) {
+    node->set_position(hast::Position{{1, offset + 1, offset}, {1, offset + 5, offset + 4}});
+    return node;
+  };
+  Node* root = b.root({b.el("p", {
+      placed(b.el("a", {{"href", "../up.md"}}, {}), 0),
+      placed(b.el("a", {{"href", "../up.md"}}, {}), 10),
+      b.el("a", {{"href", "./a.md"}}, {}),
+      b.el("a", {{"href", "./a.md"}}, {}),
+      b.el("a", {{"href", "./a.m"}}, {}),
+      b.el("a", {{"href", "./A.md"}}, {}),
+      b.el("a", {{"href", "./a.MD"}}, {}),
+      b.el("a", {{"href", "./a.md#x"}}, {}),
+      b.el("a", {{"href", "./a.md?x"}}, {}),
+      b.el("a", {{"href", "/a"}}, {}),
+      b.el("a", {{"href", "/a"}}, {}),
+      placed(b.el("img", {{"src", "../up.md"}}, {}), 20),
+      placed(b.el("img", {{"src", "../up.md"}}, {}), 30),
+  })});
+  LinkFindings findings;
+  Links links = plugin_normalize_link(*root, "/docs", "/docs/intro.md", arena, &findings);
+  EXPECT_EQ(links, (Links{"/up", "/up", "/a", "/a", "/a.m", "/A", "/a.MD", "/a#x", "/a.md?x", "/a", "/a"}));
+  EXPECT_EQ(dump(*root),
+            R"(root(esm"import image_1 from \"/up\";", esm"import image_0 from \"/up\";", p()"
+            R"(a{href="/up"}, a{href="/up"}, a{href="/a"}, a{href="/a"}, a{href="/a.m"}, a{href="/A"}, )"
+            R"(a{href="/a.MD"}, a{href="/a#x"}, a{href="/a.md?x"}, a{href="/a"}, a{href="/a"}, )"
+            R"(<img src={image_0} alt>, <img src={image_1} alt>)))");
+
+  ASSERT_EQ(findings.warnings.size(), 4u);
+  const std::uint32_t offsets[] = {0, 10, 20, 30};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(findings.warnings[i].url, "../up.md");
+    EXPECT_EQ(findings.warnings[i].diagnostic.offset, offsets[i]);
+    EXPECT_EQ(findings.warnings[i].diagnostic.length, 4u);
+  }
 }
 
 TEST(NormalizeLink, ANonRootTopNodeGetsNoImports) {

@@ -30,7 +30,12 @@ class UrlNormalizer {
   std::string normalize(std::string_view url, bool* above_root = nullptr) const;
 
  private:
-  std::vector<std::string_view> location_;  // the document's path components below the root
+  bool to_parent(std::size_t& size) const;
+
+  // The document's path components below the root, joined with "/", and
+  // where the first k of them end (ends_[k]; ends_[0] is 0).
+  std::string location_;
+  std::vector<std::size_t> ends_;
   bool under_root_;
 };
 
