@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VELLUM_ASAN 1
 #elif defined(__has_feature)
@@ -38,20 +40,38 @@ void unpoison(Block* block) {
 #endif
 }
 
+// Blocks from this size on are mapped from the system and unmapped when they
+// are given back, so that memory a large document's stage releases leaves the
+// process (the allocator would keep it resident, and hand it to no one but
+// itself). Smaller blocks, all that a page of a few kilobytes needs, come from
+// the allocator, which reuses their pages from one call to the next.
+constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
+
 Block* new_block(std::size_t size) {
-  void* memory = std::malloc(size);
-  if (memory == nullptr) throw std::bad_alloc();
+  void* memory;
+  if (size >= kMappedBlockSize) {
+    memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+  } else {
+    memory = std::malloc(size);
+    if (memory == nullptr) throw std::bad_alloc();
+  }
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
   block->size = size;
   return block;
 }
 
+void free_block(Block* block) {
+  unpoison(block);
+  if (block->size >= kMappedBlockSize) munmap(block, block->size);
+  else std::free(block);
+}
+
 void free_chain(Block* block) {
   while (block != nullptr) {
     Block* previous = block->previous;
-    unpoison(block);
-    std::free(block);
+    free_block(block);
     block = previous;
   }
 }
@@ -60,10 +80,10 @@ void free_chain(Block* block) {
 
 ArenaBlocks::~ArenaBlocks() { free_chain(free_); }
 
-Block* ArenaBlocks::take(std::size_t size) {
+Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
   Block** best = nullptr;
   for (Block** link = &free_; *link != nullptr; link = &(*link)->previous) {
-    if ((*link)->size >= size && (best == nullptr || (*link)->size > (*best)->size)) best = link;
+    if ((*link)->size >= at_least && (best == nullptr || (*link)->size > (*best)->size)) best = link;
   }
   if (best == nullptr) {
     if (size > budget_ - std::min(taken_, budget_)) throw std::bad_alloc();
@@ -78,18 +98,12 @@ Block* ArenaBlocks::take(std::size_t size) {
   return block;
 }
 
-void ArenaBlocks::release_unused(std::size_t below) {
-  Block** link = &free_;
-  while (*link != nullptr) {
-    Block* block = *link;
-    if (block->size >= below) {
-      link = &block->previous;
-      continue;
-    }
-    *link = block->previous;
+void ArenaBlocks::release_unused() {
+  while (free_ != nullptr) {
+    Block* block = free_;
+    free_ = block->previous;
     taken_ -= block->size;
-    unpoison(block);
-    std::free(block);
+    free_block(block);
   }
 }
 
@@ -106,7 +120,9 @@ void ArenaBlocks::give(Block* blocks) {
 Arena::Arena(std::size_t first_block_size)
     : first_block_size_(std::max<std::size_t>(first_block_size, 256)), next_block_size_(first_block_size_) {}
 
-Arena::Arena(ArenaBlocks& blocks, std::size_t first_block_size) : Arena(first_block_size) { blocks_ = &blocks; }
+Arena::Arena(ArenaBlocks& blocks, std::size_t first_block_size) : Arena(&blocks, first_block_size) {}
+
+Arena::Arena(ArenaBlocks* blocks, std::size_t first_block_size) : Arena(first_block_size) { blocks_ = blocks; }
 
 Arena::~Arena() { release(); }
 
@@ -139,7 +155,7 @@ void* Arena::allocate_slow(std::size_t size, std::size_t align) {
   std::size_t block_size = std::max(next_block_size_, needed);
   next_block_size_ = std::min<std::size_t>(next_block_size_ * 2, std::size_t(8) << 20);
   if (block_size > budget_ - std::min(reserved_, budget_)) throw std::bad_alloc();
-  Block* block = blocks_ != nullptr ? blocks_->take(block_size) : new_block(block_size);
+  Block* block = blocks_ != nullptr ? blocks_->take(block_size, needed) : new_block(block_size);
   block->previous = head_;
   head_ = block;
   reserved_ += block->size;

@@ -78,25 +78,38 @@ TEST(ArenaBlocks, TheLimitCountsTheMemoryOfAllArenasOnce) {
   }
 }
 
-TEST(ArenaBlocks, ReleasingUnusedBlocksFreesTheSmallOnesAndKeepsTheLarge) {
+TEST(ArenaBlocks, AnArenaUsesEveryFreeBlockBeforeTakingMore) {
+  // The first arena's blocks double from 4K to 128K; the second starts at
+  // 128K and asks for ever larger blocks, but takes the smaller free ones
+  // before any new one: a limit of what the first took holds its data.
   ArenaBlocks blocks;
-  blocks.set_limit(1 << 20);
+  Arena first(blocks, 4096);
+  for (int i = 0; i < 200; ++i) first.copy(std::string(1000, 'a'));
+  std::size_t taken = first.bytes_reserved();
+  first.release();
+  blocks.set_limit(taken);
+  Arena second(blocks, 128 * 1024);
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(second.copy(std::string(1000, 'b')).size(), 1000u);
+  EXPECT_LE(second.bytes_reserved(), taken);
+}
+
+TEST(ArenaBlocks, ReleasingUnusedBlocksGivesThemBackSmallAndLarge) {
+  ArenaBlocks blocks;
+  blocks.set_limit(3 << 20);
   Arena first(blocks, 256);
   std::string_view small = first.copy(std::string(100 * 1024, 'a'));
   first.release();
   Arena second(blocks, 256);
-  std::string_view large = second.copy(std::string(600 * 1024, 'b'));
+  std::string_view large = second.copy(std::string(2 << 20, 'b'));  // mapped from the system
   second.release();
-  blocks.release_unused(512 * 1024);
-  // The large block is still lent to the next arena...
+  blocks.release_unused();
+  // Neither block is lent to the next arena...
   Arena third(blocks, 256);
   EXPECT_TRUE(third.contains(third.copy("again").data()));
-  EXPECT_TRUE(third.contains(large.data()));
   EXPECT_FALSE(third.contains(small.data()));
-  // ...and the small one no longer counts against the limit: 600K + 100K + 350K
-  // would pass it.
-  Arena fourth(blocks, 256);
-  EXPECT_EQ(fourth.copy(std::string(350 * 1024, 'c')).size(), 350u * 1024);
+  EXPECT_FALSE(third.contains(large.data()));
+  // ...nor counts against the limit: 2M + 100K + 2.5M would pass it.
+  EXPECT_EQ(third.copy(std::string(2500 * 1024, 'c')).size(), 2500u * 1024);
 }
 
 TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {

@@ -154,7 +154,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // What follows allocates little in the arenas but prints the code into a
   // buffer as large as the program's text: the blocks the trees no longer
   // use go back to the system first, so the peak stays that of the trees.
-  blocks.release_unused(std::size_t(1) << 20);
+  blocks.release_unused();
   EsProgram& program = converted_program.value();
   // Before wrapping, the module holds the document's own import/export blocks.
   if (facts != nullptr) facts->exported_names = esforge_utils::exported_names(*program.module);

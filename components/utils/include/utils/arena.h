@@ -43,13 +43,15 @@ class ArenaBlocks {
 
   // Gives the blocks no arena holds back to the system, once the stages left
   // need little arena memory: the large buffers they make (the printed text)
-  // can then take those pages instead of new ones.
-  void release_unused(std::size_t below);
+  // then take those pages instead of new ones, and a large document's blocks
+  // (mapped from the system) leave the process.
+  void release_unused();
 
  private:
   friend class Arena;
-  // A free block of at least `size` bytes (the largest), or a new one.
-  Block* take(std::size_t size);
+  // The largest free block of at least `at_least` bytes, or a new one of
+  // `size`: memory an arena gave back is all used before more is taken.
+  Block* take(std::size_t size, std::size_t at_least);
   void give(Block* blocks);  // a chain linked through previous
 
   Block* free_ = nullptr;
@@ -62,6 +64,8 @@ class Arena {
   explicit Arena(std::size_t first_block_size = 64 * 1024);
   // An arena whose blocks come from, and go back to, the shared blocks.
   explicit Arena(ArenaBlocks& blocks, std::size_t first_block_size = 64 * 1024);
+  // The same where blocks may be null: the arena then has blocks of its own.
+  Arena(ArenaBlocks* blocks, std::size_t first_block_size);
   ~Arena();
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
@@ -112,6 +116,10 @@ class Arena {
   // Gives all memory back (to the shared blocks, or to the system); everything
   // allocated is gone, and the arena can be used again.
   void release();
+
+  // The blocks this arena shares, or null: a pass's working memory can take
+  // its own arena from them, which the arenas after it then reuse.
+  ArenaBlocks* shared_blocks() const { return blocks_; }
 
   // Total bytes of the blocks this arena holds, for memory reports.
   std::size_t bytes_reserved() const { return reserved_; }
