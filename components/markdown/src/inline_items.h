@@ -14,20 +14,29 @@ struct InlineItem {
   enum class Kind : std::uint8_t {
     Text,       // literal text (value), merged with neighbours on output
     Leaf,       // a finished node without inline children (inlineCode, html, break, footnoteReference)
-    Container,  // a node whose children are the items first..last
+    Container,  // a node whose children are the items first, first->next, ...
   };
   Kind kind = Kind::Text;
   bool literal_link = false;  // a GFM autolink literal: plain text when inside another link
   std::uint32_t height = 0;   // levels below this item once it becomes a node
   std::uint32_t start = 0;    // content offsets
   std::uint32_t end = 0;
-  std::string_view value;     // Text: the text
-  Node* node = nullptr;       // Leaf and Container
   InlineItem* prev = nullptr;
   InlineItem* next = nullptr;
-  InlineItem* first = nullptr;
-  InlineItem* last = nullptr;
+  // A dense paragraph holds several items per word, all alive until its end:
+  // a text has a value, a node its node (and a container its items), never both.
+  union {
+    std::string_view value{};  // Text
+    struct {
+      Node* node;         // Leaf and Container
+      InlineItem* first;  // Container: its first item; null when it has none
+    };
+  };
+
+  // The text a Text item, or a literal link taken as text, stands for.
+  std::string_view text() const { return kind == Kind::Text ? value : first->value; }
 };
+static_assert(sizeof(InlineItem) <= 48, "the inline parser keeps many items alive at once");
 
 // Items in document order with O(1) append, unlink and splice.
 struct InlineList {
@@ -54,10 +63,9 @@ struct InlineList {
     InlineItem* from = after ? after->next : first;
     InlineItem* to = before ? before->prev : last;
     if (from == before || from == nullptr) {
-      container->first = container->last = nullptr;
+      container->first = nullptr;
     } else {
       container->first = from;
-      container->last = to;
       from->prev = nullptr;
       to->next = nullptr;
     }

@@ -4,7 +4,7 @@
 // a bracket stack, then the emphasis pass, then conversion to mdast nodes.
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +63,10 @@ struct EmitFrame {
 // What the parser of one leaf needs that the next leaf can reuse: the table of
 // bytes that may start a construct, and the memory of the item chunks and the
 // lists, so that a document of many short leaves does not allocate per leaf.
+// The chunks come from an arena of their own on the tree's blocks: once every
+// leaf is parsed, the next stage's tree takes that memory over.
 struct InlineWorkspace {
-  explicit InlineWorkspace(const Constructs& c) {
+  InlineWorkspace(const Constructs& c, Arena& tree_arena) : items(tree_arena.shared_blocks(), 64 * 1024) {
     auto mark = [&](char ch) { special[static_cast<unsigned char>(ch)] = true; };
     mark('\n');
     if (c.character_escape || c.hard_break_escape) mark('\\');
@@ -88,7 +90,8 @@ struct InlineWorkspace {
   }
 
   bool special[256] = {};
-  std::vector<std::unique_ptr<InlineItem[]>> chunks;  // sizes 64, 128, ... 4096
+  Arena items;
+  std::vector<InlineItem*> chunks;  // of 64, 128, ... 4096 items
   std::vector<EmitFrame> emit_stack;
   std::vector<Delimiter> delimiters;
   std::vector<Bracket> brackets;
@@ -104,6 +107,7 @@ class InlineParser {
         source_(source),
         text_(source.text),
         special_(workspace.special),
+        items_(workspace.items),
         chunks_(workspace.chunks),
         delimiters_(workspace.delimiters),
         brackets_(workspace.brackets),
@@ -127,18 +131,28 @@ class InlineParser {
   // ---- items ------------------------------------------------------------
 
   // Items live only while one leaf is parsed, so they come from the parser's own
-  // chunks (heap memory the allocator reuses leaf after leaf), not from the arena
-  // that holds the tree.
+  // chunks (reused leaf after leaf), not from the arena that holds the tree; an
+  // item taken out of the list for good is reused before the chunks grow.
   InlineItem* new_item() {
-    if (chunk_used_ == chunk_size_) {
-      ++chunk_;
-      chunk_size_ = std::size_t(64) << std::min<std::size_t>(chunk_, 6);
-      if (chunk_ == chunks_.size()) chunks_.push_back(std::make_unique<InlineItem[]>(chunk_size_));
-      chunk_used_ = 0;
+    InlineItem* item = spare_;
+    if (item != nullptr) {
+      spare_ = item->next;
+    } else {
+      if (chunk_used_ == chunk_size_) {
+        ++chunk_;
+        chunk_size_ = std::size_t(64) << std::min<std::size_t>(chunk_, 6);
+        if (chunk_ == chunks_.size()) chunks_.push_back(items_.allocate_array<InlineItem>(chunk_size_));
+        chunk_used_ = 0;
+      }
+      item = &chunks_[chunk_][chunk_used_++];
     }
-    InlineItem* item = &chunks_[chunk_][chunk_used_++];
-    *item = InlineItem{};  // a chunk an earlier leaf used holds its items
-    return item;
+    return new (item) InlineItem();  // a chunk an earlier leaf used holds its items
+  }
+  // Takes an item out of the list for good: nothing refers to it any more.
+  void discard(InlineItem* item) {
+    list_.unlink(item);
+    item->next = spare_;
+    spare_ = item;
   }
 
   InlineItem* add_text(std::size_t start, std::size_t end, std::string_view value) {
@@ -173,12 +187,6 @@ class InlineParser {
   void flush(std::size_t end) {
     if (end > text_start_) add_source_text(text_start_, end);
     text_start_ = end;
-  }
-
-  static std::uint32_t children_height(const InlineItem* container) {
-    std::uint32_t h = 0;
-    for (const InlineItem* c = container->first; c; c = c->next) h = std::max(h, c->height);
-    return h + 1;
   }
 
   // ---- scan -------------------------------------------------------------
@@ -463,7 +471,7 @@ class InlineParser {
       Delimiter& closer_after = delimiters_[current];
       if (closer_after.count == 0) {
         int next = closer_after.next;
-        list_.unlink(closer_after.item);
+        discard(closer_after.item);
         remove_delimiter(current);
         current = next;
       }
@@ -506,7 +514,7 @@ class InlineParser {
       between = next;
     }
     if (o.count == 0) {
-      list_.unlink(o.item);
+      discard(o.item);
       remove_delimiter(opener_index);
     }
     return true;
@@ -688,7 +696,7 @@ class InlineParser {
     container->end = static_cast<std::uint32_t>(end);
     InlineItem* opener = b.item;
     list_.move_between(opener, nullptr, container);
-    list_.unlink(opener);
+    discard(opener);
     return true;
   }
 
@@ -716,7 +724,7 @@ class InlineParser {
     }
     flush(i);
     email_floor_ = found.end;
-    InlineItem* item = arena_.make<InlineItem>();
+    InlineItem* item = new_item();
     item->kind = InlineItem::Kind::Leaf;
     item->node = found.node;
     item->start = static_cast<std::uint32_t>(i);
@@ -764,8 +772,7 @@ class InlineParser {
     text->start = static_cast<std::uint32_t>(text_begin);
     text->end = static_cast<std::uint32_t>(text_end);
     text->value = text_.substr(text_begin, text_end - text_begin);
-    link->first = link->last = text;
-    link->value = text->value;
+    link->first = text;
   }
 
   std::size_t url_literal(std::size_t i) {
@@ -869,18 +876,19 @@ class InlineParser {
     std::size_t size = 0;
     for (InlineItem* it = first; it != last_exclusive; it = it->next) {
       ++pieces;
-      size += it->value.size();
+      size += it->text().size();
     }
     if (size == 0) return;
     std::string_view value;
     if (pieces == 1) {
-      value = first->value;
+      value = first->text();
     } else {
       char* buffer = arena_.allocate_array<char>(size);
       std::size_t at = 0;
       for (InlineItem* it = first; it != last_exclusive; it = it->next) {
-        std::memcpy(buffer + at, it->value.data(), it->value.size());
-        at += it->value.size();
+        std::string_view piece = it->text();
+        std::memcpy(buffer + at, piece.data(), piece.size());
+        at += piece.size();
       }
       value = {buffer, size};
     }
@@ -983,10 +991,12 @@ class InlineParser {
   std::uint32_t max_height_ = 0;
   const bool (&special_)[256];
 
-  std::vector<std::unique_ptr<InlineItem[]>>& chunks_;
+  Arena& items_;
+  std::vector<InlineItem*>& chunks_;
   std::size_t chunk_ = static_cast<std::size_t>(-1);  // the chunk in use
   std::size_t chunk_size_ = 0;
   std::size_t chunk_used_ = 0;
+  InlineItem* spare_ = nullptr;  // discarded items, linked through next
   InlineList list_;
   std::size_t text_start_ = 0;
   std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
@@ -1013,7 +1023,7 @@ class InlineParser {
 }  // namespace
 
 void parse_inlines(ParseContext& context, std::span<const InlineJob> jobs) {
-  InlineWorkspace workspace(context.settings.constructs);
+  InlineWorkspace workspace(context.settings.constructs, context.arena);
   for (const InlineJob& job : jobs) {
     if (job.source.text.empty()) continue;
     InlineParser parser(context, workspace, job.source, job.depth);
