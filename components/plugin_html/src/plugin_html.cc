@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "hast/walk.h"
 #include "utils/byte_scan.h"
 
 namespace vellum {
@@ -49,6 +49,20 @@ inline void store_short(char* to, const ShortBytes& bytes, std::size_t size) {
   }
 }
 
+// What each byte becomes: itself (0) or an entity, in a text and in an
+// attribute value.
+enum : unsigned char { kAmpersand = 1, kLess, kGreater, kQuote };
+constexpr std::array<unsigned char, 256> escapes(bool in_attribute) {
+  std::array<unsigned char, 256> table{};
+  table['&'] = kAmpersand;
+  table['<'] = kLess;
+  table['>'] = kGreater;
+  if (in_attribute) table['"'] = kQuote;
+  return table;
+}
+constexpr std::array<unsigned char, 256> kTextEscapes = escapes(false);
+constexpr std::array<unsigned char, 256> kAttributeEscapes = escapes(true);
+
 // The output, written through a cursor into a string grown ahead: nearly
 // everything written is a few bytes (a tag name, a quote, a short text), where
 // std::string::append's checks and calls cost more than the copy.
@@ -57,16 +71,33 @@ class HtmlWriter {
   explicit HtmlWriter(std::size_t expected) { out_.reserve(expected); }
 
   void raw(std::string_view text) {
-    const std::size_t size = text.size();
-    char* at = room(size);
-    if (size >= 4 && size <= 16) {
-      store_short(at, load_short(text.data(), size), size);
-    } else if (size > 16) {
-      std::memcpy(at, text.data(), size);
-    } else {
-      for (std::size_t i = 0; i < size; ++i) at[i] = text[i];
-    }
-    used_ += size;
+    put(room(text.size()), text);
+    used_ += text.size();
+  }
+  // "<name" and, when `close`, ">".
+  void start_tag(std::string_view name, bool close) {
+    char* at = room(name.size() + 2);
+    at[0] = '<';
+    put(at + 1, name);
+    at[name.size() + 1] = '>';  // written over by the attributes when not closed
+    used_ += name.size() + 1 + (close ? 1 : 0);
+  }
+  // " name=\"".
+  void attribute_start(std::string_view name) {
+    char* at = room(name.size() + 3);
+    at[0] = ' ';
+    put(at + 1, name);
+    at[name.size() + 1] = '=';
+    at[name.size() + 2] = '"';
+    used_ += name.size() + 3;
+  }
+  void end_tag(std::string_view name) {
+    char* at = room(name.size() + 3);
+    at[0] = '<';
+    at[1] = '/';
+    put(at + 2, name);
+    at[name.size() + 2] = '>';
+    used_ += name.size() + 3;
   }
   // A literal: its size is known here, and the copy is a few moves.
   template <std::size_t N>
@@ -80,25 +111,54 @@ class HtmlWriter {
   }
   // Long texts go by sixteen-byte scans and block copies; short ones, most
   // of a page's, are tested whole and copied as they are when nothing in
-  // them is escaped, else byte by byte against a table.
+  // them is escaped (this part inline), else byte by byte against a table.
   template <bool kInAttribute>
-  void escaped(std::string_view value) {
+  [[gnu::always_inline]] void escaped(std::string_view value) {
     const std::size_t size = value.size();
-    if (size >= 16) return escaped_long<kInAttribute>(value);
-#if defined(__SSE2__)
-    if (size >= 4) {
-      ShortBytes bytes = load_short(value.data(), size);
-      if (!any_escaped<kInAttribute>(bytes)) {
-        store_short(room(size), bytes, size);
+    const char* text = value.data();
+    if (size < 4) {
+      if (size == 0) return;
+      // The first, middle and last bytes are all of them.
+      const auto& table = kInAttribute ? kAttributeEscapes : kTextEscapes;
+      char first = text[0];
+      char middle = text[size / 2];
+      char last = text[size - 1];
+      if ((table[static_cast<unsigned char>(first)] | table[static_cast<unsigned char>(middle)] |
+           table[static_cast<unsigned char>(last)]) == 0) {
+        char* at = room(size);
+        at[0] = first;
+        at[size / 2] = middle;
+        at[size - 1] = last;
         used_ += size;
         return;
       }
+      return escaped_bytes<kInAttribute>(value);
+    }
+    if (size >= 16) return escaped_long<kInAttribute>(value);
+#if defined(__SSE2__)
+    ShortBytes bytes = load_short(text, size);
+    if (!any_escaped<kInAttribute>(bytes)) {
+      store_short(room(size), bytes, size);
+      used_ += size;
+      return;
     }
 #endif
-    char* at = room(size);
+    escaped_bytes<kInAttribute>(value);
+  }
+  std::string finish() {
+    out_.resize(used_);
+    return std::move(out_);
+  }
+
+ private:
+  // A short value that holds a byte to escape.
+  template <bool kInAttribute>
+  [[gnu::noinline]] void escaped_bytes(std::string_view value) {
+    const auto& table = kInAttribute ? kAttributeEscapes : kTextEscapes;
+    char* at = room(value.size());
     for (char c : value) {
-      unsigned char kind = kEscapes[static_cast<unsigned char>(c)];
-      if (kind == 0 || (kind == kQuote && !kInAttribute)) {
+      unsigned char kind = table[static_cast<unsigned char>(c)];
+      if (kind == 0) {
         *at++ = c;
         continue;
       }
@@ -109,25 +169,10 @@ class HtmlWriter {
         case kGreater: literal("&gt;"); break;
         default: literal("&quot;"); break;
       }
-      at = room(size);  // enough for the rest of the value
+      at = room(value.size());  // enough for the rest of the value
     }
     used_ = static_cast<std::size_t>(at - out_.data());
   }
-  std::string finish() {
-    out_.resize(used_);
-    return std::move(out_);
-  }
-
- private:
-  enum : unsigned char { kAmpersand = 1, kLess, kGreater, kQuote };
-  static constexpr auto kEscapes = [] {
-    std::array<unsigned char, 256> table{};
-    table['&'] = kAmpersand;
-    table['<'] = kLess;
-    table['>'] = kGreater;
-    table['"'] = kQuote;
-    return table;
-  }();
 
 #if defined(__SSE2__)
   // Whether any of the bytes is one to escape (a byte both words hold is
@@ -144,7 +189,7 @@ class HtmlWriter {
 #endif
 
   template <bool kInAttribute>
-  void escaped_long(std::string_view value) {
+  [[gnu::noinline]] void escaped_long(std::string_view value) {
     const char* text = value.data();
     const std::size_t size = value.size();
     std::size_t run = 0;
@@ -161,6 +206,17 @@ class HtmlWriter {
       run = i + 1;
     }
     copy(value.substr(run));
+  }
+  // The bytes at `to`, which has room for them.
+  static void put(char* to, std::string_view text) {
+    const std::size_t size = text.size();
+    if (size >= 4 && size <= 16) {
+      store_short(to, load_short(text.data(), size), size);
+    } else if (size > 16) {
+      std::memcpy(to, text.data(), size);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) to[i] = text[i];
+    }
   }
   void copy(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -181,13 +237,12 @@ class HtmlWriter {
 };
 
 void write_start_tag(HtmlWriter& out, const hast::Node& element) {
-  out.byte('<');
-  out.raw(element.tag_name());
-  for (const hast::Property& property : element.properties()) {
+  const hast::PropertyList& properties = element.properties();
+  out.start_tag(element.tag_name(), properties.empty());
+  if (properties.empty()) return;
+  for (const hast::Property& property : properties) {
     if (property.name == "className") continue;
-    out.byte(' ');
-    out.raw(property.name);
-    out.literal("=\"");
+    out.attribute_start(property.name);
     switch (property.value.kind) {
       case hast::PropertyValue::Kind::Boolean:
         if (property.value.boolean) out.literal("true");
@@ -202,14 +257,31 @@ void write_start_tag(HtmlWriter& out, const hast::Node& element) {
   out.byte('>');
 }
 
-void write_end_tag(HtmlWriter& out, const hast::Node& element) {
-  out.literal("</");
-  out.raw(element.tag_name());
-  out.byte('>');
-}
-
 bool dropped_element(const hast::Node& node) {
   return node.tag_name() == "script" || node.tag_name() == "style";
+}
+
+// Writes what comes before the node's children (all of a text), and says
+// whether its children follow.
+bool enter(HtmlWriter& out, const hast::Node& node) {
+  switch (node.kind) {
+    case hast::NodeKind::Root: return true;
+    case hast::NodeKind::Element:
+      if (dropped_element(node)) return false;
+      write_start_tag(out, node);
+      return true;
+    case hast::NodeKind::Text: out.escaped<false>(node.value()); return false;
+    case hast::NodeKind::Doctype:
+    case hast::NodeKind::Comment:
+    case hast::NodeKind::MdxJsxElement:
+    case hast::NodeKind::MdxjsEsm:
+    case hast::NodeKind::MdxExpression: return false;
+  }
+  return false;
+}
+
+void leave(HtmlWriter& out, const hast::Node& node) {
+  if (node.kind == hast::NodeKind::Element) out.end_tag(node.tag_name());
 }
 
 }  // namespace
@@ -218,27 +290,36 @@ std::string plugin_html(const hast::Node& node) {
   // About as long as the document: room for that at once spares the copies
   // of growing step by step (pages never written cost nothing).
   HtmlWriter out(node.position() ? node.position()->end.offset + 256 : 256);
-  hast::walk(
-      node,
-      [&out](const hast::Node& n) {
-        switch (n.kind) {
-          case hast::NodeKind::Root: return true;
-          case hast::NodeKind::Element:
-            if (dropped_element(n)) return false;
-            write_start_tag(out, n);
-            return true;
-          case hast::NodeKind::Text: out.escaped<false>(n.value()); return false;
-          case hast::NodeKind::Doctype:
-          case hast::NodeKind::Comment:
-          case hast::NodeKind::MdxJsxElement:
-          case hast::NodeKind::MdxjsEsm:
-          case hast::NodeKind::MdxExpression: return false;
-        }
-        return false;
-      },
-      [&out](const hast::Node& n) {
-        if (n.kind == hast::NodeKind::Element) write_end_tag(out, n);
-      });
+  // The walk keeps its stack on the heap, as trees nest as deep as the
+  // document does; a frame holds the next child and the end of the list,
+  // and only nodes with children take one.
+  struct Frame {
+    const hast::Node* node;
+    const hast::Node* const* next;
+    const hast::Node* const* end;
+  };
+  std::vector<Frame> stack;
+  auto descend = [&out, &stack](const hast::Node& parent) {
+    const ArenaVector<hast::Node*>& children = parent.children();
+    if (children.empty()) return leave(out, parent);
+    stack.push_back({&parent, children.begin(), children.end()});
+  };
+  if (enter(out, node)) descend(node);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.end) {
+      const hast::Node& done = *frame.node;
+      stack.pop_back();
+      leave(out, done);
+      continue;
+    }
+    const hast::Node& child = **frame.next++;
+    if (child.kind == hast::NodeKind::Text) {
+      out.escaped<false>(child.value());
+    } else if (enter(out, child)) {
+      descend(child);  // may grow the stack: frame is not used after this
+    }
+  }
   return out.finish();
 }
 
