@@ -19,9 +19,12 @@ void Printer::jsx_name(const Node* name) {
       const auto* member = as<JSXMemberExpression>(name);
       if (member->object->kind == NodeKind::JSXIdentifier) {
         // The common a.b, such as the rewrite's _components.p.
-        out_.append(as<JSXIdentifier>(member->object)->name);
-        out_.push_back('.');
-        out_.append(member->property->name);
+        const std::string_view object = as<JSXIdentifier>(member->object)->name;
+        const std::string_view property = member->property->name;
+        out_.reserve(object.size() + 1 + property.size());
+        out_.append_unchecked(object);
+        out_.push_back_unchecked('.');
+        out_.append_unchecked(property);
         return;
       }
       // a.b.c nests to the left; walk it with the explicit stack.

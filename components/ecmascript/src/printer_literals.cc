@@ -99,19 +99,22 @@ int special_mask(const char* s) {
   return i + 1;
 }
 
-}  // namespace
-
-// Plain bytes are found sixteen at a time where the machine can, and written
-// in runs; the last few bytes of a longer text are read with the sixteen that
-// end it, so that only texts shorter than that take the byte loop.
-void append_string_literal(Output& out, std::string_view v) {
-  out.push_back('"');
+// The escapes of a text from its first special byte on: the text's plain
+// bytes are found sixteen at a time where the machine can and written in runs,
+// the last few bytes of a longer text read with the sixteen that end it.
+[[gnu::noinline]] void append_escaped(Output& out, std::string_view v, std::size_t first) {
   const char* s = v.data();
   const std::size_t n = v.size();
   std::size_t run = 0;
 #if defined(__SSE2__)
   if (n >= 16) {
-    std::size_t block = 0;
+    std::size_t block = first & ~std::size_t(15);
+    if (block + 16 > n) block = n - 16;  // the first special byte lies in the last sixteen
+    for (unsigned mask = static_cast<unsigned>(special_mask(s + block)) >> (first - block); mask != 0;
+         mask &= mask - 1) {
+      run = escape_at(out, v, run, first + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+    block += 16;
     for (; block + 16 <= n; block += 16) {
       for (unsigned mask = static_cast<unsigned>(special_mask(s + block)); mask != 0; mask &= mask - 1) {
         run = escape_at(out, v, run, block + static_cast<std::size_t>(__builtin_ctz(mask)));
@@ -125,14 +128,51 @@ void append_string_literal(Output& out, std::string_view v) {
       }
     }
     out.append(s + run, n - run);
-    out.push_back('"');
     return;
   }
 #endif
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = first; i < n; ++i) {
     if (kSpecial.special[static_cast<unsigned char>(s[i])]) run = escape_at(out, v, run, i);
   }
   out.append(s + run, n - run);
+}
+
+// The first special byte of a text, or its size when it has none.
+std::size_t first_special(const char* s, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    std::size_t block = 0;
+    for (; block + 16 <= n; block += 16) {
+      if (int mask = special_mask(s + block)) return block + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    if (block == n) return n;
+    const unsigned seen = static_cast<unsigned>(16 - (n - block));
+    if (unsigned mask = static_cast<unsigned>(special_mask(s + n - 16)) >> seen) {
+      return block + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return n;
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    if (kSpecial.special[static_cast<unsigned char>(s[i])]) return i;
+  }
+  return n;
+}
+
+}  // namespace
+
+// Most texts need no escape: they are written with their quotes at once.
+void append_string_literal(Output& out, std::string_view v) {
+  const std::size_t first = first_special(v.data(), v.size());
+  if (first == v.size()) {
+    out.reserve(v.size() + 2);
+    out.push_back_unchecked('"');
+    out.append_unchecked(v);
+    out.push_back_unchecked('"');
+    return;
+  }
+  out.push_back('"');
+  append_escaped(out, v, first);
   out.push_back('"');
 }
 

@@ -40,6 +40,17 @@ class Output {
     copy(data_ + size_, text, n);
     size_ += n;
   }
+  // Room for n more bytes, for the unchecked writes that follow.
+  void reserve(std::size_t n) {
+    if (limit_ - size_ < n) grow(n);
+  }
+  void push_back_unchecked(char c) { data_[size_++] = c; }
+  void append_unchecked(const char* text, std::size_t n) {
+    copy(data_ + size_, text, n);
+    size_ += n;
+  }
+  void append_unchecked(std::string_view text) { append_unchecked(text.data(), text.size()); }
+
   void append(std::size_t count, char c) {
     if (limit_ - size_ < count) grow(count);
     std::memset(data_ + size_, c, count);
@@ -66,7 +77,17 @@ class Output {
   // overlapping moves of a fixed size, longer ones with memcpy.
   static void copy(char* to, const char* from, std::size_t n) {
     if (n > 16) {
+#if defined(__GNUC__) && !defined(__clang__)
+      // Where a caller's n is known to be small, GCC warns about this branch
+      // as if n could wrap around: it cannot be taken there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
       std::memcpy(to, from, n);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     } else if (n >= 8) {
       std::uint64_t head, tail;
       std::memcpy(&head, from, 8);
