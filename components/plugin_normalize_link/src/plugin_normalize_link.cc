@@ -1,6 +1,7 @@
 #include "plugin_normalize_link/plugin_normalize_link.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,22 +48,7 @@ class LinkWalk {
       : root_(root), normalizer_(root, filepath), arena_(arena), findings_(findings), every_link_(every_link) {}
 
   void run(Node*& top) {
-    hast::walk(
-        top,
-        [this](Node*& slot) {
-          Node& node = *slot;
-          if (every_link_.visit != nullptr && node.kind == NodeKind::Element && node.tag_name() == "a") {
-            every_link_.visit(node, every_link_.context);
-          }
-          if (enter(slot)) return true;
-          // Where links are not normalized (JSX components, images that
-          // stay), the other pass still sees them.
-          if (every_link_.visit != nullptr && !slot->children().empty()) {
-            for (Node* child : slot->children()) visit_links(*child);
-          }
-          return false;
-        },
-        [](Node&) {});
+    hast::walk(top, [this](Node*& slot) { return enter(slot); }, [](Node&) {});
   }
 
   std::vector<std::string> take_links() { return std::move(links_); }
@@ -74,22 +60,46 @@ class LinkWalk {
     Node& node = *slot;
     switch (node.kind) {
       case NodeKind::Root: return true;
-      case NodeKind::Element:
-        if (node.tag_name() == "a") link(node);
-        if (node.tag_name() == "img") return image(slot);
+      case NodeKind::Element: {
+        std::string_view tag = node.tag_name();
+        if (tag == "a") {
+          if (every_link_.visit != nullptr) every_link_.visit(node, every_link_.context);
+          link(node);
+          return true;
+        }
+        if (tag == "img" && !image(slot)) {
+          visit_links_below(*slot);  // an image that stays: its children are not walked
+          return false;
+        }
         return true;
+      }
       case NodeKind::MdxJsxElement:
         // Other JSX components are left as written, links inside included.
         if (node.mdx()->name && *node.mdx()->name == "img") jsx_image(node);
+        visit_links_below(node);
         return false;
       default: return false;
     }
   }
 
-  void visit_links(Node& subtree) {
-    hast::for_each_node(subtree, [this](Node& node) {
-      if (node.kind == NodeKind::Element && node.tag_name() == "a") every_link_.visit(node, every_link_.context);
-    });
+  // Where links are not normalized (JSX components, images that stay), the
+  // other pass still sees them, in document order. One stack serves every
+  // such subtree of the walk.
+  void visit_links_below(Node& node) {
+    if (every_link_.visit == nullptr || node.children().empty()) return;
+    auto push_children = [this](const Node& parent) {  // the first child ends up on top
+      const ArenaVector<Node*>& children = parent.children();
+      pending_.insert(pending_.end(), std::make_reverse_iterator(children.end()),
+                      std::make_reverse_iterator(children.begin()));
+    };
+    pending_.clear();
+    push_children(node);
+    while (!pending_.empty()) {
+      Node& next = *pending_.back();
+      pending_.pop_back();
+      if (next.kind == NodeKind::Element && next.tag_name() == "a") every_link_.visit(next, every_link_.context);
+      push_children(next);
+    }
   }
 
   void link(Node& element) {
@@ -227,6 +237,7 @@ class LinkWalk {
   EveryLink every_link_;
   std::vector<std::string> links_;
   std::vector<Node*> imports_;
+  std::vector<Node*> pending_;  // visit_links_below's
   struct LastUrl {
     std::string_view url;         // as written: a text of the tree, which outlives the walk
     std::string_view normalized;  // the arena's, or url itself
