@@ -120,7 +120,9 @@ std::string_view Slugger::keep(std::string_view head, std::string_view tail) {
   if (size == 0) return {};
   if (size > left_) {
     std::size_t chunk = size > kChunkSize / 4 ? size : kChunkSize;
-    chunks_.push_back(std::make_unique<char[]>(chunk));
+    // Left uninitialized (make_unique would zero it): every byte given out
+    // is written first.
+    chunks_.push_back(std::unique_ptr<char[]>(new char[chunk]));
     cursor_ = chunks_.back().get();
     left_ = chunk;
   }
@@ -144,16 +146,17 @@ std::size_t Slugger::find_slot(std::string_view head, std::string_view tail, std
   }
 }
 
-void Slugger::insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned) {
+void Slugger::insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned,
+                     std::size_t slot) {
   if ((used_ + 1) * 2 > table_.size()) {
     std::vector<Entry> old = std::move(table_);
     table_.assign(old.empty() ? 16 : old.size() * 2, Entry{});
     for (const Entry& entry : old) {
       if (entry.used) table_[find_slot(entry.key, {}, entry.hash)] = entry;
     }
+    slot = find_slot(head, tail, hash);  // the one found was in the old table
   }
-  Entry& entry = table_[find_slot(head, tail, hash)];
-  entry = Entry{keep(head, tail), cleaned, hash, 0, true};
+  table_[slot] = Entry{keep(head, tail), cleaned, hash, 0, true};
   ++used_;
 }
 
@@ -162,12 +165,13 @@ std::string_view Slugger::slug(std::string_view text) {
   const std::string_view base = lowered_;
   const std::uint64_t base_state = hash_more(kHashStart, base);
   const std::size_t base_hash = finish_hash(base_state);
-  std::size_t slot = table_.empty() ? 0 : find_slot(base, {}, base_hash);
-  if (table_.empty() || !table_[slot].used) {
+  if (table_.empty()) table_.assign(16, Entry{});
+  std::size_t slot = find_slot(base, {}, base_hash);
+  if (!table_[slot].used) {
     cleaned_.clear();
     append_cleaned(cleaned_, base);
     std::string_view cleaned = keep(cleaned_, {});
-    insert(base, {}, base_hash, cleaned);
+    insert(base, {}, base_hash, cleaned, slot);
     return cleaned;
   }
   // A repeat: the next free "base-n", counting on from the last n given for
@@ -178,16 +182,18 @@ std::string_view Slugger::slug(std::string_view text) {
   char digits[16] = {'-'};
   std::string_view suffix;
   std::size_t candidate_hash;
+  std::size_t candidate_slot;
   do {
     ++counter;
     char* end = std::to_chars(digits + 1, digits + sizeof digits, counter).ptr;
     suffix = std::string_view(digits, static_cast<std::size_t>(end - digits));
     candidate_hash = finish_hash(hash_more(base_state, suffix));
-  } while (table_[find_slot(base, suffix, candidate_hash)].used);
+    candidate_slot = find_slot(base, suffix, candidate_hash);
+  } while (table_[candidate_slot].used);
   table_[slot].counter = counter;
   // The candidate's cleaned form is the base's with the same suffix.
   std::string_view cleaned = keep(base_cleaned, suffix);
-  insert(base, suffix, candidate_hash, cleaned);
+  insert(base, suffix, candidate_hash, cleaned, candidate_slot);
   return cleaned;
 }
 

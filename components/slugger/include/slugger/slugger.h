@@ -36,7 +36,9 @@ class Slugger {
 
   // The slot of the key head + tail, or the free slot where it belongs.
   std::size_t find_slot(std::string_view head, std::string_view tail, std::size_t hash) const;
-  void insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned);
+  // slot: where find_slot() put the key, in the table as it is now.
+  void insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned,
+              std::size_t slot);
   // Copies head + tail into storage that lives as long as the slugger.
   std::string_view keep(std::string_view head, std::string_view tail);
 
