@@ -143,8 +143,10 @@ class Converter {
   // A text with no place in the document (the line feed between blocks, a
   // header anchor's "#") is a text of the passes met again and again, and its
   // container holds nothing else: one is made per text, kept by the text's
-  // address (a copy made for this program is never met again).
+  // address. A copy made for this program is never met again, nor is a view
+  // of the document (an inline code's value: each views its own place).
   [[gnu::noinline]] es::Node* unplaced_text(std::string_view value) {
+    if (in_document(value)) return container(string_literal(arena_, value), es::Span{});
     std::string_view kept = keep(value);
     TextKey key{kept.data(), kept.size()};
     std::uintptr_t hash = address_hash(kept.data()) ^ kept.size();
@@ -173,13 +175,18 @@ class Converter {
 
   // The program's nodes view the tree's texts: they are kept (see keep()) first.
   es::Node* element_name(std::string_view name) {
+    if (es::JSXIdentifier* known = known_identifier(name)) return known;
     if (contains_any_of<'.', ':'>(name)) return esforge_utils::jsx_element_name_from_text(arena_, name);
     return identifier(name);
   }
 
   // The names that most elements and attributes share ("p", "href") are the
   // same texts, so a name met again is the node made for it: nothing changes
-  // a name node in place. A small cache by the text's address is enough.
+  // a name node in place. A small cache by the text's address is enough, and
+  // a name found there is known to be a plain one.
+  es::JSXIdentifier* known_identifier(std::string_view name) const {
+    return names_.find(TextKey{name.data(), name.size()}, address_hash(name.data()) ^ name.size());
+  }
   es::JSXIdentifier* identifier(std::string_view name) {
     TextKey key{name.data(), name.size()};
     std::uintptr_t hash = address_hash(name.data()) ^ name.size();
@@ -220,6 +227,7 @@ class Converter {
   // The name is one the program may hold (see keep()), so a plain name is
   // used without a copy.
   Result<es::Node*> attribute_name(std::string_view name) {
+    if (es::JSXIdentifier* known = known_identifier(name)) return static_cast<es::Node*>(known);
     if (!contains_any_of<'.', ':'>(name)) return static_cast<es::Node*>(identifier(name));
     return esforge_utils::jsx_attribute_name_from_text(arena_, name);
   }
