@@ -93,7 +93,7 @@ struct InlineWorkspace {
   Arena items;
   std::vector<InlineItem*> chunks;  // of 64, 128, ... 4096 items
   std::vector<EmitFrame> emit_stack;
-  std::vector<Delimiter> delimiters;
+  ArenaVector<Delimiter> delimiters;  // in items: a dense paragraph has thousands
   std::vector<Bracket> brackets;
   std::vector<BacktickRun> runs;
 };
@@ -410,7 +410,7 @@ class InlineParser {
       Delimiter d{item, marker, can_open, can_close, static_cast<std::uint32_t>(length),
                   static_cast<std::uint32_t>(length), top_delimiter_, kNone};
       int index = static_cast<int>(delimiters_.size());
-      delimiters_.push_back(d);
+      delimiters_.push_back(items_, d);
       if (top_delimiter_ != kNone) delimiters_[top_delimiter_].next = index;
       top_delimiter_ = index;
     }
@@ -1000,7 +1000,7 @@ class InlineParser {
   InlineList list_;
   std::size_t text_start_ = 0;
   std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
-  std::vector<Delimiter>& delimiters_;
+  ArenaVector<Delimiter>& delimiters_;
   int top_delimiter_ = kNone;
   std::vector<Bracket>& brackets_;
   std::size_t link_barrier_ = 0;  // link brackets below this stack index are inactive
