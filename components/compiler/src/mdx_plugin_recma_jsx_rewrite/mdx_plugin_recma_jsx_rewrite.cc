@@ -166,14 +166,17 @@ class JsxRewriter {
       es::Node* node = frame.node;
       if (closes_scope(node->kind)) stack.push_back({node, true});
       enter(node);
-      std::size_t first = stack.size();
       if (node->kind == es::NodeKind::JSXElement) {
+        // Pushed last to first, so that they come off the stack in order.
         auto* element = es::as<es::JSXElement>(node);
-        pusher.children("attributes", element->opening->attributes);
-        pusher.children("children", element->children);
-      } else {
-        es::visit_fields(node, pusher);
+        const es::NodeList& children = element->children;
+        for (std::size_t i = children.size(); i-- > 0;) pusher.child("children", children[i]);
+        const es::NodeList& attributes = element->opening->attributes;
+        for (std::size_t i = attributes.size(); i-- > 0;) pusher.child("attributes", attributes[i]);
+        continue;
       }
+      std::size_t first = stack.size();
+      es::visit_fields(node, pusher);
       std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
     }
   }
