@@ -77,12 +77,6 @@ std::string PropertyValue::text() const {
   return {};
 }
 
-Node* make_node(Arena& arena, NodeKind kind) {
-  static_assert(std::is_trivially_destructible_v<NodeWithParts>, "arena objects are never destroyed");
-  if (has_parts(kind)) return new (arena.allocate(sizeof(NodeWithParts), alignof(NodeWithParts))) NodeWithParts(kind);
-  return new (arena.allocate(sizeof(Node), alignof(Node))) Node(kind);
-}
-
 Node* make_root(Arena& arena, std::optional<Position> position) {
   Node* node = make_node(arena, NodeKind::Root);
   node->set_position(position);
@@ -97,20 +91,6 @@ Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Positi
 }
 
 Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position) {
-  Node* node = make_node(arena, NodeKind::Text);
-  node->set_value(value);
-  node->set_position(position);
-  return node;
-}
-
-Node* make_element(Arena& arena, std::string_view tag_name, const Position& position) {
-  Node* node = make_node(arena, NodeKind::Element);
-  node->set_tag_name(tag_name);
-  node->set_position(position);
-  return node;
-}
-
-Node* make_text(Arena& arena, std::string_view value, const Position& position) {
   Node* node = make_node(arena, NodeKind::Text);
   node->set_value(value);
   node->set_position(position);

@@ -7,11 +7,13 @@
 #include <cassert>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "utils/arena.h"
 #include "utils/jsx_attribute.h"
@@ -245,8 +247,13 @@ inline const MdxParts* Node::mdx() const {
   return parts != nullptr ? parts : &kNoMdxParts;
 }
 
-// A node of the kind with empty fields, in the arena.
-Node* make_node(Arena& arena, NodeKind kind);
+// A node of the kind with empty fields, in the arena. Inline, with the ones
+// below that take a position: the conversion makes one per Markdown node.
+inline Node* make_node(Arena& arena, NodeKind kind) {
+  static_assert(std::is_trivially_destructible_v<NodeWithParts>, "arena objects are never destroyed");
+  if (has_parts(kind)) return new (arena.allocate(sizeof(NodeWithParts), alignof(NodeWithParts))) NodeWithParts(kind);
+  return new (arena.allocate(sizeof(Node), alignof(Node))) Node(kind);
+}
 
 // Gives `node` the kind and fields of `with`, for a pass that replaces a node
 // no parent holds (the top of the tree it was given). Both are of kinds with
@@ -271,8 +278,18 @@ Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Positi
 Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position = std::nullopt);
 // The same for nodes made from a placed node, the common case, without the
 // optional in between.
-Node* make_element(Arena& arena, std::string_view tag_name, const Position& position);
-Node* make_text(Arena& arena, std::string_view value, const Position& position);
+inline Node* make_element(Arena& arena, std::string_view tag_name, const Position& position) {
+  Node* node = make_node(arena, NodeKind::Element);
+  node->set_tag_name(tag_name);
+  node->set_position(position);
+  return node;
+}
+inline Node* make_text(Arena& arena, std::string_view value, const Position& position) {
+  Node* node = make_node(arena, NodeKind::Text);
+  node->set_value(value);
+  node->set_position(position);
+  return node;
+}
 
 // Property list operations.
 void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value);
