@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hast/walk.h"
+#include "hast/hast.h"
 #include "url_kinds.h"
 
 namespace vellum {
@@ -47,8 +47,30 @@ class LinkWalk {
            EveryLink every_link)
       : root_(root), normalizer_(root, filepath), arena_(arena), findings_(findings), every_link_(every_link) {}
 
+  // Depth first, in document order, with the walk's own stack of children
+  // still to visit. Entries are slots, so that an image's replacement takes
+  // the image's place; no children list grows during the walk.
   void run(Node*& top) {
-    hast::walk(top, [this](Node*& slot) { return enter(slot); }, [](Node&) {});
+    struct Frame {
+      Node** next;
+      Node** end;
+    };
+    std::vector<Frame> frames;
+    auto descend = [&frames](Node& node) {
+      if (!hast::has_children(node.kind)) return;
+      ArenaVector<Node*>& children = node.mutable_children();
+      if (!children.empty()) frames.push_back({children.begin(), children.end()});
+    };
+    frames.push_back({&top, &top + 1});
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      if (frame.next == frame.end) {
+        frames.pop_back();
+        continue;
+      }
+      Node*& slot = *frame.next++;
+      if (enter(slot)) descend(*slot);  // may grow frames: frame is not used after this
+    }
   }
 
   std::vector<std::string> take_links() { return std::move(links_); }
