@@ -50,6 +50,9 @@ constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
 Block* new_block(std::size_t size) {
   void* memory;
   if (size >= kMappedBlockSize) {
+    // Populated at once: an arena fills its block from the start, so nearly
+    // every page is written soon, and one call maps them all faster than a
+    // fault each; only an arena's last block has pages it may never write.
     memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
   } else {
