@@ -176,6 +176,22 @@ void append_string_literal(Output& out, std::string_view v) {
   out.push_back('"');
 }
 
+void append_string_literal_in_braces(Output& out, std::string_view v) {
+  const std::size_t first = first_special(v.data(), v.size());
+  if (first == v.size()) {
+    out.reserve(v.size() + 4);
+    out.push_back_unchecked('{');
+    out.push_back_unchecked('"');
+    out.append_unchecked(v);
+    out.push_back_unchecked('"');
+    out.push_back_unchecked('}');
+    return;
+  }
+  out.append("{\"", 2);
+  append_escaped(out, v, first);
+  out.append("\"}", 2);
+}
+
 std::size_t format_number(double value, char* buf) {
   auto result = std::to_chars(buf, buf + 32, value);
   return static_cast<std::size_t>(result.ptr - buf);

@@ -14,6 +14,8 @@ namespace vellum::ecmascript::printer_detail {
 // hold lone surrogates (WTF-8); those are written as \uXXXX, every other
 // non-ASCII character as it is.
 void append_string_literal(Output& out, std::string_view value);
+// The same in braces, as a JSX child: {"value"}.
+void append_string_literal_in_braces(Output& out, std::string_view value);
 
 // Writes the shortest decimal text that reads back as the same double into buf
 // (at least 32 bytes) and returns its length. For finite values >= 0 only.

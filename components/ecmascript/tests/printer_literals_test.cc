@@ -92,8 +92,10 @@ TEST(PrinterLiterals, StringEscapesAtEveryPlace) {
             const std::string a(before, 'a'), b(between, 'b'), c(after, 'c');
             SCOPED_TRACE(::testing::Message() << before << " " << between << " " << after << " " << first.escaped
                                             << " " << second.escaped);
-            EXPECT_EQ(string_literal_text(a + first.value + b + second.value + c),
-                      "\"" + a + first.escaped + b + second.escaped + c + "\"");
+            const std::string value = a + first.value + b + second.value + c;
+            const std::string literal = "\"" + a + first.escaped + b + second.escaped + c + "\"";
+            EXPECT_EQ(string_literal_text(value), literal);
+            EXPECT_EQ(written([&](Output& out) { append_string_literal_in_braces(out, value); }), "{" + literal + "}");
           }
         }
       }
