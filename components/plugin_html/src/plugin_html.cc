@@ -179,14 +179,39 @@ class HtmlWriter {
   // tested twice; the high halves of four-byte loads are zero, never escaped).
   template <bool kInAttribute>
   static bool any_escaped(const ShortBytes& bytes) {
-    __m128i chunk = _mm_set_epi64x(static_cast<long long>(bytes.tail), static_cast<long long>(bytes.head));
+    return escaped_mask<kInAttribute>(
+               _mm_set_epi64x(static_cast<long long>(bytes.tail), static_cast<long long>(bytes.head))) != 0;
+  }
+  // One bit for each of the sixteen bytes that is one to escape.
+  template <bool kInAttribute>
+  static unsigned escaped_mask(__m128i chunk) {
     __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&')),
                                 _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('<')),
                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('>'))));
     if (kInAttribute) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')));
-    return _mm_movemask_epi8(hits) != 0;
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
   }
 #endif
+
+  // The first byte to escape at or after `from` in a text of at least
+  // sixteen bytes, or `size`. The bytes after the last whole block are
+  // looked at in the block that ends the text, less the bytes before them.
+  template <bool kInAttribute>
+  static std::size_t next_escaped(const char* text, std::size_t from, std::size_t size) {
+#if defined(__SSE2__)
+    std::size_t i = from;
+    for (; i + 16 <= size; i += 16) {
+      unsigned mask = escaped_mask<kInAttribute>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+      if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    if (i == size) return size;
+    unsigned mask = escaped_mask<kInAttribute>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)));
+    mask >>= 16 - (size - i);  // the block starts 16 - (size - i) bytes before i
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
+#else
+    return kInAttribute ? find_any_of<'&', '<', '>', '"'>(text, from, size) : find_any_of<'&', '<', '>'>(text, from, size);
+#endif
+  }
 
   template <bool kInAttribute>
   [[gnu::noinline]] void escaped_long(std::string_view value) {
@@ -194,7 +219,7 @@ class HtmlWriter {
     const std::size_t size = value.size();
     std::size_t run = 0;
     for (std::size_t i = 0;; ++i) {
-      i = kInAttribute ? find_any_of<'&', '<', '>', '"'>(text, i, size) : find_any_of<'&', '<', '>'>(text, i, size);
+      i = next_escaped<kInAttribute>(text, i, size);
       if (i == size) break;
       copy(value.substr(run, i - run));
       switch (value[i]) {

@@ -98,10 +98,11 @@ TEST(PluginHtml, EscapesTextAndAttributeValues) {
   }
 }
 
-// Short texts are tested and copied as a few words that overlap: every length
-// up to the long path's, with an escapable byte at each place or none.
-TEST(PluginHtml, EscapesShortTextsAtEveryLengthAndPlace) {
-  for (std::size_t size = 1; size <= 17; ++size) {
+// Short texts are tested and copied as a few words that overlap, long ones
+// by blocks of sixteen, the last of which may overlap the one before: every
+// length to past two blocks, with an escapable byte at each place or none.
+TEST(PluginHtml, EscapesTextsAtEveryLengthAndPlace) {
+  for (std::size_t size = 1; size <= 40; ++size) {
     for (std::size_t place = 0; place <= size; ++place) {  // place == size: none
       for (char special : {'&', '<', '>', '"'}) {
         std::string value;
