@@ -7,6 +7,7 @@
 #include "ecmascript/testing/builder.h"
 #include "esforge/esforge.h"
 #include "markdown/line_index.h"
+#include "unicode/unicode.h"
 
 namespace vellum::esforge {
 namespace {
@@ -332,6 +333,41 @@ TEST(SerializeProgram, ReplacesInvalidUtf8) {
   EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a lone surrogate in WTF-8
   EXPECT_EQ(to_valid_utf8("\xC3\xA9 \xEF\xBF\xBD"), "\xC3\xA9 \xEF\xBF\xBD");
   EXPECT_EQ(to_valid_utf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Every lead byte with second bytes at the edges of the ranges that make a
+// sequence well formed (overlongs, surrogates, past U+10FFFF), complete and
+// cut short, before ASCII and at the end: each character kept or each byte
+// replaced as the decoder reads them.
+TEST(SerializeProgram, KeepsExactlyTheCharactersTheDecoderReads) {
+  auto expected_for = [](std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t length = 1;
+      if (unicode::decode_utf8(text, i, &length) == unicode::kReplacementCharacter &&
+          text.substr(i, 3) != "\xEF\xBF\xBD") {
+        out += "\xEF\xBF\xBD";
+        i += 1;
+        continue;
+      }
+      out.append(text.substr(i, length));
+      i += length;
+    }
+    return out;
+  };
+  const unsigned char seconds[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (unsigned char second : seconds) {
+      for (std::size_t continuations = 0; continuations <= 2; ++continuations) {
+        std::string sequence{static_cast<char>(lead), static_cast<char>(second)};
+        sequence.append(continuations, '\x80');
+        for (const std::string& text : {sequence, "a" + sequence + "b", sequence + sequence}) {
+          SCOPED_TRACE(::testing::Message() << lead << " " << int(second) << " " << continuations << " " << text.size());
+          EXPECT_EQ(to_valid_utf8(text), expected_for(text));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

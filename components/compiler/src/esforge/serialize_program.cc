@@ -7,12 +7,43 @@ namespace vellum::esforge {
 
 namespace es = vellum::ecmascript;
 
+namespace {
+
+// The length of the well-formed sequence that begins with the non-ASCII byte
+// at index, or 0: what decode_utf8 reads as a character, without its call.
+std::size_t well_formed_length(std::string_view text, std::size_t index) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const unsigned char c = s[index];
+  auto continuation = [&](std::size_t k) { return (s[index + k] & 0xC0) == 0x80; };
+  if (c >= 0xC2 && c <= 0xDF) return index + 1 < n && continuation(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (index + 2 >= n) return 0;
+    // Above E0 80..9F (overlong), below ED A0..BF (surrogates).
+    const unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    return s[index + 1] >= low && s[index + 1] <= high && continuation(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (index + 3 >= n) return 0;
+    // Above F0 80..8F (overlong), below F4 90..BF (past U+10FFFF).
+    const unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    return s[index + 1] >= low && s[index + 1] <= high && continuation(2) && continuation(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string to_valid_utf8(std::string text) {
   std::size_t index = 0;
   // Most output is valid: leave it untouched until the first bad sequence.
   while (index < text.size()) {
     if (static_cast<unsigned char>(text[index]) < 0x80) {
       index += unicode::ascii_prefix_length(text.data() + index, text.size() - index);
+      continue;
+    }
+    if (std::size_t length = well_formed_length(text, index)) {
+      index += length;
       continue;
     }
     std::size_t length = 1;
