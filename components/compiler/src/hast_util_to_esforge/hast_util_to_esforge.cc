@@ -25,7 +25,8 @@ es::Span span_of(const std::optional<hast::Position>& position, std::uint32_t co
   return es::Span{position->start.offset + 1, position->end.offset + 1, context};
 }
 
-es::Literal* string_literal(Arena& arena, std::string_view value, es::Span span = {}) {
+// In line: a text's literal is made for most nodes of the program.
+[[gnu::always_inline]] inline es::Literal* string_literal(Arena& arena, std::string_view value, es::Span span = {}) {
   // The value is one the program may hold (a document view, or kept).
   auto* literal = es::make<es::Literal>(arena, span);
   literal->set_literal_kind(es::LiteralKind::String);
