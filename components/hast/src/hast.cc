@@ -18,19 +18,7 @@ PropertyValue PropertyValue::of_boolean(bool value) {
   return v;
 }
 
-PropertyValue PropertyValue::of_string(std::string_view value) {
-  PropertyValue v;
-  v.set_string(value);
-  return v;
-}
-
-void PropertyValue::set_string(std::string_view value) {
-  // A text past 4 GiB cannot be held; no compilation has that much memory.
-  if (value.size() > UINT32_MAX) throw std::length_error("text too long for the HTML tree");
-  kind = Kind::String;
-  data_ = value.data();
-  size_ = static_cast<std::uint32_t>(value.size());
-}
+void PropertyValue::too_long() { throw std::length_error("text too long for the HTML tree"); }
 
 // The items are copied into the arena at their final size.
 PropertyValue PropertyValue::of_list(Arena& arena, Kind kind, std::span<const std::string_view> items) {
@@ -97,9 +85,6 @@ Node* make_text(Arena& arena, std::string_view value, std::optional<Position> po
   return node;
 }
 
-void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
-  element.mutable_properties().push_back(arena, Property{name, value});
-}
 
 Property* find_property(Node& element, std::string_view name) {
   // The pair is the element's own to change; a node of another kind has none.
@@ -121,13 +106,6 @@ void PropertyList::grow(Arena& arena, std::size_t capacity) {
     std::memcpy(static_cast<void*>(fresh + 1), static_cast<const void*>(items()), size() * sizeof(Property));
   }
   block_ = fresh;
-}
-
-void PropertyList::push_back(Arena& arena, const Property& property) {
-  // One pair first, as most elements with properties have one; then doubling.
-  if (block_ == nullptr || block_->size == block_->capacity) grow(arena, block_ == nullptr ? 1 : block_->capacity * 2);
-  new (items() + block_->size) Property(property);
-  ++block_->size;
 }
 
 void PropertyList::reserve(Arena& arena, std::size_t capacity) {

@@ -41,7 +41,11 @@ struct PropertyValue {
   enum class Kind : std::uint8_t { Boolean, String, CommaSeparated, SpaceSeparated };
 
   static PropertyValue of_boolean(bool value);
-  static PropertyValue of_string(std::string_view value);
+  static PropertyValue of_string(std::string_view value) {
+    PropertyValue v;
+    v.set_string(value);
+    return v;
+  }
   static PropertyValue of_space_separated(Arena& arena, std::initializer_list<std::string_view> items);
   static PropertyValue of_comma_separated(Arena& arena, std::initializer_list<std::string_view> items);
 
@@ -56,7 +60,13 @@ struct PropertyValue {
     return {static_cast<const std::string_view*>(data_), size_};
   }
   // Makes the value a String.
-  void set_string(std::string_view value);
+  void set_string(std::string_view value) {
+    // A text past 4 GiB cannot be held; no compilation has that much memory.
+    if (value.size() > UINT32_MAX) too_long();
+    kind = Kind::String;
+    data_ = value.data();
+    size_ = static_cast<std::uint32_t>(value.size());
+  }
 
   // The same value with its own copy of the list, for copies of a tree that
   // share nothing mutable (texts are not copied).
@@ -68,6 +78,7 @@ struct PropertyValue {
 
  private:
   static PropertyValue of_list(Arena& arena, Kind kind, std::span<const std::string_view> items);
+  [[noreturn]] static void too_long();
 
   // A value holds a string or a list, never both: one pointer (to the bytes,
   // or to the items) and one 32-bit count, the kind saying which.
@@ -100,7 +111,12 @@ class PropertyList {
   Property& operator[](std::size_t i) { return items()[i]; }
   const Property& operator[](std::size_t i) const { return items()[i]; }
 
-  void push_back(Arena& arena, const Property& property);
+  // One pair first, as most elements with properties have one; then doubling.
+  void push_back(Arena& arena, const Property& property) {
+    if (block_ == nullptr || block_->size == block_->capacity) grow(arena, block_ == nullptr ? 1 : block_->capacity * 2);
+    new (items() + block_->size) Property(property);
+    ++block_->size;
+  }
   void reserve(Arena& arena, std::size_t capacity);
 
  private:
@@ -274,8 +290,19 @@ static_assert(sizeof(NodeWithParts) == 64);
 
 // Construction.
 Node* make_root(Arena& arena, std::optional<Position> position = std::nullopt);
-Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position = std::nullopt);
-Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position = std::nullopt);
+Node* make_element(Arena& arena, std::string_view tag_name, std::optional<Position> position);
+Node* make_text(Arena& arena, std::string_view value, std::optional<Position> position);
+// Nodes with no place (made for no Markdown node).
+inline Node* make_element(Arena& arena, std::string_view tag_name) {
+  Node* node = make_node(arena, NodeKind::Element);
+  node->set_tag_name(tag_name);
+  return node;
+}
+inline Node* make_text(Arena& arena, std::string_view value) {
+  Node* node = make_node(arena, NodeKind::Text);
+  node->set_value(value);
+  return node;
+}
 // The same for nodes made from a placed node, the common case, without the
 // optional in between.
 inline Node* make_element(Arena& arena, std::string_view tag_name, const Position& position) {
@@ -292,7 +319,9 @@ inline Node* make_text(Arena& arena, std::string_view value, const Position& pos
 }
 
 // Property list operations.
-void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value);
+inline void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
+  element.mutable_properties().push_back(arena, Property{name, value});
+}
 Property* find_property(Node& element, std::string_view name);  // the first pair with the name
 const Property* find_property(const Node& element, std::string_view name);
 
