@@ -88,7 +88,8 @@ class Printer {
   // ---- JSX (printer_jsx.cc)
   void jsx_element(const JSXElement* node);
   void jsx_fragment(const JSXFragment* node);
-  void jsx_name(const Node* name);
+  void jsx_name(const Node* name);  // a name, a.b in line
+  [[gnu::noinline]] void jsx_name_rest(const Node* name);  // a:b, a.b.c
   void jsx_attribute(const Node* node);
   void jsx_children(const NodeList& children);
   void jsx_child(const Node* node);

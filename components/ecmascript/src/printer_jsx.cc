@@ -6,8 +6,29 @@
 namespace vellum::ecmascript::printer_detail {
 
 void Printer::jsx_name(const Node* name) {
+  if (name->kind == NodeKind::JSXIdentifier) {
+    out_.append(as<JSXIdentifier>(name)->name);
+    return;
+  }
+  if (name->kind == NodeKind::JSXMemberExpression) {
+    const auto* member = as<JSXMemberExpression>(name);
+    if (member->object->kind == NodeKind::JSXIdentifier) {
+      // The common a.b, such as the rewrite's _components.p.
+      const std::string_view object = as<JSXIdentifier>(member->object)->name;
+      const std::string_view property = member->property->name;
+      char* to = out_.begin_write(object.size() + 1 + property.size());
+      to = Output::put(to, object);
+      *to++ = '.';
+      to = Output::put(to, property);
+      out_.end_write(to);
+      return;
+    }
+  }
+  jsx_name_rest(name);
+}
+
+void Printer::jsx_name_rest(const Node* name) {
   switch (name->kind) {
-    case NodeKind::JSXIdentifier: out_.append(as<JSXIdentifier>(name)->name); return;
     case NodeKind::JSXNamespacedName: {
       const auto* n = as<JSXNamespacedName>(name);
       out_.append(n->namespace_->name);
@@ -16,17 +37,6 @@ void Printer::jsx_name(const Node* name) {
       return;
     }
     case NodeKind::JSXMemberExpression: {
-      const auto* member = as<JSXMemberExpression>(name);
-      if (member->object->kind == NodeKind::JSXIdentifier) {
-        // The common a.b, such as the rewrite's _components.p.
-        const std::string_view object = as<JSXIdentifier>(member->object)->name;
-        const std::string_view property = member->property->name;
-        out_.reserve(object.size() + 1 + property.size());
-        out_.append_unchecked(object);
-        out_.push_back_unchecked('.');
-        out_.append_unchecked(property);
-        return;
-      }
       // a.b.c nests to the left; walk it with the explicit stack.
       const std::size_t base = chain_.size();
       const Node* current = name;

@@ -138,7 +138,7 @@ int special_mask(const char* s) {
 }
 
 // The first special byte of a text, or its size when it has none.
-std::size_t first_special(const char* s, std::size_t n) {
+[[gnu::always_inline]] inline std::size_t first_special(const char* s, std::size_t n) {
 #if defined(__SSE2__)
   if (n >= 16) {
     std::size_t block = 0;
@@ -165,10 +165,11 @@ std::size_t first_special(const char* s, std::size_t n) {
 void append_string_literal(Output& out, std::string_view v) {
   const std::size_t first = first_special(v.data(), v.size());
   if (first == v.size()) {
-    out.reserve(v.size() + 2);
-    out.push_back_unchecked('"');
-    out.append_unchecked(v);
-    out.push_back_unchecked('"');
+    char* to = out.begin_write(v.size() + 2);
+    *to++ = '"';
+    to = Output::put(to, v);
+    *to++ = '"';
+    out.end_write(to);
     return;
   }
   out.push_back('"');
@@ -179,12 +180,13 @@ void append_string_literal(Output& out, std::string_view v) {
 void append_string_literal_in_braces(Output& out, std::string_view v) {
   const std::size_t first = first_special(v.data(), v.size());
   if (first == v.size()) {
-    out.reserve(v.size() + 4);
-    out.push_back_unchecked('{');
-    out.push_back_unchecked('"');
-    out.append_unchecked(v);
-    out.push_back_unchecked('"');
-    out.push_back_unchecked('}');
+    char* to = out.begin_write(v.size() + 4);
+    *to++ = '{';
+    *to++ = '"';
+    to = Output::put(to, v);
+    *to++ = '"';
+    *to++ = '}';
+    out.end_write(to);
     return;
   }
   out.append("{\"", 2);

@@ -40,16 +40,19 @@ class Output {
     copy(data_ + size_, text, n);
     size_ += n;
   }
-  // Room for n more bytes, for the unchecked writes that follow.
-  void reserve(std::size_t n) {
+  // Room for n more bytes: where they go. The caller writes them through its
+  // own pointer (put) and ends with end_write, so that nothing is read back
+  // from the Output between two bytes (a byte written through a char pointer
+  // could be any object's, the Output's own fields too).
+  char* begin_write(std::size_t n) {
     if (limit_ - size_ < n) grow(n);
+    return data_ + size_;
   }
-  void push_back_unchecked(char c) { data_[size_++] = c; }
-  void append_unchecked(const char* text, std::size_t n) {
-    copy(data_ + size_, text, n);
-    size_ += n;
+  void end_write(char* end) { size_ = static_cast<std::size_t>(end - data_); }
+  static char* put(char* to, std::string_view text) {
+    copy(to, text.data(), text.size());
+    return to + text.size();
   }
-  void append_unchecked(std::string_view text) { append_unchecked(text.data(), text.size()); }
 
   void append(std::size_t count, char c) {
     if (limit_ - size_ < count) grow(count);

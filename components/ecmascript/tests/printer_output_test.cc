@@ -11,7 +11,8 @@ namespace vellum::ecmascript::printer_detail {
 namespace {
 
 // Writes a long run of texts of every length up to 40 (the short copies'
-// edges lie at 3, 4, 7, 8 and 16), single bytes and fills into both.
+// edges lie at 3, 4, 7, 8 and 16), single bytes, fills and texts written
+// through the caller's pointer into both.
 void write_both(Output& out, std::string& expected, std::size_t total) {
   std::string source;
   for (int i = 0; i < 64; ++i) source.push_back(static_cast<char>('A' + i % 58));
@@ -21,7 +22,7 @@ void write_both(Output& out, std::string& expected, std::size_t total) {
     return (state >> 16) & 0x7FFF;
   };
   while (expected.size() < total) {
-    switch (next() % 4) {
+    switch (next() % 5) {
       case 0: {
         std::size_t at = next() % 20, n = next() % 41;
         out.append(source.data() + at, n);
@@ -38,6 +39,17 @@ void write_both(Output& out, std::string& expected, std::size_t total) {
         char c = static_cast<char>('a' + next() % 26);
         out.push_back(c);
         expected.push_back(c);
+        break;
+      }
+      case 3: {
+        // Written through the caller's own pointer: a quoted text.
+        std::string_view text(source.data() + next() % 20, next() % 41);
+        char* to = out.begin_write(text.size() + 2);
+        *to++ = '"';
+        to = Output::put(to, text);
+        *to++ = '"';
+        out.end_write(to);
+        expected.append(1, '"').append(text).append(1, '"');
         break;
       }
       default: {
