@@ -90,7 +90,7 @@ struct Frame {
 // container or an attribute of inert parts (a Markdown text is a string in a
 // container, an element's property a string-valued attribute: most nodes of
 // a page's program besides its elements).
-bool holds_nothing(const es::Node* node) {
+[[gnu::always_inline]] inline bool holds_nothing(const es::Node* node) {
   if (node == nullptr || is_inert(node->kind)) return true;
   switch (node->kind) {
     case es::NodeKind::JSXExpressionContainer: {
