@@ -144,10 +144,16 @@ bool Arena::contains(const void* byte) const {
   // Most bytes asked about lie outside every block (a view into the document):
   // the blocks do not overlap, so the last one ends last.
   if (ranges_.empty() || p < ranges_.front().start || p >= ranges_.back().end) return false;
-  // The last range that starts at or before the byte.
-  auto after = std::upper_bound(ranges_.begin(), ranges_.end(), p,
-                                [](std::uintptr_t value, const Range& range) { return value < range.start; });
-  return after != ranges_.begin() && p < std::prev(after)->end;
+  // The last range that starts at or before the byte (the first does), by
+  // halving without branches: the callers ask at every text they copy or
+  // view, and which half holds the byte is not predictable.
+  const Range* range = ranges_.data();
+  for (std::size_t count = ranges_.size(); count > 1;) {
+    std::size_t half = count / 2;
+    range = range[half].start <= p ? range + half : range;
+    count -= half;
+  }
+  return p < range->end;
 }
 
 void* Arena::allocate_slow(std::size_t size, std::size_t align) {
