@@ -17,6 +17,10 @@
 #include "mdx.h"
 #include "unicode/unicode.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellum::markdown {
 namespace {
 
@@ -195,18 +199,70 @@ class InlineParser {
     const std::size_t n = text_.size();
     std::size_t i = 0;
     text_start_ = 0;
-    while (i < n) {
-      if (!special_[static_cast<unsigned char>(text_[i])]) {
-        ++i;
-        continue;
-      }
-      i = handle(i);
-    }
+    while ((i = next_special(i)) < n) i = handle(i);
     // Final spaces of the content are not part of it.
     std::size_t end = n;
     while (end > text_start_ && (text_[end - 1] == ' ' || text_[end - 1] == '\t')) --end;
     flush(end);
     text_start_ = n;
+  }
+
+#if defined(__SSE2__)
+  // The bytes of the sixteen at p that may start a construct, as a bit mask: a
+  // superset of the table (which still decides), so that text runs are passed
+  // over sixteen bytes at a time. "h" counts only before "t" and "w" only before
+  // "w", which the literal autolinks need, so prose does not stop at every one;
+  // p[16] must be readable.
+  static unsigned candidates(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    auto eq = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // "[", "\\", "]", "^", "_" and "`" in one range test.
+    const __m128i from_bracket = _mm_sub_epi8(v, _mm_set1_epi8('['));
+    __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(from_bracket, _mm_set1_epi8(5)), from_bracket);
+    m = _mm_or_si128(m, _mm_or_si128(eq('\n'), eq('*')));
+    m = _mm_or_si128(m, _mm_or_si128(eq('~'), eq('!')));
+    m = _mm_or_si128(m, _mm_or_si128(eq('<'), eq('{')));
+    m = _mm_or_si128(m, _mm_or_si128(eq('&'), eq('@')));
+    m = _mm_or_si128(m, _mm_and_si128(eq('h'), _mm_cmpeq_epi8(after, _mm_set1_epi8('t'))));
+    m = _mm_or_si128(m, _mm_and_si128(eq('w'), _mm_cmpeq_epi8(after, _mm_set1_epi8('w'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(m));
+  }
+#endif
+
+  // The first offset from i on whose byte may start a construct, or the size.
+  // The scan only moves forward, so the mask of the block last loaded serves
+  // every stop within it.
+  std::size_t next_special(std::size_t i) {
+    const char* p = text_.data();
+    const std::size_t n = text_.size();
+#if defined(__SSE2__)
+    for (;;) {
+      if (i >= block_ && i < block_ + 16) {
+        unsigned mask = block_mask_ & (~0u << (i - block_));
+        while (mask != 0) {
+          std::size_t k = block_ + static_cast<std::size_t>(__builtin_ctz(mask));
+          if (special_[static_cast<unsigned char>(p[k])]) return k;
+          mask &= mask - 1;
+        }
+        i = block_ + 16;
+      }
+      if (i + 16 >= n) break;  // the mask reads one byte past the block
+      block_ = i;
+      block_mask_ = candidates(p + i);
+    }
+#endif
+    while (i < n && !stops_at(p, n, i)) ++i;
+    return i;
+  }
+  // Whether handle can do anything at i: "h" and "w" only start a literal
+  // autolink before "t" and "w".
+  bool stops_at(const char* p, std::size_t n, std::size_t i) const {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (!special_[c]) return false;
+    if (c == 'h') return i + 1 < n && p[i + 1] == 't';
+    if (c == 'w') return i + 1 < n && p[i + 1] == 'w';
+    return true;
   }
 
   // Handles the special byte at i; returns where scanning continues. Every branch
@@ -999,6 +1055,8 @@ class InlineParser {
   InlineItem* spare_ = nullptr;  // discarded items, linked through next
   InlineList list_;
   std::size_t text_start_ = 0;
+  std::size_t block_ = static_cast<std::size_t>(-1) / 2;  // where the mask of next_special starts
+  unsigned block_mask_ = 0;
   std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
   ArenaVector<Delimiter>& delimiters_;
   int top_delimiter_ = kNone;
