@@ -910,6 +910,27 @@ class InlineParser {
     return *p;
   }
   Position position(std::size_t start, std::size_t end) {
+    // Most nodes lie within one stop of the content and one line of the
+    // document, both the ones used last: then both points come from there.
+    if (end > start && text_[end - 1] != '\n') {
+      std::size_t delta = 0;
+      bool one_stop = true;
+      if (source_.stop_count != 0) {
+        const Stop* c = source_.stops + stop_cursor_;
+        one_stop = c->value_offset <= start &&
+                   (stop_cursor_ + 1 == source_.stop_count || c[1].value_offset >= end);
+        delta = c->document_offset - c->value_offset;
+      }
+      std::size_t first = start + delta, after = end + delta;
+      for (const LineSlot& slot : line_slots_) {
+        if (one_stop && first >= slot.start && after < slot.next) {
+          return Position{Point{slot.line, static_cast<std::uint32_t>(first - slot.start + 1),
+                                static_cast<std::uint32_t>(first)},
+                          Point{slot.line, static_cast<std::uint32_t>(after - slot.start + 1),
+                                static_cast<std::uint32_t>(after)}};
+        }
+      }
+    }
     Position pos;
     pos.start = point(document_offset(start));
     // The end is just past the last byte, which may sit at the end of a line whose
