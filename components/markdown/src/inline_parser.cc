@@ -446,10 +446,17 @@ class InlineParser {
     if (marker == '~') {
       if (length > 2 || (length == 1 && !context_.settings.gfm_strikethrough_single_tilde)) return e;
     }
+    // The neighbours are nearly always ASCII, which is its own code point.
     char32_t before = ' ', after = ' ';
     std::size_t len = 0;
-    if (i > 0) before = unicode::decode_utf8_before(text_, i, &len);
-    if (e < n) after = unicode::decode_utf8(text_, e, &len);
+    if (i > 0) {
+      unsigned char b = static_cast<unsigned char>(text_[i - 1]);
+      before = b < 0x80 ? b : unicode::decode_utf8_before(text_, i, &len);
+    }
+    if (e < n) {
+      unsigned char a = static_cast<unsigned char>(text_[e]);
+      after = a < 0x80 ? a : unicode::decode_utf8(text_, e, &len);
+    }
     bool before_ws = is_unicode_whitespace(before), after_ws = is_unicode_whitespace(after);
     bool before_p = is_unicode_punctuation(before), after_p = is_unicode_punctuation(after);
     bool left = !after_ws && (!after_p || before_ws || before_p);
