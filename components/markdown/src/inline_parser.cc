@@ -956,15 +956,16 @@ class InlineParser {
   }
 
   void emit_text_run(Node* parent, InlineItem* first, InlineItem* last_exclusive) {
-    std::size_t pieces = 0;
-    std::size_t size = 0;
-    for (InlineItem* it = first; it != last_exclusive; it = it->next) {
-      ++pieces;
+    // One walk finds the size and the last piece; a run is nearly always one piece.
+    InlineItem* last = first;
+    std::size_t size = first->text().size();
+    for (InlineItem* it = first->next; it != last_exclusive; it = it->next) {
       size += it->text().size();
+      last = it;
     }
     if (size == 0) return;
     std::string_view value;
-    if (pieces == 1) {
+    if (last == first) {
       value = first->text();
     } else {
       char* buffer = arena_.allocate_array<char>(size);
@@ -976,8 +977,6 @@ class InlineParser {
       }
       value = {buffer, size};
     }
-    InlineItem* last = first;
-    for (InlineItem* it = first; it != last_exclusive; it = it->next) last = it;
     Node* node = arena_.make<Node>();
     node->type = NodeType::Text;
     node->set_value(value);
@@ -1000,8 +999,11 @@ class InlineParser {
     auto open = [&](InlineItem* items, Node* node, bool link) {
       // Reserve the exact number of children, so that the list does not grow by doubling.
       std::size_t count = 0;
+      bool after_text = false;
       for (InlineItem* it = items; it; it = it->next) {
-        if (!acts_as_text(it, link) || !it->prev || !acts_as_text(it->prev, link)) ++count;
+        bool text = acts_as_text(it, link);
+        if (!text || !after_text) ++count;
+        after_text = text;
       }
       node->mutable_children().reserve(arena_, node->children().size() + count);
       stack.push_back(Frame{items, node, link});
