@@ -142,15 +142,17 @@ class InlineParser {
     if (item != nullptr) {
       spare_ = item->next;
     } else {
-      if (chunk_used_ == chunk_size_) {
-        ++chunk_;
-        chunk_size_ = std::size_t(64) << std::min<std::size_t>(chunk_, 6);
-        if (chunk_ == chunks_.size()) chunks_.push_back(items_.allocate_array<InlineItem>(chunk_size_));
-        chunk_used_ = 0;
-      }
-      item = &chunks_[chunk_][chunk_used_++];
+      if (chunk_next_ == chunk_end_) next_chunk();
+      item = chunk_next_++;
     }
     return new (item) InlineItem();  // a chunk an earlier leaf used holds its items
+  }
+  void next_chunk() {
+    ++chunk_;
+    std::size_t size = std::size_t(64) << std::min<std::size_t>(chunk_, 6);
+    if (chunk_ == chunks_.size()) chunks_.push_back(items_.allocate_array<InlineItem>(size));
+    chunk_next_ = chunks_[chunk_];
+    chunk_end_ = chunk_next_ + size;
   }
   // Takes an item out of the list for good: nothing refers to it any more.
   void discard(InlineItem* item) {
@@ -409,12 +411,9 @@ class InlineParser {
     std::string_view value = raw;
     bool needs_copy = raw.find('\n') != std::string_view::npos;
     if (needs_copy) {
-      std::string out;
-      out.reserve(raw.size());
-      for (char ch : raw) {
-        out.push_back(ch == '\n' ? ' ' : ch);
-      }
-      value = arena_.copy(out);
+      char* out = arena_.allocate_array<char>(raw.size());
+      for (std::size_t k = 0; k < raw.size(); ++k) out[k] = raw[k] == '\n' ? ' ' : raw[k];
+      value = {out, raw.size()};
     }
     if (value.size() >= 2 && value.front() == ' ' && value.back() == ' ' &&
         value.find_first_not_of(' ') != std::string_view::npos) {
@@ -1080,8 +1079,8 @@ class InlineParser {
   Arena& items_;
   std::vector<InlineItem*>& chunks_;
   std::size_t chunk_ = static_cast<std::size_t>(-1);  // the chunk in use
-  std::size_t chunk_size_ = 0;
-  std::size_t chunk_used_ = 0;
+  InlineItem* chunk_next_ = nullptr;  // the free part of the chunk in use
+  InlineItem* chunk_end_ = nullptr;
   InlineItem* spare_ = nullptr;  // discarded items, linked through next
   InlineList list_;
   std::size_t text_start_ = 0;
