@@ -617,9 +617,10 @@ class InlineParser {
     flush(i);
     // The label between the brackets, for footnotes, collapsed and shortcut references:
     // valid only when no other bracket came between and the raw text is a label.
-    bool plain_label = events == b.events + 1 && scan_link_label(text_, b.label_open) == i + 1;
+    // Tested only where needed: an inline link does without.
+    auto plain_label = [&] { return events == b.events + 1 && scan_link_label(text_, b.label_open) == i + 1; };
 
-    if (b.footnote && plain_label && max_height_ >= 1) {
+    if (b.footnote && max_height_ >= 1 && plain_label()) {
       std::string_view label = text_.substr(b.label_open + 2, i - b.label_open - 2);
       // Footnote labels hold no whitespace, as in footnote definitions.
       if (!label.empty() && label.find_first_of(" \t\n") == std::string_view::npos &&
@@ -674,7 +675,8 @@ class InlineParser {
   }
 
   // Returns the offset past the link's end, or kNoMatch.
-  std::size_t match_link_target(std::size_t close, const Bracket& b, bool plain_label, LinkTarget& target) {
+  template <typename PlainLabel>
+  std::size_t match_link_target(std::size_t close, const Bracket& b, PlainLabel plain_label, LinkTarget& target) {
     const std::size_t n = text_.size();
     std::size_t p = close + 1;
     if (p < n && text_[p] == '(') {
@@ -718,7 +720,7 @@ class InlineParser {
       }
     }
     if (type != ReferenceType::Full) {
-      if (!plain_label) return kNoMatch;
+      if (!plain_label()) return kNoMatch;
       label = text_.substr(b.label_open + 1, close - b.label_open - 1);
     }
     std::string_view id = normalize_label(arena_, label);

@@ -9,6 +9,16 @@ namespace {
 
 bool is_ascii_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// The bytes a bare link destination stops to look at: "\\", the parentheses,
+// the space and the controls. Every other byte belongs to the destination.
+constexpr struct DestinationStops {
+  bool at[256] = {};
+  constexpr DestinationStops() {
+    for (int c = 0; c < 0x20; ++c) at[c] = true;
+    at[0x7F] = at[' '] = at['\\'] = at['('] = at[')'] = true;
+  }
+} kDestinationStops;
+
 // Finds needle from start; uses and updates the memo of a failed search.
 std::size_t find_memo(std::string_view text, std::string_view needle, std::size_t start, std::size_t& memo) {
   if (start >= memo) return kNoMatch;
@@ -113,6 +123,10 @@ bool scan_link_destination(std::string_view text, std::size_t pos, Span& out) {
   int depth = 0;
   while (i < n) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!kDestinationStops.at[c]) {
+      ++i;
+      continue;
+    }
     if (c == '\\' && i + 1 < n && is_ascii_punctuation(text[i + 1])) {
       i += 2;
       continue;
