@@ -1,5 +1,8 @@
 #include "hast_util_to_esforge/hast_util_to_esforge.h"
 
+#include <optional>
+#include <utility>
+
 #include "esforge/esforge.h"
 #include "esforge_utils/address_cache.h"
 #include "esforge_utils/builders.h"
@@ -71,12 +74,17 @@ class Converter {
 
   std::vector<es::Node*> esm_items;
   std::vector<es::Comment> comments;
+  // The first error met: the conversion ends there, and what the calls
+  // return after it means nothing. Kept here rather than in a result per
+  // node, which each of the program's nodes would build and look at.
+  std::optional<Error> error;
 
-  // One JSX child, or null when the node yields nothing. Only the nodes with
-  // children recurse; their frames hold no more than the recursion needs (the
-  // rest is out of line), so that deep trees use little stack in every build.
-  Result<es::Node*> convert(const hast::Node& node, std::uint32_t depth) {
-    if (depth > kMaxDepth || !stack_.has_room()) return Error{"Cannot convert the document: it nests too deeply"};
+  // One JSX child, or null when the node yields nothing (or on an error).
+  // Only the nodes with children recurse; their frames hold no more than the
+  // recursion needs (the rest is out of line), so that deep trees use little
+  // stack in every build.
+  es::Node* convert(const hast::Node& node, std::uint32_t depth) {
+    if (depth > kMaxDepth || !stack_.has_room()) return fail(Error{"Cannot convert the document: it nests too deeply"});
     switch (node.kind) {
       case hast::NodeKind::Root: return convert_fragment(node, depth, true);
       case hast::NodeKind::Element: return convert_element(node, depth);
@@ -87,6 +95,11 @@ class Converter {
   }
 
  private:
+  [[gnu::noinline]] es::Node* fail(Error failure) {
+    error = std::move(failure);
+    return nullptr;
+  }
+
   es::Node* container(es::Node* expression, es::Span span) {
     auto* node = es::make<es::JSXExpressionContainer>(arena_, span);
     node->expression = expression;
@@ -94,17 +107,17 @@ class Converter {
   }
 
   // A root (its blank line breaks trimmed) or a nameless JSX element.
-  Result<es::Node*> convert_fragment(const hast::Node& node, std::uint32_t depth, bool trim) {
-    Result<es::NodeList> children = convert_children(node, depth);
-    if (!children.ok()) return children.take_error();
+  es::Node* convert_fragment(const hast::Node& node, std::uint32_t depth, bool trim) {
+    es::NodeList children;
+    if (!convert_children(node, depth, children)) return nullptr;
     auto* fragment = make_fragment(arena_, span_of(node.position()));
-    if (trim) trim_root_children(children.value());
-    fragment->children = children.value();
-    return static_cast<es::Node*>(fragment);
+    if (trim) trim_root_children(children);
+    fragment->children = children;
+    return fragment;
   }
 
   // Texts, comments, doctypes and the embedded ECMAScript.
-  [[gnu::noinline]] Result<es::Node*> convert_leaf(const hast::Node& node) {
+  [[gnu::noinline]] es::Node* convert_leaf(const hast::Node& node) {
     switch (node.kind) {
       case hast::NodeKind::Text: return text(node);
       case hast::NodeKind::Comment: {
@@ -115,20 +128,20 @@ class Converter {
       case hast::NodeKind::MdxjsEsm: {
         Result<std::vector<es::Node*>> items = esforge::parse_esm_block(
             arena_, keep(node.value()), std::span(node.mdx()->stops.data(), node.mdx()->stops.size()), stack_);
-        if (!items.ok()) return items.take_error();
+        if (!items.ok()) return fail(items.take_error());
         esm_items.insert(esm_items.end(), items->begin(), items->end());
-        return static_cast<es::Node*>(nullptr);
+        return nullptr;
       }
       case hast::NodeKind::MdxExpression: {
         Result<es::Node*> expression =
             esforge::parse_expression_fragment(arena_, keep(node.value()), esforge::FragmentKind::ContentExpression,
                                                std::span(node.mdx()->stops.data(), node.mdx()->stops.size()), stack_);
-        if (!expression.ok()) return expression.take_error();
+        if (!expression.ok()) return fail(expression.take_error());
         es::Span span = span_of(node.position());
         es::Node* inner = expression.value() ? expression.value() : es::make<es::JSXEmptyExpression>(arena_, span);
         return container(inner, span);
       }
-      default: return static_cast<es::Node*>(nullptr);  // a doctype
+      default: return nullptr;  // a doctype
     }
   }
 
@@ -157,8 +170,8 @@ class Converter {
     return made;
   }
 
-  Result<es::NodeList> convert_children(const hast::Node& node, std::uint32_t depth) {
-    es::NodeList children;
+  // False on an error.
+  bool convert_children(const hast::Node& node, std::uint32_t depth, es::NodeList& children) {
     children.reserve(arena_, node.children().size());
     // Texts, most of the children, cannot fail below the limits convert() checks.
     const bool texts_directly = depth + 1 <= kMaxDepth && stack_.has_room();
@@ -167,11 +180,11 @@ class Converter {
         if (es::Node* converted = text(*child)) children.push_back(arena_, converted);
         continue;
       }
-      Result<es::Node*> converted = convert(*child, depth + 1);
-      if (!converted.ok()) return converted.take_error();
-      if (converted.value() != nullptr) children.push_back(arena_, converted.value());
+      es::Node* converted = convert(*child, depth + 1);
+      if (error) return false;
+      if (converted != nullptr) children.push_back(arena_, converted);
     }
-    return children;
+    return true;
   }
 
   // The program's nodes view the tree's texts: they are kept (see keep()) first.
@@ -265,24 +278,25 @@ class Converter {
     return arena_.copy(value.text());
   }
 
-  Result<es::Node*> convert_element(const hast::Node& node, std::uint32_t depth) {
-    Result<es::NodeList> attributes = element_attributes(node);
-    if (!attributes.ok()) return attributes.take_error();
-    Result<es::NodeList> children = convert_children(node, depth);
-    if (!children.ok()) return children.take_error();
-    return build_element(keep(node.tag_name()), attributes.value(), children.value(), span_of(node.position()));
+  es::Node* convert_element(const hast::Node& node, std::uint32_t depth) {
+    es::NodeList attributes = element_attributes(node);
+    if (error) return nullptr;
+    es::NodeList children;
+    if (!convert_children(node, depth, children)) return nullptr;
+    return build_element(keep(node.tag_name()), attributes, children, span_of(node.position()));
   }
 
-  Result<es::Node*> convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
-    Result<es::NodeList> attributes = jsx_attributes(node);
-    if (!attributes.ok()) return attributes.take_error();
-    Result<es::NodeList> children = convert_children(node, depth);
-    if (!children.ok()) return children.take_error();
-    return build_element(keep(*node.mdx()->name), attributes.value(), children.value(),
+  es::Node* convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
+    es::NodeList attributes = jsx_attributes(node);
+    if (error) return nullptr;
+    es::NodeList children;
+    if (!convert_children(node, depth, children)) return nullptr;
+    return build_element(keep(*node.mdx()->name), attributes, children,
                          span_of(node.position(), kExplicitJsxContext));
   }
 
-  [[gnu::noinline]] Result<es::NodeList> element_attributes(const hast::Node& node) {
+  // The element's attributes; on an error, what was made so far.
+  [[gnu::noinline]] es::NodeList element_attributes(const hast::Node& node) {
     es::NodeList attributes;
     attributes.reserve(arena_, node.properties().size());
     for (const hast::Property& property : node.properties()) {
@@ -300,7 +314,10 @@ class Converter {
         case hast::PropertyValue::Kind::SpaceSeparated: value = list_text(property.value, copied); break;
       }
       Result<es::Node*> name = property_attribute_name(property.name);
-      if (!name.ok()) return name.take_error();
+      if (!name.ok()) {
+        fail(name.take_error());
+        return attributes;
+      }
       attributes.push_back(arena_, property_attribute(name.value(), value, copied));
     }
     return attributes;
@@ -322,14 +339,18 @@ class Converter {
     return made;
   }
 
-  [[gnu::noinline]] Result<es::NodeList> jsx_attributes(const hast::Node& node) {
+  // The element's attributes; on an error, what was made so far.
+  [[gnu::noinline]] es::NodeList jsx_attributes(const hast::Node& node) {
     es::NodeList attributes;
     for (const hast::JsxAttribute* jsx : node.mdx()->attributes) {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {
         Result<es::Node*> argument = esforge::parse_expression_fragment(
             arena_, keep(jsx->value), esforge::FragmentKind::SpreadAttribute, stops, stack_);
-        if (!argument.ok()) return argument.take_error();
+        if (!argument.ok()) {
+          fail(argument.take_error());
+          return attributes;
+        }
         auto* spread = es::make<es::JSXSpreadAttribute>(arena_);
         spread->argument = argument.value();
         attributes.push_back(arena_, spread);
@@ -342,13 +363,19 @@ class Converter {
         case hast::JsxAttribute::ValueKind::Expression: {
           Result<es::Node*> expression = esforge::parse_expression_fragment(
               arena_, keep(jsx->value), esforge::FragmentKind::AttributeValue, stops, stack_);
-          if (!expression.ok()) return expression.take_error();
+          if (!expression.ok()) {
+            fail(expression.take_error());
+            return attributes;
+          }
           value = container(expression.value(), es::Span{});
           break;
         }
       }
       Result<es::Node*> name = attribute_name(keep(jsx->name));
-      if (!name.ok()) return name.take_error();
+      if (!name.ok()) {
+        fail(name.take_error());
+        return attributes;
+      }
       attributes.push_back(arena_, attribute(name.value(), value));
     }
     return attributes;
@@ -391,10 +418,9 @@ class Converter {
 Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std::optional<std::string_view> path,
                                        const StackGuard& stack, const Arena* tree_arena, std::string_view document) {
   Converter converter(arena, stack, tree_arena, document);
-  Result<es::Node*> converted = converter.convert(tree, 0);
-  if (!converted.ok()) return converted.take_error();
+  es::Node* content = converter.convert(tree, 0);
+  if (converter.error) return std::move(*converter.error);
 
-  es::Node* content = converted.value();
   if (content != nullptr && content->kind == es::NodeKind::JSXExpressionContainer) {
     // A lone text, comment or expression becomes the one child of a fragment.
     auto* fragment = make_fragment(arena, span_of(tree.position()));
