@@ -333,5 +333,40 @@ TEST(InlineText, NulBytesAndInvalidUtf8) {
   EXPECT_EQ(dump_inlines("\xFF*a*\xC3"), "text\"\xFF\" em(text\"a\") text\"\xC3\"");
 }
 
+
+// The scan passes over text sixteen bytes at a time and stops only where a
+// construct may start: each construct is found, with its place, wherever it
+// falls in or across those blocks, and at the very end of the leaf.
+TEST(InlineScan, ConstructsAreFoundAtEveryOffset) {
+  const DumpCase constructs[] = {
+      {"*e*", "em(text\"e\")"},
+      {"`c`", "code\"c\""},
+      {"[l](u)", "link[u](text\"l\")"},
+      {"<b>", "html\"<b>\""},
+      {"~~d~~", "del(text\"d\")"},
+      {"www.a.com", "link[http://www.a.com](text\"www.a.com\")"},
+      {"http://a.b", "link[http://a.b](text\"http://a.b\")"},
+      {"x@a.co", "link[mailto:x@a.co](text\"x@a.co\")"},
+  };
+  for (const DumpCase& c : constructs) {
+    const std::size_t length = std::string_view(c.input).size();
+    for (std::size_t pad = 1; pad <= 40; ++pad) {
+      for (bool at_end : {false, true}) {
+        SCOPED_TRACE(std::string(c.input) + " after " + std::to_string(pad) + (at_end ? " at the end" : ""));
+        std::string document = std::string(pad, 'a') + " " + c.input + (at_end ? "" : " hw ww");
+        std::string expected = "text\"" + std::string(pad, 'a') + " \" " + c.expected + (at_end ? "" : " text\" hw ww\"");
+        EXPECT_EQ(dump_inlines(document), expected);
+        InlineHarness h(document);
+        const Node* p = h.parse()->children()[0];
+        ASSERT_GE(p->children().size(), 2u);
+        const std::size_t start = pad + 1;
+        EXPECT_EQ(position_text(p->children()[1]), "1:" + std::to_string(start + 1) + "@" + std::to_string(start) +
+                                                       "-1:" + std::to_string(start + length + 1) + "@" +
+                                                       std::to_string(start + length));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellum::markdown::testing
