@@ -159,40 +159,34 @@ int special_mask(const char* s) {
   return n;
 }
 
+// Most texts need no escape: they are written with their quotes (and, for a
+// JSX child, its braces) at once.
+template <bool kInBraces>
+[[gnu::always_inline]] inline void write_string_literal(Output& out, std::string_view v) {
+  constexpr std::size_t kBrace = kInBraces ? 1 : 0;
+  const std::size_t first = first_special(v.data(), v.size());
+  if (first == v.size()) {
+    char* to = out.begin_write(v.size() + 2 + 2 * kBrace);
+    if constexpr (kInBraces) *to++ = '{';
+    *to++ = '"';
+    to = Output::put(to, v);
+    *to++ = '"';
+    if constexpr (kInBraces) *to++ = '}';
+    out.end_write(to);
+    return;
+  }
+  if constexpr (kInBraces) out.append("{\"", 2);
+  else out.push_back('"');
+  append_escaped(out, v, first);
+  if constexpr (kInBraces) out.append("\"}", 2);
+  else out.push_back('"');
+}
+
 }  // namespace
 
-// Most texts need no escape: they are written with their quotes at once.
-void append_string_literal(Output& out, std::string_view v) {
-  const std::size_t first = first_special(v.data(), v.size());
-  if (first == v.size()) {
-    char* to = out.begin_write(v.size() + 2);
-    *to++ = '"';
-    to = Output::put(to, v);
-    *to++ = '"';
-    out.end_write(to);
-    return;
-  }
-  out.push_back('"');
-  append_escaped(out, v, first);
-  out.push_back('"');
-}
+void append_string_literal(Output& out, std::string_view v) { write_string_literal<false>(out, v); }
 
-void append_string_literal_in_braces(Output& out, std::string_view v) {
-  const std::size_t first = first_special(v.data(), v.size());
-  if (first == v.size()) {
-    char* to = out.begin_write(v.size() + 4);
-    *to++ = '{';
-    *to++ = '"';
-    to = Output::put(to, v);
-    *to++ = '"';
-    *to++ = '}';
-    out.end_write(to);
-    return;
-  }
-  out.append("{\"", 2);
-  append_escaped(out, v, first);
-  out.append("\"}", 2);
-}
+void append_string_literal_in_braces(Output& out, std::string_view v) { write_string_literal<true>(out, v); }
 
 std::size_t format_number(double value, char* buf) {
   auto result = std::to_chars(buf, buf + 32, value);
