@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "utils/byte_copy.h"
 #include "utils/byte_scan.h"
 
 namespace vellum {
@@ -233,16 +234,7 @@ class HtmlWriter {
     copy(value.substr(run));
   }
   // The bytes at `to`, which has room for them.
-  static void put(char* to, std::string_view text) {
-    const std::size_t size = text.size();
-    if (size >= 4 && size <= 16) {
-      store_short(to, load_short(text.data(), size), size);
-    } else if (size > 16) {
-      std::memcpy(to, text.data(), size);
-    } else {
-      for (std::size_t i = 0; i < size; ++i) to[i] = text[i];
-    }
-  }
+  static void put(char* to, std::string_view text) { copy_bytes(to, text.data(), text.size()); }
   void copy(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
     used_ += text.size();
