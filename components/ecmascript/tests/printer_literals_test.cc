@@ -125,7 +125,9 @@ TEST(PrinterLiterals, NumbersReadBackAsTheSameValue) {
     char buf[32];
     std::string text(buf, format_number(row.value, buf));
     SCOPED_TRACE(text);
-    if (row.expected) EXPECT_EQ(text, row.expected);
+    if (row.expected) {
+      EXPECT_EQ(text, row.expected);
+    }
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), row.value);
   }
 }
