@@ -194,24 +194,10 @@ class HtmlWriter {
   }
 #endif
 
-  // The first byte to escape at or after `from` in a text of at least
-  // sixteen bytes, or `size`. The bytes after the last whole block are
-  // looked at in the block that ends the text, less the bytes before them.
+  // The first byte to escape at or after `from`, or `size`.
   template <bool kInAttribute>
   static std::size_t next_escaped(const char* text, std::size_t from, std::size_t size) {
-#if defined(__SSE2__)
-    std::size_t i = from;
-    for (; i + 16 <= size; i += 16) {
-      unsigned mask = escaped_mask<kInAttribute>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
-      if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    if (i == size) return size;
-    unsigned mask = escaped_mask<kInAttribute>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)));
-    mask >>= 16 - (size - i);  // the block starts 16 - (size - i) bytes before i
-    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
-#else
     return kInAttribute ? find_any_of<'&', '<', '>', '"'>(text, from, size) : find_any_of<'&', '<', '>'>(text, from, size);
-#endif
   }
 
   template <bool kInAttribute>
