@@ -245,7 +245,7 @@ TEST(MdastUtilToHast, DeepTreesWithinTheParserBoundConvertOnASmallStack) {
         ++depth;
       }
     }
-    DeepRun run{&m, m.root({current})};
+    DeepRun run{&m, m.root({current}), {}};
     convert_on_small_stack(run, kSmallStack);
     EXPECT_TRUE(run.ok) << run.text;
   }
@@ -255,7 +255,7 @@ TEST(MdastUtilToHast, TreesFarDeeperThanTheParserAllowsAreRefused) {
   Md m;
   MdNode* current = m.text("x");
   for (int i = 0; i < 100000; ++i) current = m.node(NodeType::Blockquote, {current});
-  DeepRun run{&m, m.root({current})};
+  DeepRun run{&m, m.root({current}), {}};
   convert_on_small_stack(run, kSmallStack);
   EXPECT_FALSE(run.ok);
   EXPECT_NE(run.text.find("nest less deeply"), std::string::npos) << run.text;

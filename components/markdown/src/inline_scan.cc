@@ -1,6 +1,7 @@
 #include "inline_scan.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "entities.h"
 
@@ -15,7 +16,8 @@ constexpr struct DestinationStops {
   bool at[256] = {};
   constexpr DestinationStops() {
     for (int c = 0; c < 0x20; ++c) at[c] = true;
-    at[0x7F] = at[' '] = at['\\'] = at['('] = at[')'] = true;
+    at[0x7F] = true;
+    for (char c : {' ', '\\', '(', ')'}) at[static_cast<unsigned char>(c)] = true;
   }
 } kDestinationStops;
 
