@@ -89,7 +89,9 @@ async function pool() {
 }
 
 // One large document: peak resident memory of its first compilation (input
-// string excluded) and its throughput.
+// string excluded), and its throughput against the book's in alternating
+// rounds, best of each, so that its time per byte is read against the book's
+// at the same moment.
 function stress(name) {
   const doc = stressDocument(name);
   if (!doc) return { missing: 'corpus not found' };
@@ -100,8 +102,24 @@ function stress(name) {
   vellum.compileSync(doc.options);
   const first = Number(process.hrtime.bigint() - start) / 1e9;
   const peak = reset ? residentPeak() : null;
-  const mbps = Math.max(doc.bytes / first / 1e6, throughput(doc.bytes, minSeconds, () => vellum.compileSync(doc.options)));
-  return { name, bytes: doc.bytes, mb_per_s: mbps, peak_bytes_per_input_byte: peak === null ? null : (peak - before) / doc.bytes };
+  const book = corpusDocuments('md');
+  const bookBytes = book.reduce((sum, d) => sum + d.bytes, 0);
+  let mbps = doc.bytes / first / 1e6;
+  let bookMbps = null;
+  for (let round = 0; round < 2; ++round) {
+    mbps = Math.max(mbps, throughput(doc.bytes, minSeconds / 2, () => vellum.compileSync(doc.options)));
+    if (book.length === 0) continue;
+    bookMbps = Math.max(bookMbps ?? 0, throughput(bookBytes, minSeconds / 2, () => {
+      for (const d of book) vellum.compileSync(d.options);
+    }));
+  }
+  return {
+    name,
+    bytes: doc.bytes,
+    mb_per_s: mbps,
+    book_mb_per_s: bookMbps,
+    peak_bytes_per_input_byte: peak === null ? null : (peak - before) / doc.bytes,
+  };
 }
 
 // Resident memory over many small calls, both entry points: it must not grow

@@ -23,27 +23,16 @@ function build() {
   if (r.status !== 0) process.exit(r.status || 1);
 }
 
-function runJson(binary, args) {
+function runJson(binary, args, seconds = minSeconds) {
   const file = path.join(buildDir, 'bin', binary);
   if (!fs.existsSync(file)) return { missing: `${binary} is not built` };
-  const r = spawnSync(file, args, { encoding: 'utf8', maxBuffer: 1 << 26, env: { ...process.env, BENCH_SECONDS: String(minSeconds) } });
+  const r = spawnSync(file, args, { encoding: 'utf8', maxBuffer: 1 << 26, env: { ...process.env, BENCH_SECONDS: String(seconds) } });
   if (r.status !== 0) return { missing: `${binary} failed: ${r.stderr.trim().split('\n').pop()}` };
   return JSON.parse(r.stdout.trim().split('\n').pop());
 }
 
 function fmt(x, digits = 1) {
   return typeof x === 'number' && Number.isFinite(x) ? x.toFixed(digits) : String(x);
-}
-
-// ---------------------------------------------------------------- Markdown parsing vs cmark-gfm
-// The Markdown books and the MDX pages apart: their mix of constructs differs.
-function benchMarkdown() {
-  const out = {};
-  for (const name of ['md', 'mdx']) {
-    const dir = path.join(corpus, name);
-    out[name] = fs.existsSync(dir) ? runJson('bench_markdown', [dir]) : { missing: 'corpus not found' };
-  }
-  return out;
 }
 
 // ---------------------------------------------------------------- ECMAScript parsing vs acorn
@@ -121,34 +110,62 @@ function child(args, env = {}) {
   return JSON.parse(r.stdout.trim().split('\n').pop());
 }
 
-// compileSync over the book and over the MDX pages, against the anchors'
-// Markdown-to-HTML on the same files.
-function benchCompile(markdown) {
-  let vellum;
+// The Markdown parse and compileSync over the book and over the MDX pages
+// (their mix of constructs differs), against the anchors' Markdown-to-HTML on
+// the same files. Rounds alternate between the anchors' process and ours, best
+// of each: the machine's noise hits both alike.
+const rounds = 3;
+function benchCorpus() {
+  let vellum = null;
+  let loadError = null;
   try {
     vellum = require(root);
   } catch (error) {
-    return { missing: error.message };
+    loadError = error.message;
   }
-  const out = {};
+  const markdown = {};
+  const compile = {};
   for (const name of ['md', 'mdx']) {
+    const dir = path.join(corpus, name);
     const docs = corpusDocuments(name);
     if (docs.length === 0) {
-      out[name] = { missing: 'corpus not found' };
+      markdown[name] = compile[name] = { missing: 'corpus not found' };
       continue;
     }
     const bytes = docs.reduce((sum, d) => sum + d.bytes, 0);
-    const mbps = throughput(bytes, minSeconds, () => {
-      for (const d of docs) vellum.compileSync(d.options);
-    });
-    const anchors = markdown[name] || {};
-    out[name] = {
-      files: docs.length,
-      bytes,
-      compile_mb_per_s: mbps,
-      cmark_gfm_mb_per_s: anchors.cmark_gfm_mb_per_s ?? null,
-      md4c_mb_per_s: anchors.md4c_mb_per_s ?? null,
-    };
+    let parse = null;
+    let mbps = 0;
+    for (let round = 0; round < rounds; ++round) {
+      const r = runJson('bench_markdown', [dir], minSeconds / 2);
+      parse = parse === null || r.missing ? r : bestOf(parse, r);
+      if (vellum) {
+        mbps = Math.max(mbps, throughput(bytes, minSeconds / 2, () => {
+          for (const d of docs) vellum.compileSync(d.options);
+        }));
+      }
+    }
+    markdown[name] = parse;
+    compile[name] = vellum
+      ? {
+          files: docs.length,
+          bytes,
+          compile_mb_per_s: mbps,
+          cmark_gfm_mb_per_s: parse.cmark_gfm_mb_per_s ?? null,
+          md4c_mb_per_s: parse.md4c_mb_per_s ?? null,
+        }
+      : { missing: loadError };
+  }
+  return { markdown, compile };
+}
+
+// The better of two rounds of bench_markdown, figure by figure.
+function bestOf(a, b) {
+  const out = { ...a };
+  for (const key of ['vellum_parse_mb_per_s', 'cmark_gfm_mb_per_s', 'md4c_mb_per_s']) {
+    if (typeof b[key] === 'number') out[key] = typeof a[key] === 'number' ? Math.max(a[key], b[key]) : b[key];
+  }
+  if (typeof out.vellum_parse_mb_per_s === 'number' && typeof out.cmark_gfm_mb_per_s === 'number') {
+    out.ratio = out.vellum_parse_mb_per_s / out.cmark_gfm_mb_per_s;
   }
   return out;
 }
@@ -166,9 +183,8 @@ function benchStress() {
 }
 
 build();
-report.markdown = benchMarkdown();
+Object.assign(report, benchCorpus());
 report.ecmascript = benchEcmascript();
-report.compile = benchCompile(report.markdown);
 report.pool = benchPool();
 report.stress = benchStress();
 report.resident = child(['resident', '100000']);
@@ -230,7 +246,8 @@ for (const [threads, p] of Object.entries(report.pool)) {
   }
 }
 
-// Stress documents against the book's time per byte.
+// Stress documents against the book's time per byte, measured beside them
+// (the corpus's line above where that is missing).
 const bookRate = report.compile.md && report.compile.md.compile_mb_per_s;
 const stressTargets = { 'book x10': { memory: 20, time: 1.5 }, 'dense line': { memory: 60, time: 4 }, headings: { time: 4 }, 'tiny paragraphs': {}, 'long list': {} };
 console.log('Large documents (compileSync), time per byte against corpus/md, peak memory per input byte');
@@ -241,7 +258,7 @@ for (const [name, s] of Object.entries(report.stress)) {
   }
   const t = stressTargets[name];
   const memory = s.peak_bytes_per_input_byte == null ? 'null' : `${fmt(s.peak_bytes_per_input_byte, 1)} bytes/byte${t.memory ? ` (target ${t.memory})` : ''}`;
-  line(`${name} (${fmt(s.bytes / 1e6, 1)} MB)`, `time ${x(ratio(bookRate, s.mb_per_s))}${t.time ? ` (target ${t.time}x)` : ''}, ${fmt(s.mb_per_s, 1)} MB/s, memory ${memory}`);
+  line(`${name} (${fmt(s.bytes / 1e6, 1)} MB)`, `time ${x(ratio(s.book_mb_per_s ?? bookRate, s.mb_per_s))}${t.time ? ` (target ${t.time}x)` : ''}, ${fmt(s.mb_per_s, 1)} MB/s, memory ${memory}`);
 }
 
 const r = report.resident;
