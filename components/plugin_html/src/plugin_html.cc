@@ -8,6 +8,7 @@
 
 #include "utils/byte_copy.h"
 #include "utils/byte_scan.h"
+#include "utils/uninitialized_resize.h"
 
 namespace vellum {
 namespace {
@@ -69,7 +70,9 @@ constexpr std::array<unsigned char, 256> kAttributeEscapes = escapes(true);
 // std::string::append's checks and calls cost more than the copy.
 class HtmlWriter {
  public:
-  explicit HtmlWriter(std::size_t expected) { out_.reserve(expected); }
+  // The string is given `expected` bytes at once, not zeroed: pages never
+  // written cost nothing.
+  explicit HtmlWriter(std::size_t expected) { resize_uninitialized(out_, expected); }
 
   void raw(std::string_view text) {
     put(room(text.size()), text);
@@ -226,13 +229,16 @@ class HtmlWriter {
     used_ += text.size();
   }
   // Room for size more bytes after what is written. The string's size runs
-  // ahead of what is written by up to kStep bytes, so that the bytes it sets
-  // to zero on growing are written over while they are still in the cache.
+  // ahead of what is written (to its capacity); the bytes past used_ are not
+  // zeroed, and finish() cuts the string to what was written.
   char* room(std::size_t size) {
     if (out_.size() - used_ < size) [[unlikely]] grow(size);
     return out_.data() + used_;
   }
-  [[gnu::noinline]] void grow(std::size_t size) { out_.resize(used_ + std::max(size, kStep)); }
+  [[gnu::noinline]] void grow(std::size_t size) {
+    out_.resize(used_);  // what a move to a larger buffer copies: the written bytes only
+    resize_uninitialized(out_, used_ + std::max(size, kStep));
+  }
   static constexpr std::size_t kStep = 16 * 1024;
 
   std::string out_;
