@@ -901,27 +901,26 @@ Node* BlockParser::run() {
   }
   const char* data = document_.data();
   std::uint32_t size = static_cast<std::uint32_t>(document_.size());
-  // Most documents have no CR at all; their lines are found with memchr.
-  bool has_cr = size > 0 && std::memchr(data, '\r', size) != nullptr;
+  const LineIndex& lines = context_.lines;
+  std::size_t line_count = lines.line_count();
   while (offset < size) {
-    std::uint32_t end;
-    if (!has_cr) {
-      const void* newline = std::memchr(data + offset, '\n', size - offset);
-      end = newline ? static_cast<std::uint32_t>(static_cast<const char*>(newline) - data) : size;
-    } else {
-      end = offset;
-      while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+    // The line index found every line's start; the line's content ends before
+    // the "\n", "\r" or "\r\n" in front of the next one.
+    std::uint32_t next = static_cast<std::uint32_t>(lines.next_line_start(line_number_));
+    std::uint32_t end = size;
+    if (line_number_ < line_count) {
+      end = next - 1;
+      if (data[end] == '\n' && end > offset && data[end - 1] == '\r') --end;
     }
     resume_ = 0;
     process_line(offset == content_start ? 0 : offset, offset, end);
     if (context_.error) return root;
-    offset = end;
-    if (offset < size) offset += (data[offset] == '\r' && offset + 1 < size && data[offset + 1] == '\n') ? 2 : 1;
+    offset = line_number_ < line_count ? next : size;
     ++line_number_;
     if (resume_ > offset) {
       // An MDX construct took the following lines too.
       offset = resume_;
-      line_number_ = context_.lines.point(offset)->line;
+      while (line_number_ < line_count && lines.next_line_start(line_number_) <= offset) ++line_number_;
     }
   }
   matched_ = 1;

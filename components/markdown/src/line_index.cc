@@ -3,29 +3,41 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellum::markdown {
 
 LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
-  line_starts_.push_back(0);
   const char* data = text.data();
   std::size_t size = text.size();
-  if (size == 0) return;
-  if (std::memchr(data, '\r', size) == nullptr) {
-    // No CR: every line ends at a "\n", found with memchr.
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size - (p - data)))) != nullptr;) {
-      ++p;
-      line_starts_.push_back(static_cast<std::uint32_t>(p - data));
-    }
-    return;
+  // Documentation averages some forty bytes a line.
+  line_starts_.reserve(size / 32 + 2);
+  line_starts_.push_back(0);
+  // A "\r" right before a "\n" ends no line: the "\n" ends it.
+  auto ending_at = [&](std::size_t at) {
+    if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') return;
+    line_starts_.push_back(static_cast<std::uint32_t>(at + 1));
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Thirty-two bytes at a time: lines are short, so one memchr per line would
+  // spend more on its calls than on the bytes.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  auto endings = [&](const char* at) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+  };
+  for (; i + 32 <= size; i += 32) {
+    std::uint32_t mask = endings(data + i) | (endings(data + i + 16) << 16);
+    for (; mask != 0; mask &= mask - 1) ending_at(i + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    char c = data[i];
-    if (c == '\n') {
-      line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    } else if (c == '\r') {
-      if (i + 1 < size && data[i + 1] == '\n') ++i;
-      line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n' || data[i] == '\r') ending_at(i);
   }
 }
 

@@ -51,6 +51,8 @@ Result<Node*> parse(std::string_view document, const ParseSettings& settings, Ar
   if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return Error{"Document too large: a document must be smaller than 4 GiB", 0, 0};
   }
+  // The block pass takes its lines from the index, which must be the document's.
+  if (lines.size() != document.size()) return parse(document, settings, arena, LineIndex(document));
   ParseContext context{settings, arena, document, lines, {}, {}, {}};
   Node* root = parse_blocks(context);
   if (!context.error && (settings.constructs.mdx_jsx_flow || settings.constructs.mdx_jsx_text)) {

@@ -23,6 +23,9 @@ class LineIndex {
   // (1-based; any other value costs the search).
   std::optional<Point> point(std::size_t offset, std::size_t near) const;
   std::size_t size() const { return size_; }
+  // Lines are counted from 1; even an empty text has one.
+  std::size_t line_count() const { return line_starts_.size(); }
+  std::size_t line_start(std::size_t line) const { return line_starts_[line - 1]; }
   // The offset just past line `line`'s ending (1-based), where the next line
   // starts; past the last line, the text's length plus 1.
   std::size_t next_line_start(std::size_t line) const {
