@@ -4,9 +4,9 @@
 // text without a call, where std::string's append would also keep its length
 // and terminator, and call memcpy, on every write.
 //
-// The string is given its bytes a block at a time (zeroed once, then written
-// over) and its final length when the Output ends; nothing may read the string
-// before then.
+// The string is given its bytes ahead of the writes, without zeroing them
+// first, and its final length when the Output ends; nothing may read the
+// string before then.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "utils/byte_copy.h"
+#include "utils/uninitialized_resize.h"
 
 namespace vellum::ecmascript::printer_detail {
 
@@ -63,17 +64,14 @@ class Output {
   }
 
  private:
-  // Bytes zeroed ahead of the writes at a time: the string's capacity still
-  // grows by doubling, but no more of it is touched than is about to be written.
+  // The least room a growth makes: the first one holds a small document's
+  // whole text; past the string's capacity, it doubles.
   static constexpr std::size_t kBlock = 16 * 1024;
 
-  // Room for n more bytes.
+  // Room for n more bytes: all of the string's capacity, grown if need be.
   [[gnu::noinline]] void grow(std::size_t n) {
-    const std::size_t needed = size_ + n;
     text_.resize(size_);  // what a move to a larger buffer copies: the written bytes only
-    std::size_t target = std::max(needed, size_ + kBlock);
-    if (needed <= text_.capacity()) target = std::min(target, text_.capacity());
-    text_.resize(target);
+    resize_uninitialized(text_, size_ + std::max(n, kBlock));
     data_ = text_.data();
     limit_ = text_.size();
   }
