@@ -175,10 +175,12 @@ TEST(HastToEsforge, SpansFollowTreePositions) {
   EXPECT_EQ(p->span.start, 1u);
   EXPECT_EQ(p->span.context, 0u);  // made from Markdown
   EXPECT_EQ(p->opening->span.start, 0u);
-  auto* text_container = es::as<es::JSXExpressionContainer>(p->children[0]);
-  EXPECT_EQ(text_container->span.end, 2u);
-  EXPECT_EQ(text_container->expression->span.end, 2u);
-  EXPECT_FALSE(es::as<es::Literal>(text_container->expression)->raw());
+  // A text is its string literal, standing for the container in braces.
+  auto* text_literal = es::as<es::Literal>(p->children[0]);
+  EXPECT_EQ(text_literal->span.start, 1u);
+  EXPECT_EQ(text_literal->span.end, 2u);
+  EXPECT_EQ(text_literal->string_value(), "a");
+  EXPECT_FALSE(text_literal->raw());
   auto* empty = es::as<es::JSXExpressionContainer>(p->children[1]);
   EXPECT_EQ(empty->expression->kind, es::NodeKind::JSXEmptyExpression);
   EXPECT_EQ(empty->span.start, 3u);

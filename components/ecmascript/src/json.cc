@@ -39,17 +39,30 @@ class JsonWriter {
       *out_ += "null";
       return;
     }
-    *out_ += "{\"type\":";
-    append_json_string(*out_, node_kind_name(n->kind));
-    *out_ += ",\"start\":";
-    number(n->span.start >= offset_ ? n->span.start - offset_ : 0);
-    *out_ += ",\"end\":";
-    number(n->span.end >= offset_ ? n->span.end - offset_ : 0);
+    type_and_span(node_kind_name(n->kind), n->span);
     Swap outer = swap_;
     swap_ = acorn_writes_second_child_first(n->kind) ? Swap{Swap::HoldNext, {}} : Swap{};
     visit_fields(n, *this);
     swap_ = std::move(outer);
     *out_ += "}";
+  }
+
+  // A JSX child that is a literal stands for the expression container that
+  // holds it (see JSXElement in ast.h), and is written as one.
+  void text_child(const Node* literal) {
+    type_and_span(node_kind_name(NodeKind::JSXExpressionContainer), literal->span);
+    key("expression");
+    node(literal);
+    *out_ += "}";
+  }
+
+  void type_and_span(std::string_view type, const Span& span) {
+    *out_ += "{\"type\":";
+    append_json_string(*out_, type);
+    *out_ += ",\"start\":";
+    number(span.start >= offset_ ? span.start - offset_ : 0);
+    *out_ += ",\"end\":";
+    number(span.end >= offset_ ? span.end - offset_ : 0);
   }
 
   // The fields as visit_fields gives them.
@@ -67,7 +80,11 @@ class JsonWriter {
       *out_ += "[";
       for (std::size_t i = 0; i < l.size(); ++i) {
         if (i) *out_ += ",";
-        node(l[i]);
+        if (k == "children" && l[i] != nullptr && l[i]->kind == NodeKind::Literal) {
+          text_child(l[i]);
+        } else {
+          node(l[i]);
+        }
       }
       *out_ += "]";
     });

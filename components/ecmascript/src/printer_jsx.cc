@@ -112,29 +112,36 @@ void Printer::jsx_child(const Node* node) {
       }
       return;
     }
+    case NodeKind::Literal: {
+      // A text child: the literal stands for the container that holds it.
+      const auto* text = as<Literal>(node);
+      if (places_ == nullptr && text->literal_kind() == LiteralKind::String && !text->raw()) {
+        // The most common child, in one write (where no places are noted,
+        // which would fall between the brace and the string).
+        DepthScope depth(*this);
+        if (!depth.ok) {
+          out_.append("{}", 2);
+          return;
+        }
+        append_string_literal_in_braces(out_, text->string_value());
+        return;
+      }
+      out_.push_back('{');
+      DepthScope depth(*this);
+      if (depth.ok) {
+        mark(text);
+        literal(text);
+      }
+      out_.push_back('}');
+      return;
+    }
     case NodeKind::JSXExpressionContainer:
     case NodeKind::JSXSpreadChild: {
       const Node* expr = as<JSXExpressionContainer>(node)->expression;
-      if (places_ == nullptr && node->kind == NodeKind::JSXExpressionContainer && expr &&
-          expr->kind == NodeKind::Literal) {
-        // A text of Markdown content, the most common child: what the general
-        // case below does for a string without raw text, in one write (where
-        // no places are noted, which would fall between the two).
-        const auto* text = as<Literal>(expr);
-        if (text->literal_kind() == LiteralKind::String && !text->raw()) {
-          DepthScope depth(*this);
-          if (!depth.ok) {
-            out_.append("{}", 2);
-            return;
-          }
-          append_string_literal_in_braces(out_, text->string_value());
-          return;
-        }
-      }
       out_.append(node->kind == NodeKind::JSXSpreadChild ? "{..." : "{");
       if (expr && expr->kind == NodeKind::Literal) {
-        // The texts of Markdown content, the most common child: what
-        // expression() does for a literal, which never takes parentheses here.
+        // What expression() does for a literal, which never takes
+        // parentheses here.
         DepthScope depth(*this);
         if (depth.ok) {
           mark(expr);

@@ -66,6 +66,26 @@ TEST(ParserJson, KeysInAcornsOrder) {
   }
 }
 
+// A JSX child held as its string literal (as trees built from Markdown hold
+// their texts) is written as the expression container it stands for, with the
+// literal's place.
+TEST(ParserJson, LiteralChildIsWrittenAsItsContainer) {
+  Arena arena;
+  ParseOptions options;
+  options.goal = Goal::Script;
+  ParseResult r = parse("<p>{'a'}b</p>", options, arena);
+  ASSERT_TRUE(r.ok) << r.error.message;
+  auto* statement = as<ExpressionStatement>(as<Program>(r.node)->body[0]);
+  auto* element = as<JSXElement>(statement->expression);
+  auto* container = as<JSXExpressionContainer>(element->children[0]);
+  container->span = container->expression->span;
+  const std::string with_container = to_estree_json(*r.node);
+  element->children[0] = container->expression;
+  EXPECT_EQ(to_estree_json(*r.node), with_container);
+  EXPECT_NE(with_container.find(R"("type":"JSXExpressionContainer","start":4,"end":7,"expression":{"type":"Literal")"),
+            std::string::npos);
+}
+
 TEST(ParserJson, PositionsAreZeroBasedBytesWhateverTheStartPosition) {
   EXPECT_EQ(json_of("x", 0), json_of("x", 1));
   EXPECT_EQ(json_of("'é' + x", 1), json_of("'é' + x", 0));

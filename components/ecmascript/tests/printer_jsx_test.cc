@@ -36,6 +36,8 @@ TEST(PrinterJsx, ElementsAttributesAndChildren) {
        "<p>{}{...xs}</p>"},
       {"string child keeps its exact text", t.jsx("p", {}, {t.container(t.str("a\n\"b\"  "))}),
        R"(<p>{"a\n\"b\"  "}</p>)"},
+      {"string literal child is written in braces", t.fragment({t.str("a\n\"b\"  "), t.str_raw("c", "'c'")}),
+       R"(<>{"a\n\"b\"  "}{'c'}</>)"},
       {"object and sequence in containers",
        t.jsx("p", {t.attr("style", t.container(t.object({t.prop(t.id("a"), t.num_raw("1", 1))})))},
              {t.container(t.seq({t.id("a"), t.id("b")}))}),
@@ -56,6 +58,34 @@ TEST(PrinterJsx, ElementsAttributesAndChildren) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(print(*c.tree), c.expected);
   }
+}
+
+// A text child held as its literal stands for the container holding it: the
+// same text, and the same places for a source map.
+TEST(PrinterJsx, LiteralChildPrintsAsItsContainer) {
+  TreeBuilder t;
+  auto placed = [](Node* node, std::uint32_t start) {
+    node->span = Span{start, start + 1, 0};
+    return node;
+  };
+  Node* as_literals = t.jsx("p", {}, {placed(t.str("a"), 3), t.jsx("b", {}, {}, true), placed(t.str("c"), 9)});
+  Node* in_containers =
+      t.jsx("p", {}, {t.container(placed(t.str("a"), 3)), t.jsx("b", {}, {}, true), t.container(placed(t.str("c"), 9))});
+  EXPECT_EQ(print(*as_literals), R"(<p>{"a"}<b />{"c"}</p>)");
+  std::vector<PrintedPlace> literal_places;
+  std::vector<PrintedPlace> container_places;
+  Result<std::string> from_literals = print_checked(*as_literals, literal_places);
+  Result<std::string> from_containers = print_checked(*in_containers, container_places);
+  ASSERT_TRUE(from_literals.ok());
+  ASSERT_TRUE(from_containers.ok());
+  EXPECT_EQ(from_literals.value(), from_containers.value());
+  ASSERT_EQ(literal_places.size(), 3u);  // "a", <b /> (no place: ends a's), "c"
+  ASSERT_EQ(container_places.size(), literal_places.size());
+  for (std::size_t i = 0; i < literal_places.size(); ++i) {
+    EXPECT_EQ(literal_places[i].output, container_places[i].output) << i;
+    EXPECT_EQ(literal_places[i].source, container_places[i].source) << i;
+  }
+  EXPECT_EQ(literal_places[0].output, 4u);  // at the string, inside the brace
 }
 
 TEST(PrinterJsx, ElementStatementAndReturn) {

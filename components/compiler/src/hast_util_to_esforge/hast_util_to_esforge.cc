@@ -44,11 +44,10 @@ es::JSXFragment* make_fragment(Arena& arena, es::Span span) {
   return fragment;
 }
 
+// A text child is its string literal (see text()).
 bool is_blank(const es::Node* child) {
-  if (child->kind != es::NodeKind::JSXExpressionContainer) return false;
-  const es::Node* expression = es::as<es::JSXExpressionContainer>(child)->expression;
-  if (expression->kind != es::NodeKind::Literal) return false;
-  const auto* literal = es::as<es::Literal>(expression);
+  if (child->kind != es::NodeKind::Literal) return false;
+  const auto* literal = es::as<es::Literal>(child);
   if (literal->literal_kind() != es::LiteralKind::String) return false;
   for (char c : literal->string_value()) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
@@ -145,27 +144,28 @@ class Converter {
     }
   }
 
-  // A text as a string in a container; null for an empty one.
+  // A text as a string written in braces; null for an empty one. The child
+  // is the string literal itself, which stands for the expression container
+  // holding it (see JSXElement in ast.h): one record per text, not two.
   es::Node* text(const hast::Node& node) {
     if (node.value().empty()) return nullptr;
     std::optional<hast::Position> position = node.position();
     if (!position) return unplaced_text(node.value());
-    es::Span span = span_of(position);
-    return container(string_literal(arena_, keep(node.value()), span), span);
+    return string_literal(arena_, keep(node.value()), span_of(position));
   }
 
   // A text with no place in the document (the line feed between blocks, a
-  // header anchor's "#") is a text of the passes met again and again, and its
-  // container holds nothing else: one is made per text, kept by the text's
-  // address. A copy made for this program is never met again, nor is a view
-  // of the document (an inline code's value: each views its own place).
+  // header anchor's "#") is a text of the passes met again and again: one
+  // literal is made per text, kept by the text's address. A copy made for
+  // this program is never met again, nor is a view of the document (an
+  // inline code's value: each views its own place).
   [[gnu::noinline]] es::Node* unplaced_text(std::string_view value) {
-    if (in_document(value)) return container(string_literal(arena_, value), es::Span{});
+    if (in_document(value)) return string_literal(arena_, value);
     std::string_view kept = keep(value);
     TextKey key{kept.data(), kept.size()};
     std::uintptr_t hash = address_hash(kept.data()) ^ kept.size();
     if (es::Node* known = unplaced_texts_.find(key, hash)) return known;
-    es::Node* made = container(string_literal(arena_, kept), es::Span{});
+    es::Node* made = string_literal(arena_, kept);
     if (kept.data() == value.data()) unplaced_texts_.put(key, hash, made);
     return made;
   }
@@ -421,7 +421,8 @@ Result<EsProgram> hast_util_to_esforge(Arena& arena, const hast::Node& tree, std
   es::Node* content = converter.convert(tree, 0);
   if (converter.error) return std::move(*converter.error);
 
-  if (content != nullptr && content->kind == es::NodeKind::JSXExpressionContainer) {
+  if (content != nullptr &&
+      (content->kind == es::NodeKind::JSXExpressionContainer || content->kind == es::NodeKind::Literal)) {
     // A lone text, comment or expression becomes the one child of a fragment.
     auto* fragment = make_fragment(arena, span_of(tree.position()));
     fragment->children.push_back(arena, content);

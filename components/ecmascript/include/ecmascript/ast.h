@@ -693,7 +693,11 @@ struct JSXClosingElement : Node {
 struct JSXElement : Node {
   static constexpr NodeKind kKind = NodeKind::JSXElement;
   JSXOpeningElement* opening = nullptr;
-  NodeList children;  // JSXText, JSXExpressionContainer, JSXSpreadChild, JSXElement, JSXFragment
+  // JSXText, JSXExpressionContainer, JSXSpreadChild, JSXElement, JSXFragment,
+  // or a string Literal: a text that trees built from Markdown hold as one
+  // record, which stands for the container holding it ({"text"}; the JSON
+  // writer writes that container). The parser never makes one.
+  NodeList children;
   JSXClosingElement* closing = nullptr;  // null when self-closing
 };
 
@@ -708,7 +712,7 @@ struct JSXClosingFragment : Node {
 struct JSXFragment : Node {
   static constexpr NodeKind kKind = NodeKind::JSXFragment;
   JSXOpeningFragment* opening = nullptr;
-  NodeList children;
+  NodeList children;  // as JSXElement's
   JSXClosingFragment* closing = nullptr;
 };
 
