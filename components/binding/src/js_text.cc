@@ -1,6 +1,7 @@
 #include "js_text.h"
 
 #include "unicode/unicode.h"
+#include "utils/uninitialized_resize.h"
 
 #include <cstdint>
 #include <cstring>
@@ -46,27 +47,12 @@ std::size_t widen_ascii(const unsigned char* s, std::size_t n, char16_t* out) {
   return i;
 }
 
-// The number of units at the start that are ASCII.
-std::size_t ascii_units(const char16_t* units, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 8 <= n; i += 8) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
-  }
-#endif
-  for (; i + 4 <= n; i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, units + i, 8);
-    if (word & 0xFF80FF80FF80FF80ull) break;
-  }
-  return i;
-}
-
-// Narrows the ASCII units at the start into out (as many as ascii_units says).
-std::size_t narrow_ascii(const char16_t* units, std::size_t n, unsigned char* out) {
+// Narrows the ASCII units at the start (at least one) into out and returns how
+// many there were. Sixteen units go at a time, written whole even where a
+// non-ASCII unit ends the run (the caller writes over those bytes): out has
+// room for three bytes a unit, so sixteen bytes fit wherever sixteen units
+// remain.
+std::size_t narrow_ascii_run(const char16_t* units, std::size_t n, unsigned char* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -74,17 +60,14 @@ std::size_t narrow_ascii(const char16_t* units, std::size_t n, unsigned char* ou
   for (; i + 16 <= n; i += 16) {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
-    __m128i any = _mm_and_si128(_mm_or_si128(a, b), high);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) != 0xFFFF) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero),
+                                    _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ascii)) & 0xFFFF;
+    if (other != 0) return i + static_cast<std::size_t>(__builtin_ctz(other));
   }
 #endif
-  for (; i + 4 <= n; i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, units + i, 8);
-    if (word & 0xFF80FF80FF80FF80ull) break;
-    for (int k = 0; k < 4; ++k) out[i + k] = static_cast<unsigned char>(word >> (16 * k));
-  }
+  for (; i < n && units[i] < 0x80; ++i) out[i] = static_cast<unsigned char>(units[i]);
   return i;
 }
 
@@ -191,56 +174,44 @@ void write_js_form(std::string_view utf8, const JsForm& form, void* out) {
 }
 
 std::string utf8_from_utf16(const char16_t* units, std::size_t length) {
-  auto high = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-  auto low = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
-  // First the exact length, so that the text is written once into its own size.
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    char16_t u = units[i];
-    if (u < 0x80) {
-      std::size_t run = ascii_units(units + i, length - i);
-      bytes += run ? run : 1;
-      i += run ? run - 1 : 0;
-    } else if (u < 0x800) {
-      bytes += 2;
-    } else if (high(u) && i + 1 < length && low(units[i + 1])) {
-      bytes += 4;
-      ++i;
-    } else {
-      bytes += 3;  // a lone surrogate is written as U+FFFD, three bytes too
+  // Written once, into room for the longest it can be: three bytes a unit (a
+  // pair's four bytes take two units). What the text does not use is never
+  // touched, and no pass counts first.
+  std::string out;
+  resize_uninitialized(out, 3 * length);
+  auto* const begin = reinterpret_cast<unsigned char*>(out.data());
+  unsigned char* p = begin;
+  std::size_t i = 0;
+  while (i < length) {
+    if (units[i] < 0x80) {
+      std::size_t run = narrow_ascii_run(units + i, length - i, p);
+      p += run;
+      i += run;
+      continue;
     }
-  }
-  std::string out(bytes, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(out.data());
-  for (std::size_t i = 0; i < length; ++i) {
-    char32_t u = units[i];
-    if (u < 0x80) {
-      std::size_t run = narrow_ascii(units + i, length - i, p);
-      if (run == 0) {
-        *p++ = static_cast<unsigned char>(u);
-      } else {
-        p += run;
-        i += run - 1;
+    // The few non-ASCII characters between ASCII runs, one at a time.
+    do {
+      char32_t u = units[i++];
+      if (u < 0x800) {
+        *p++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+        *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        continue;
       }
-    } else if (u < 0x800) {
-      *p++ = static_cast<unsigned char>(0xC0 | (u >> 6));
-      *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
-    } else {
-      if (high(u) && i + 1 < length && low(units[i + 1])) {
-        char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-        ++i;
+      if (u >= 0xD800 && u <= 0xDBFF && i < length && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
+        char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (units[i++] - 0xDC00);
         *p++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
         *p++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
         *p++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
         *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         continue;
       }
-      if (high(u) || low(u)) u = kReplacement;
+      if (u >= 0xD800 && u <= 0xDFFF) u = kReplacement;  // a lone surrogate
       *p++ = static_cast<unsigned char>(0xE0 | (u >> 12));
       *p++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
       *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
-    }
+    } while (i < length && units[i] >= 0x80);
   }
+  out.resize(static_cast<std::size_t>(p - begin));
   return out;
 }
 

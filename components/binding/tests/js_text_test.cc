@@ -81,5 +81,36 @@ TEST(Utf8FromUtf16, WritesWhatNodeApiReadsAsUtf8) {
   }
 }
 
+// The sixteen-unit steps meet each kind of character at every offset around
+// them: at the start of a block, inside it, split by its end (a pair's two
+// halves in two blocks), and at the text's very end.
+TEST(Utf8FromUtf16, EveryCharacterAtEveryOffsetAroundTheWideSteps) {
+  struct Kind {
+    const char* name;
+    std::u16string units;
+    std::string utf8;
+  } kinds[] = {
+      {"two bytes", u"\u00E9", "\xC3\xA9"},
+      {"three bytes", u"\u2019", "\xE2\x80\x99"},
+      {"two in a row", u"\u2014\u00E9", "\xE2\x80\x94\xC3\xA9"},
+      {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {"lone high surrogate", std::u16string(1, char16_t{0xD83D}), "\xEF\xBF\xBD"},
+      {"lone low surrogate", std::u16string(1, char16_t{0xDE00}), "\xEF\xBF\xBD"},
+      {"high surrogate before a two-byte character", std::u16string(u"\xD83D\u00E9"), "\xEF\xBF\xBD\xC3\xA9"},
+  };
+  for (const Kind& kind : kinds) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      for (std::size_t after : {0, 1, 15, 16, 17, 33}) {
+        SCOPED_TRACE(testing::Message() << kind.name << ", " << before << " ASCII before, " << after << " after");
+        std::u16string units(before, u'a');
+        units += kind.units;
+        units.append(after, u'z');
+        std::string expected = std::string(before, 'a') + kind.utf8 + std::string(after, 'z');
+        ASSERT_EQ(utf8_from_utf16(units.data(), units.size()), expected);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellum::binding
