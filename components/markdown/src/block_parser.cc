@@ -1,5 +1,6 @@
 #include "block_parser.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -138,6 +139,7 @@ class BlockParser {
   // --- block starts --------------------------------------------------------
   // The line starts at line_start; its content (after a byte order mark) at begin.
   void process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
+  bool continue_leaf_simply(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
   bool match_continuation(std::size_t index, bool* line_done);
   bool try_atx_heading();
   bool try_fence();
@@ -678,6 +680,81 @@ bool BlockParser::try_mdx_flow() {
   return true;
 }
 
+// Whether c, first on a line, may begin a block that ends or interrupts a
+// paragraph (or closes a fence); a line that starts with anything else
+// continues the open paragraph.
+bool may_start_block(char c) {
+  switch (c) {
+    case '>': case '<': case '{': case '#': case '`': case '~': case '=': case '-': case '|': case ':':
+    case '*': case '_': case '[': case '+':
+      return true;
+    default:
+      return c >= '0' && c <= '9';
+  }
+}
+
+// The first byte from `from` on that is not a space; code is indented by many.
+std::uint32_t skip_spaces(const char* data, std::uint32_t from, std::uint32_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - from >= 8; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + from, 8);
+      word ^= 0x2020202020202020u;
+      if (word != 0) return from + static_cast<std::uint32_t>(std::countr_zero(word) / 8);
+    }
+  }
+  while (from < end && data[from] == ' ') ++from;
+  return from;
+}
+
+// Most lines of documentation only go on with the open paragraph or fenced
+// code, inside no containers or only lists: such a line is added here, with
+// what the general matching would conclude, and everything else (tabs in the
+// indentation, other containers, anything that may start a block) is left to it.
+bool BlockParser::continue_leaf_simply(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
+  const char* data = document_.data();
+  std::uint32_t first = skip_spaces(data, begin, end);
+  if (first < end && data[first] == '\t') return false;
+  const bool blank = first == end;
+  const OpenBlock& tip = open_.back();
+  if (open_.size() == 1) {
+    if (!blank) return false;
+    // A blank line between blocks of the document only counts as one.
+    open_[0].blank_pending = true;
+  } else {
+    if (tip.kind != BlockKind::CodeFenced && (tip.kind != BlockKind::Paragraph || blank)) return false;
+    std::uint32_t indent = first - begin;
+    std::uint32_t consumed = 0;  // columns the containers take (one per byte: no tabs)
+    for (std::size_t i = 1; i + 1 < open_.size(); ++i) {
+      const OpenBlock& block = open_[i];
+      if (block.kind == BlockKind::List) continue;
+      if (block.kind != BlockKind::ListItem) return false;
+      if (blank) {
+        consumed = indent;  // the leaf above is content: the item takes the whole blank line
+      } else if (indent - consumed >= block.content_indent) {
+        consumed += block.content_indent;
+      } else {
+        return false;
+      }
+    }
+    std::uint32_t start = first;
+    if (tip.kind == BlockKind::CodeFenced) {
+      if (!blank && data[first] == tip.fence_marker) return false;  // perhaps the closing fence
+      std::uint32_t rest = indent - consumed;
+      start = begin + consumed + (rest < tip.fence_indent ? rest : tip.fence_indent);
+    } else if (may_start_block(data[first])) {
+      return false;
+    }
+    lines_.push_back(ContentLine{start, end, line_start, line_number_, 0});
+  }
+  line_begin_ = line_start;
+  line_end_ = end;
+  pos_ = first;
+  matched_ = open_.size();
+  if (!blank) finish_line_nonblank();
+  return true;
+}
+
 void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
   line_begin_ = line_start;
   line_end_ = end;
@@ -913,7 +990,8 @@ Node* BlockParser::run() {
       if (data[end] == '\n' && end > offset && data[end - 1] == '\r') --end;
     }
     resume_ = 0;
-    process_line(offset == content_start ? 0 : offset, offset, end);
+    std::uint32_t line_start = offset == content_start ? 0 : offset;
+    if (!continue_leaf_simply(line_start, offset, end)) process_line(line_start, offset, end);
     if (context_.error) return root;
     offset = line_number_ < line_count ? next : size;
     ++line_number_;

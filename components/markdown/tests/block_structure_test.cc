@@ -363,5 +363,41 @@ TEST(ContentTest, LineEndingsOfEveryKindSeparateLines) {
   }
 }
 
+// Lines that go on with open fenced code or a paragraph, at the top level and in
+// list items: each keeps the columns its containers and the fence leave it.
+TEST(ContentTest, ContinuationLinesKeepTheColumnsTheirContainersLeave) {
+  struct Case {
+    const char* markdown;
+    const char* outline;
+    std::vector<std::size_t> path;  // to the code, or to the paragraph's text
+    const char* value;
+  } cases[] = {
+      {"  ```\n   a\n b\n\n    \n  ```\n", "root(code)", {0}, " a\nb\n\n  "},  // the fence's indent comes off
+      {"```\n\tx\n  y \n```\n", "root(code)", {0}, "\tx\n  y "},
+      {"- ```\n  a\n\n    b\n  ```\n", "root(list(listItem(code)))", {0, 0, 0}, "a\n\n  b"},
+      {"- ```\n  a\n      \n  b\n  ```\n", "root(list(listItem(code)))", {0, 0, 0}, "a\n\nb"},  // blank: all of it
+      {"- ```\n\tx\n  ```\n", "root(list(listItem(code)))", {0, 0, 0}, "  x"},  // what the item leaves of a tab
+      {"- ```\n  a\nb\n", "root(list(listItem(code)) paragraph(text))", {0, 0, 0}, "a"},
+      {"- ```\n  a\n   ```\nb\n", "root(list(listItem(code)) paragraph(text))", {0, 0, 0}, "a"},
+      {"1. ```\n   a\n  b\n", "root(list(listItem(code)) paragraph(text))", {0, 0, 0}, "a"},
+      {"- a\n  b\nc\n     d\n", "root(list(listItem(paragraph(text))))", {0, 0, 0, 0}, "a\nb\nc\nd"},
+      {"a\n    b\n\tc\n", "root(paragraph(text))", {0, 0}, "a\nb\nc"},
+      {"- a\n  - b\n", "root(list(listItem(paragraph(text) list(listItem(paragraph(text))))))", {0, 0, 0, 0}, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    auto parsed = parse_document(c.markdown);
+    ASSERT_EQ(outline(parsed.root), c.outline);
+    ASSERT_NE(node_at(parsed.root, c.path), nullptr);
+    EXPECT_EQ(node_at(parsed.root, c.path)->value(), c.value);
+  }
+  // Without indented code, an indented fence still closes, and indented lines go on with a paragraph.
+  ParseSettings mdx = gfm_settings(mdx_constructs());
+  auto closed = parse_document("```\na\n      ```\nb\n    c\n", mdx);
+  ASSERT_EQ(outline(closed.root), "root(code paragraph(text))");
+  EXPECT_EQ(node_at(closed.root, {0})->value(), "a");
+  EXPECT_EQ(node_at(closed.root, {1, 0})->value(), "b\nc");
+}
+
 }  // namespace
 }  // namespace vellum::markdown
