@@ -174,7 +174,7 @@ TEST(HastToEsforge, SpansFollowTreePositions) {
   auto* p = es::as<es::JSXElement>(fragment->children[0]);
   EXPECT_EQ(p->span.start, 1u);
   EXPECT_EQ(p->span.context, 0u);  // made from Markdown
-  EXPECT_EQ(p->opening->span.start, 0u);
+  EXPECT_EQ(p->opening.span.start, 0u);
   // A text is its string literal, standing for the container in braces.
   auto* text_literal = es::as<es::Literal>(p->children[0]);
   EXPECT_EQ(text_literal->span.start, 1u);

@@ -112,9 +112,9 @@ TEST(HastToEsforgeParsed, SpansPointAtTheDocumentText) {
     return text.substr(node->span.start - 1, node->span.end - node->span.start);
   };
   EXPECT_EQ(slice(element), "<x {...props} y={a} />");
-  auto* spread = es::as<es::JSXSpreadAttribute>(element->opening->attributes[0]);
+  auto* spread = es::as<es::JSXSpreadAttribute>(element->opening.attributes[0]);
   EXPECT_EQ(slice(spread->argument), "props");
-  auto* attribute = es::as<es::JSXAttribute>(element->opening->attributes[1]);
+  auto* attribute = es::as<es::JSXAttribute>(element->opening.attributes[1]);
   EXPECT_EQ(slice(es::as<es::JSXExpressionContainer>(attribute->value)->expression), "a");
 }
 

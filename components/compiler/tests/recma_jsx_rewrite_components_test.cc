@@ -299,8 +299,8 @@ TEST(RecmaJsxRewrite, DeepTreesAreWalkedWithoutRecursion) {
   program.module = t.program({t.stmt(program_root)});
   ASSERT_TRUE(mdx_plugin_recma_document(arena, program, DocumentOptions{}, nullptr).ok());
   mdx_plugin_recma_jsx_rewrite(arena, program, pipeline_rewrite(), nullptr);
-  EXPECT_EQ(program_root->opening->name->kind, ecmascript::NodeKind::JSXMemberExpression);
-  EXPECT_EQ(element->opening->name->kind, ecmascript::NodeKind::JSXIdentifier);  // Foo stays
+  EXPECT_EQ(program_root->opening.name->kind, ecmascript::NodeKind::JSXMemberExpression);
+  EXPECT_EQ(element->opening.name->kind, ecmascript::NodeKind::JSXIdentifier);  // Foo stays
   // The last item is the missing-reference function: Foo was recorded at the bottom.
   auto* last = ecmascript::as<ecmascript::Function>(program.module->body.back());
   EXPECT_EQ(last->id->name, "_missingMdxReference");

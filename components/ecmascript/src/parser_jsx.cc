@@ -124,7 +124,7 @@ Node* Parser::parse_jsx_element(std::uint32_t start, After after) {
   }
 
   auto* element = make<JSXElement>(arena_);
-  auto* opening = make<JSXOpeningElement>(arena_);
+  JSXOpeningElement* opening = &element->opening;
   opening->name = parse_jsx_name(true);
   while (cur_.type != Tok::Slash && cur_.type != Tok::Gt) {
     std::uint32_t astart = cur_.start;
@@ -150,7 +150,6 @@ Node* Parser::parse_jsx_element(std::uint32_t start, After after) {
     attr->span = span_from(astart);
     opening->attributes.push_back(arena_, attr);
   }
-  element->opening = opening;
   if (cur_.type == Tok::Slash) {
     next_jsx_tag();
     if (cur_.type != Tok::Gt) unexpected("`>`");

@@ -176,7 +176,7 @@ void Printer::jsx_children(const NodeList& children) {
 }
 
 void Printer::jsx_element(const JSXElement* node) {
-  const JSXOpeningElement* opening = node->opening;
+  const JSXOpeningElement* opening = &node->opening;
   out_.push_back('<');
   jsx_name(opening->name);
   for (const Node* attribute : opening->attributes) {

@@ -192,8 +192,8 @@ std::string sx(const Node* n) {
     }
     case NodeKind::JSXElement: {
       auto* e = as<JSXElement>(n);
-      std::string out = "<" + sx(e->opening->name);
-      for (Node* a : e->opening->attributes) out += " " + sx(a);
+      std::string out = "<" + sx(e->opening.name);
+      for (Node* a : e->opening.attributes) out += " " + sx(a);
       if (!e->closing) return out + "/>";
       out += ">";
       for (Node* c : e->children) out += sx(c);

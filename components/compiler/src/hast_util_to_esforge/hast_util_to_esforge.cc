@@ -213,12 +213,11 @@ class Converter {
 
   es::Node* build_element(std::string_view name, es::NodeList attributes, es::NodeList children, es::Span span) {
     auto* element = es::make<es::JSXElement>(arena_, span);
-    element->opening = es::make<es::JSXOpeningElement>(arena_);
-    element->opening->name = element_name(name);
-    element->opening->attributes = attributes;
-    element->opening->set_self_closing(children.empty());
+    element->opening.name = element_name(name);
+    element->opening.attributes = attributes;
+    element->opening.set_self_closing(children.empty());
     element->children = children;
-    if (!children.empty()) element->closing = closing_tag(element->opening->name, span.context);
+    if (!children.empty()) element->closing = closing_tag(element->opening.name, span.context);
     return element;
   }
 

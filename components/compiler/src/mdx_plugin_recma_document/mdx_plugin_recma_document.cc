@@ -49,15 +49,13 @@ es::JSXSpreadAttribute* spread_props(Arena& arena) {
 // <MDXLayout {...props}><_createMdxContent {...props} /></MDXLayout>
 es::Node* layout_element(Arena& arena) {
   auto* content = es::make<es::JSXElement>(arena);
-  content->opening = es::make<es::JSXOpeningElement>(arena);
-  content->opening->name = esforge_utils::make_jsx_identifier(arena, "_createMdxContent");
-  content->opening->attributes.push_back(arena, spread_props(arena));
-  content->opening->set_self_closing(true);
+  content->opening.name = esforge_utils::make_jsx_identifier(arena, "_createMdxContent");
+  content->opening.attributes.push_back(arena, spread_props(arena));
+  content->opening.set_self_closing(true);
 
   auto* layout = es::make<es::JSXElement>(arena);
-  layout->opening = es::make<es::JSXOpeningElement>(arena);
-  layout->opening->name = esforge_utils::make_jsx_identifier(arena, "MDXLayout");
-  layout->opening->attributes.push_back(arena, spread_props(arena));
+  layout->opening.name = esforge_utils::make_jsx_identifier(arena, "MDXLayout");
+  layout->opening.attributes.push_back(arena, spread_props(arena));
   layout->children.push_back(arena, content);
   layout->closing = es::make<es::JSXClosingElement>(arena);
   layout->closing->name = esforge_utils::make_jsx_identifier(arena, "MDXLayout");

@@ -171,7 +171,7 @@ class JsxRewriter {
         auto* element = es::as<es::JSXElement>(node);
         const es::NodeList& children = element->children;
         for (std::size_t i = children.size(); i-- > 0;) pusher.child("children", children[i]);
-        const es::NodeList& attributes = element->opening->attributes;
+        const es::NodeList& attributes = element->opening.attributes;
         for (std::size_t i = attributes.size(); i-- > 0;) pusher.child("attributes", attributes[i]);
         continue;
       }
@@ -300,7 +300,7 @@ class JsxRewriter {
   void rewrite_element(es::JSXElement* element) {
     if (scopes_.size() < 2 || !scopes_[1].info) return;
     FunctionInfo& top = *scopes_[1].info;
-    es::Node* name = element->opening->name;
+    es::Node* name = element->opening.name;
     // A Markdown tag is one name node for all its elements (see
     // hast_util_to_esforge): once one of them is done in this function, the
     // tag is recorded and its _components member made.
@@ -379,13 +379,13 @@ class JsxRewriter {
         text += '.';
         text += items[i];
       }
-      element->opening->name = esforge_utils::jsx_element_name_from_text(arena_, text);
+      element->opening.name = esforge_utils::jsx_element_name_from_text(arena_, text);
       if (element->closing) element->closing->name = esforge_utils::jsx_element_name_from_text(arena_, text);
     }
   }
 
   void rename_markdown_tag(es::JSXElement* element, es::JSXIdentifier* tag, es::Node* member) {
-    element->opening->name = member;
+    element->opening.name = member;
     if (element->closing && element->closing->name->kind == es::NodeKind::JSXIdentifier) {
       auto* closing = es::as<es::JSXIdentifier>(element->closing->name);
       element->closing->name = closing->name == tag->name ? member : components_member(closing);

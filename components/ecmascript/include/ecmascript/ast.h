@@ -692,7 +692,11 @@ struct JSXClosingElement : Node {
 
 struct JSXElement : Node {
   static constexpr NodeKind kKind = NodeKind::JSXElement;
-  JSXOpeningElement* opening = nullptr;
+  JSXElement() { opening.kind = NodeKind::JSXOpeningElement; }
+
+  // Held in the element's own record: every element has one, and no other
+  // node holds it.
+  JSXOpeningElement opening;
   // JSXText, JSXExpressionContainer, JSXSpreadChild, JSXElement, JSXFragment,
   // or a string Literal: a text that trees built from Markdown hold as one
   // record, which stands for the container holding it ({"text"}; the JSON
@@ -811,7 +815,7 @@ static_assert(sizeof(JSXAttribute) == 32);
 static_assert(sizeof(JSXSpreadAttribute) == 24);
 static_assert(sizeof(JSXOpeningElement) == 40);
 static_assert(sizeof(JSXClosingElement) == 24);
-static_assert(sizeof(JSXElement) == 48);
+static_assert(sizeof(JSXElement) == 80);
 static_assert(sizeof(JSXOpeningFragment) == 16);
 static_assert(sizeof(JSXClosingFragment) == 16);
 static_assert(sizeof(JSXFragment) == 48);

@@ -391,7 +391,9 @@ template <class Visitor>
     }
     case NodeKind::JSXElement: {
       auto* e = as<JSXElement>(n);
-      v.child("openingElement", e->opening);
+      // The element's own part; a visitor is given it as it is given the
+      // nodes the element points to.
+      v.child("openingElement", const_cast<JSXOpeningElement*>(&e->opening));
       v.children("children", e->children);
       v.child("closingElement", e->closing);
       break;

@@ -325,12 +325,10 @@ class TreeBuilder {
   }
   JSXElement* jsx(Node* name, std::initializer_list<Node*> attributes, std::initializer_list<Node*> children,
                   bool self_closing = false) {
-    auto* opening = make<JSXOpeningElement>(arena);
-    opening->name = name;
-    opening->attributes = list(attributes);
-    opening->set_self_closing(self_closing);
     auto* n = make<JSXElement>(arena);
-    n->opening = opening;
+    n->opening.name = name;
+    n->opening.attributes = list(attributes);
+    n->opening.set_self_closing(self_closing);
     n->children = list(children);
     if (!self_closing) {
       n->closing = make<JSXClosingElement>(arena);
