@@ -1,5 +1,6 @@
 #include "block_scan.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vellum::markdown::block_scan {
@@ -40,15 +41,13 @@ constexpr std::array<std::string_view, 62> kBlockTagNames = {
     "noframes", "ol", "optgroup", "option", "p", "param", "search", "section", "summary", "table",
     "tbody", "td", "tfoot", "th", "thead", "title", "tr", "track", "ul"};
 
+static_assert(std::is_sorted(kBlockTagNames.begin(), kBlockTagNames.end()), "searched by halves");
+
 bool is_block_tag_name(std::string_view name) {
   if (name.size() > 10) return false;
   char lower[10];
   for (std::size_t i = 0; i < name.size(); ++i) lower[i] = ascii_lower(name[i]);
-  std::string_view key(lower, name.size());
-  for (std::string_view candidate : kBlockTagNames) {
-    if (candidate == key) return true;
-  }
-  return false;
+  return std::binary_search(kBlockTagNames.begin(), kBlockTagNames.end(), std::string_view(lower, name.size()));
 }
 
 // Spaces and tabs (the line has no line endings inside).

@@ -910,6 +910,7 @@ class InlineParser {
     }
     std::optional<Point> p = context_.lines.point(document, line_hint_);
     if (!p) return Point{};
+    line_hint_ = p->line;
     LineSlot& slot = line_slots_[line_slot_turn_ ^= 1];
     slot.start = document - (p->column - 1);
     slot.line = p->line;

@@ -51,11 +51,15 @@ std::optional<Point> LineIndex::point(std::size_t offset) const {
 }
 
 std::optional<Point> LineIndex::point(std::size_t offset, std::size_t near) const {
-  if (near >= 1 && near <= line_starts_.size() && offset <= size_) {
-    std::uint32_t start = line_starts_[near - 1];
-    if (offset >= start && (near == line_starts_.size() || offset < line_starts_[near])) {
-      return Point{static_cast<std::uint32_t>(near), static_cast<std::uint32_t>(offset - start + 1),
-                   static_cast<std::uint32_t>(offset)};
+  std::size_t count = line_starts_.size();
+  if (near >= 1 && near <= count && offset <= size_ && offset >= line_starts_[near - 1]) {
+    // Points asked for in document order lie on the line given or a few after it.
+    std::size_t last = near + 4 < count ? near + 4 : count;
+    for (std::size_t line = near; line <= last; ++line) {
+      if (line == count || offset < line_starts_[line]) {
+        return Point{static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(offset - line_starts_[line - 1] + 1),
+                     static_cast<std::uint32_t>(offset)};
+      }
     }
   }
   return point(offset);

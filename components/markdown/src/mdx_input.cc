@@ -167,8 +167,10 @@ std::string_view MdxPieces::decoded(const MdxInput& input, Arena& arena) const {
 
 Point mdx_point(const ParseContext& context, const MdxInput& input, std::size_t pos) {
   std::size_t document = std::min(input.document_offset(pos), context.lines.size());
-  if (auto point = context.lines.point(document)) return *point;
-  return Point{};
+  std::optional<Point> point = context.lines.point(document, input.line_hint);
+  if (!point) return Point{};
+  input.line_hint = point->line;
+  return *point;
 }
 
 void mdx_fail_at_document(ParseContext& context, std::size_t document_offset, std::string_view message,

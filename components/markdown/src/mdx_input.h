@@ -42,6 +42,9 @@ struct MdxInput {
   const Stop* stops = nullptr;
   std::size_t stop_count = 0;
   const std::vector<std::uint32_t>* lazy_lines = nullptr;
+  // The line of the last point made: a construct's points come in document
+  // order, nearly all on that line or the next few.
+  mutable std::size_t line_hint = 0;
 
   std::size_t document_offset(std::size_t pos) const;
 };

@@ -19,8 +19,8 @@ class LineIndex {
 
   // Offsets from 0 up to and including the text's length have a point.
   std::optional<Point> point(std::size_t offset) const;
-  // The same, found without a search when the offset lies on line `near`
-  // (1-based; any other value costs the search).
+  // The same, found without a search when the offset lies on line `near` or a
+  // few lines after it (1-based; any other value costs the search).
   std::optional<Point> point(std::size_t offset, std::size_t near) const;
   std::size_t size() const { return size_; }
   // Lines are counted from 1; even an empty text has one.
