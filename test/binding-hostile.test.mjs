@@ -111,14 +111,21 @@ test('a 100 MB document compiles, or fails with a clean error when it needs too 
     };
     const prose = 'word '.repeat(20_000_000);  // one paragraph: little memory per byte
     const blocks = 'A paragraph with *emphasis* and a [link](./x.md).\\n\\n'.repeat(2_000_000);  // many small blocks
+    // Inline constructs on one line, the most memory per byte: far past the bound.
+    const dense = 'word *em* \`code\` [l](./x.md) '.repeat(3_500_000);
     const out = [outcome(() => compileSync({ value: prose, filepath: 'big.md', development: false, root: '' })),
-      outcome(() => compileSync({ value: blocks, filepath: 'big.md', development: false, root: '' }))];
-    compile({ value: blocks, filepath: 'big.mdx', development: false, root: '' }).then(
+      outcome(() => compileSync({ value: blocks, filepath: 'big.md', development: false, root: '' })),
+      outcome(() => compileSync({ value: dense, filepath: 'big.md', development: false, root: '' }))];
+    compile({ value: dense, filepath: 'big.mdx', development: false, root: '' }).then(
       () => out.push(['result']), (e) => out.push(['error', e.code, e.message])).then(() => process.stdout.write(JSON.stringify(out)));
   `, { timeout: 300_000 });
   assert.equal(child.status, 0, child.stderr.slice(0, 1000));
   const memory = ['error', 'GenericFailure', 'Out of memory: the document needs more memory to compile than a compilation may use (2 GiB)'];
-  assert.deepEqual(JSON.parse(child.stdout), [['result', true], memory, memory]);
+  const [prose, blocks, ...dense] = JSON.parse(child.stdout);
+  assert.deepEqual(prose, ['result', true]);
+  // Near the bound, as smaller records move it: either is right.
+  assert.ok([JSON.stringify(['result', true]), JSON.stringify(memory)].includes(JSON.stringify(blocks)), String(blocks));
+  assert.deepEqual(dense, [memory, memory]);
 });
 
 // 64 documents of about 15 ms each: the pool is still busy with them, and most

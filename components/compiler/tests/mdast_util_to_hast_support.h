@@ -50,8 +50,7 @@ inline void run_cases(Md& md, std::initializer_list<ConversionCase> cases) {
 inline hast::Position position_of(const MdNode* node) { return node->position; }
 
 inline bool same_position(const std::optional<hast::Position>& p, const MdNode* node) {
-  return p && p->start.offset == node->position.start.offset && p->end.offset == node->position.end.offset &&
-         p->start.line == node->position.start.line && p->start.column == node->position.start.column;
+  return p && p->start.offset == node->position.start.offset && p->end.offset == node->position.end.offset;
 }
 
 }  // namespace vellum::testing

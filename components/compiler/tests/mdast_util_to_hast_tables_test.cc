@@ -48,9 +48,7 @@ TEST(MdastUtilToHastTables, SectionPositions) {
   EXPECT_TRUE(same_position(thead.position(), head));
   ASSERT_TRUE(tbody.position());
   EXPECT_EQ(tbody.position()->start.offset, 10u);
-  EXPECT_EQ(tbody.position()->start.line, 2u);
   EXPECT_EQ(tbody.position()->end.offset, 24u);
-  EXPECT_EQ(tbody.position()->end.column, 9u);
   const hast::Node& tr = *tbody.children()[3];
   EXPECT_TRUE(same_position(tr.position(), last));
   EXPECT_TRUE(same_position(tr.children()[1]->position(), last->children()[0]));

@@ -57,7 +57,7 @@ TEST(Node, SharedFieldsReadByKind) {
   EXPECT_FALSE(text->position().has_value());
   text->set_position(Position{{2, 3, 9}, {2, 4, 10}});
   ASSERT_TRUE(text->position().has_value());
-  EXPECT_EQ(text->position()->start.column, 3u);
+  EXPECT_EQ(text->position()->start.offset, 9u);  // lines and columns are not kept
   EXPECT_EQ(text->position()->end.offset, 10u);
   text->set_position(std::nullopt);
   EXPECT_FALSE(text->position().has_value());

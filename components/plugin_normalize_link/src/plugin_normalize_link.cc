@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,17 @@ using hast::JsxAttribute;
 using hast::Node;
 using hast::NodeKind;
 using hast::PropertyValue;
+
+// An element's place with its lines and columns, which the HTML tree does not
+// keep; none for a place past the document (a hand-made tree's).
+std::optional<Position> placed(const markdown::LineIndex& lines, const std::optional<hast::Position>& position) {
+  if (!position) return std::nullopt;
+  std::optional<Point> start = lines.point(position->start.offset);
+  if (!start) return std::nullopt;
+  std::optional<Point> end = lines.point(position->end.offset, start->line);
+  if (!end) return std::nullopt;
+  return Position{*start, *end};
+}
 
 // The body of an ECMAScript double-quoted string literal. An author-written
 // JSX src may hold quotes, backslashes or line breaks; written raw they would
@@ -128,8 +140,8 @@ class LinkWalk {
     hast::Property* href = hast::find_property(element, "href");
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
     std::string_view written = href->value.string();
-    if (findings_ != nullptr && findings_->places) {
-      findings_->positions.push_back(element.position());
+    if (findings_ != nullptr && findings_->places != nullptr) {
+      findings_->positions.push_back(placed(*findings_->places, element.position()));
       findings_->written.emplace_back(written);
     }
     // External targets and fragments stay as written: the href keeps its text.

@@ -190,11 +190,17 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   Arena& arena = b.arena;
   Node* far = b.el("a", {{"href", "../../x.md"}}, {});
   far->set_position(hast::Position{{1, 3, 2}, {1, 20, 19}});
+  Node* near = b.el("a", {{"href", "./z.md"}}, {});
+  near->set_position(hast::Position{{2, 4, 24}, {2, 9, 29}});
   Node* image = b.el("img", {{"src", "../pic"}}, {});
   image->set_position(hast::Position{{2, 1, 21}, {2, 12, 32}});
-  Node* root = b.root({b.el("p", {far, b.el("a", {{"href", "../y.md"}}, {}), b.el("a", {{"href", "./z.md"}}, {}), image})});
+  Node* root = b.root({b.el("p", {far, b.el("a", {{"href", "../y.md"}}, {}), near, image})});
+  // The tree keeps offsets; the listed positions take their lines and
+  // columns from the document's line index.
+  const std::string document = std::string(20, 'x') + "\n" + std::string(12, 'y');
+  markdown::LineIndex lines(document);
   LinkFindings findings;
-  findings.places = true;
+  findings.places = &lines;
   testing::internal::CaptureStdout();
   Links links = plugin_normalize_link(*root, "/docs", "/docs/intro.md", arena, &findings);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -216,7 +222,14 @@ TEST(NormalizeLink, LinksAboveTheRootAreWarningsPlacedAtTheirElement) {
   ASSERT_EQ(findings.positions.size(), links.size());
   ASSERT_TRUE(findings.positions[0]);
   EXPECT_EQ(findings.positions[0]->start.offset, 2u);
+  EXPECT_EQ(findings.positions[0]->start.column, 3u);
+  EXPECT_EQ(findings.positions[0]->end.column, 20u);
   EXPECT_FALSE(findings.positions[1]);
+  ASSERT_TRUE(findings.positions[2]);
+  EXPECT_EQ(findings.positions[2]->start.line, 2u);
+  EXPECT_EQ(findings.positions[2]->start.column, 4u);
+  EXPECT_EQ(findings.positions[2]->end.line, 2u);
+  EXPECT_EQ(findings.positions[2]->end.column, 9u);
   EXPECT_EQ(findings.written, (Links{"../../x.md", "../y.md", "./z.md"}));
 }
 

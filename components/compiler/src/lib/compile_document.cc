@@ -124,7 +124,7 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   plugin_container(hast_tree, html_arena);
   // The link normalization's walk marks the external links too.
   LinkFindings links;
-  links.places = facts != nullptr;
+  if (facts != nullptr) links.places = &line_index;
   EveryLink mark_external{[](hast::Node& link, void* arena) { mark_external_link(link, *static_cast<Arena*>(arena)); },
                           &html_arena};
   result.links = plugin_normalize_link(hast_tree, root, filepath, html_arena, &links, mark_external);

@@ -22,9 +22,28 @@
 namespace vellum::hast {
 
 using vellum::JsxAttribute;
-using vellum::Point;
-using vellum::Position;
 using vellum::Stop;
+
+// A place in the document: its byte offset.
+struct Offset {
+  std::uint32_t offset = 0;
+};
+
+// Where a node is in the document: the offset of its first byte and of the
+// byte just past it. The nodes keep no lines and columns, which the readers of
+// the HTML tree rarely want (the document's line index gives them): two
+// offsets are 8 bytes of every record instead of 24.
+struct Position {
+  Offset start;
+  Offset end;
+
+  constexpr Position() = default;
+  constexpr Position(Offset start, Offset end) : start(start), end(end) {}
+  // From a place with lines and columns, which are dropped.
+  constexpr Position(const vellum::Point& start, const vellum::Point& end) : start{start.offset}, end{end.offset} {}
+  // Implicit: every node made from a Markdown node takes that node's place.
+  constexpr Position(const vellum::Position& position) : Position(position.start, position.end) {}
+};
 
 enum class NodeKind : std::uint8_t {
   Root,
@@ -180,6 +199,7 @@ struct Node {
     has_position_ = true;
     position_ = position;
   }
+  void set_position(const vellum::Position& position) { set_position(Position(position)); }
 
   // element: lower case as written.
   std::string_view tag_name() const { return {text_data_, text_size_}; }
@@ -283,8 +303,8 @@ MdxParts& mdx_parts(Arena& arena, Node& node);
 #if UINTPTR_MAX == UINT64_MAX
 static_assert(sizeof(PropertyValue) == 16);
 static_assert(sizeof(Property) == 32);
-static_assert(sizeof(Node) == 40);
-static_assert(sizeof(NodeWithParts) == 64);
+static_assert(sizeof(Node) == 24);
+static_assert(sizeof(NodeWithParts) == 48);
 #endif
 
 
@@ -316,6 +336,12 @@ inline Node* make_text(Arena& arena, std::string_view value, const Position& pos
   node->set_value(value);
   node->set_position(position);
   return node;
+}
+inline Node* make_element(Arena& arena, std::string_view tag_name, const vellum::Position& position) {
+  return make_element(arena, tag_name, Position(position));
+}
+inline Node* make_text(Arena& arena, std::string_view value, const vellum::Position& position) {
+  return make_text(arena, value, Position(position));
 }
 
 // Property list operations.

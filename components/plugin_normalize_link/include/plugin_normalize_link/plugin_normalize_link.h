@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hast/hast.h"
+#include "markdown/line_index.h"
 #include "utils/arena.h"
 #include "utils/diagnostic.h"
 
@@ -49,10 +50,11 @@ struct LinkWarning {
 
 // What the walk finds besides the link list.
 struct LinkFindings {
-  // With places set, one entry per listed link, in list order: the position
-  // of its element and its href as written, before normalization.
-  bool places = false;
-  std::vector<std::optional<hast::Position>> positions;
+  // With the document's line index given, one entry per listed link, in list
+  // order: the position of its element, with lines and columns, and its href
+  // as written, before normalization.
+  const markdown::LineIndex* places = nullptr;
+  std::vector<std::optional<Position>> positions;
   std::vector<std::string> written;
   std::vector<LinkWarning> warnings;  // in document order
 };
