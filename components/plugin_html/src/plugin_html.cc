@@ -296,9 +296,12 @@ void leave(HtmlWriter& out, const hast::Node& node) {
 }  // namespace
 
 std::string plugin_html(const hast::Node& node) {
-  // About as long as the document: room for that at once spares the copies
-  // of growing step by step (pages never written cost nothing).
-  HtmlWriter out(node.position() ? node.position()->end.offset + 256 : 256);
+  // Most pages' HTML is up to a fifth longer than their text, a page dense
+  // with inline markup's nearly twice as long: room for twice the text at
+  // once spares nearly every page the copy of growing (the string is not
+  // zeroed, and pages never written cost nothing).
+  const std::size_t text_size = node.position() ? node.position()->end.offset : 0;
+  HtmlWriter out(2 * text_size + 256);
   // The walk keeps its stack on the heap, as trees nest as deep as the
   // document does; a frame holds the next child and the end of the list,
   // and only nodes with children take one.
