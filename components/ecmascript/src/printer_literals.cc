@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,11 +12,6 @@ namespace vellum::ecmascript::printer_detail {
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-void append_hex_escape(Output& out, unsigned char c) {
-  char buf[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-  out.append(buf, 4);
-}
 
 void append_unicode_escape(Output& out, std::uint32_t unit) {
   char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
@@ -60,126 +56,137 @@ constexpr auto kSpecial = [] {
 }();
 
 #if defined(__SSE2__)
-// A bit per byte of the sixteen at s that is special.
-int special_mask(const char* s) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+// A bit per byte of the sixteen in v that is special.
+unsigned special_mask(__m128i v) {
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // unsigned v <= 0x1F
   const __m128i ascii = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
   const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2))),
                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))));
-  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, ascii), lead));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, ascii), lead)));
 }
 #endif
 
-// Writes the special byte at i with the plain bytes before it (from run on)
-// and returns where the plain bytes go on.
-[[gnu::always_inline]] inline std::size_t escape_at(Output& out, std::string_view v, std::size_t run, std::size_t i) {
-  auto c = static_cast<unsigned char>(v[i]);
+// The most a byte of the value takes in the literal: four, for \xHH (and a
+// line separator's three bytes take six).
+constexpr std::size_t kMostPerByte = 4;
+// What a write may store past its end: a whole block of sixteen.
+constexpr std::size_t kSlack = 16;
+
+[[gnu::always_inline]] inline char* put_pair(char* to, char a, char b) {
+  to[0] = a;
+  to[1] = b;
+  return to + 2;
+}
+
+// Writes the special byte at *i (and, for an escaped character, the rest of
+// its sequence) at `to`, advances *i past what it wrote and returns the end.
+[[gnu::noinline]] char* put_escape(char* to, std::string_view v, std::size_t* i) {
+  const std::size_t at = *i;
+  auto c = static_cast<unsigned char>(v[at]);
   if (c >= 0x80) {
-    std::uint32_t unit = c == 0xE2 ? line_separator_at(v, i) : surrogate_at(v, i);
-    if (unit == 0) return run;  // another character of the lead byte is written as it is
-    out.append(v.data() + run, i - run);
-    append_unicode_escape(out, unit);
-    return i + 3;  // its two continuation bytes are never special
+    std::uint32_t unit = c == 0xE2 ? line_separator_at(v, at) : surrogate_at(v, at);
+    if (unit == 0) {  // another character of the lead byte, written as it is
+      *to = static_cast<char>(c);
+      *i = at + 1;
+      return to + 1;
+    }
+    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
+                            kHex[unit & 15]};
+    std::memcpy(to, escape, 6);
+    *i = at + 3;  // its two continuation bytes are never special
+    return to + 6;
   }
-  out.append(v.data() + run, i - run);
+  *i = at + 1;
   switch (c) {
-    case '"': out.append("\\\"", 2); break;
-    case '\\': out.append("\\\\", 2); break;
-    case '\n': out.append("\\n", 2); break;
-    case '\r': out.append("\\r", 2); break;
+    case '"': return put_pair(to, '\\', '"');
+    case '\\': return put_pair(to, '\\', '\\');
+    case '\n': return put_pair(to, '\\', 'n');
+    case '\r': return put_pair(to, '\\', 'r');
     case 0:
       // "\0" followed by a digit would read as a legacy octal escape.
-      if (i + 1 < v.size() && v[i + 1] >= '0' && v[i + 1] <= '9') append_hex_escape(out, 0);
-      else out.append("\\0", 2);
+      if (at + 1 >= v.size() || v[at + 1] < '0' || v[at + 1] > '9') return put_pair(to, '\\', '0');
       break;
-    default: append_hex_escape(out, c); break;
+    default: break;
   }
-  return i + 1;
+  const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+  std::memcpy(to, escape, 4);
+  return to + 4;
 }
 
-// The escapes of a text from its first special byte on: the text's plain
-// bytes are found sixteen at a time where the machine can and written in runs,
-// the last few bytes of a longer text read with the sixteen that end it.
-[[gnu::noinline]] void append_escaped(Output& out, std::string_view v, std::size_t first) {
+// The first special byte of a value shorter than sixteen bytes, or its size.
+[[gnu::always_inline]] inline std::size_t first_special_short(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && !kSpecial.special[static_cast<unsigned char>(v[i])]) ++i;
+  return i;
+}
+
+// Writes the value's bytes, escaped, at `to`, which has room for kMostPerByte
+// bytes a byte and kSlack more, and returns the end. Sixteen bytes are read and
+// stored at a time where the machine can: a block with no special byte is
+// written with one store, and one with a special byte is stored up to it (the
+// bytes after are written over) and read again after its escape. The last
+// bytes of a longer value are looked at in the sixteen that end it; a value
+// shorter than sixteen bytes goes a byte at a time.
+char* put_escaped(char* to, std::string_view v) {
   const char* s = v.data();
   const std::size_t n = v.size();
-  std::size_t run = 0;
+  std::size_t i = 0;
 #if defined(__SSE2__)
   if (n >= 16) {
-    std::size_t block = first & ~std::size_t(15);
-    if (block + 16 > n) block = n - 16;  // the first special byte lies in the last sixteen
-    for (unsigned mask = static_cast<unsigned>(special_mask(s + block)) >> (first - block); mask != 0;
-         mask &= mask - 1) {
-      run = escape_at(out, v, run, first + static_cast<std::size_t>(__builtin_ctz(mask)));
-    }
-    block += 16;
-    for (; block + 16 <= n; block += 16) {
-      for (unsigned mask = static_cast<unsigned>(special_mask(s + block)); mask != 0; mask &= mask - 1) {
-        run = escape_at(out, v, run, block + static_cast<std::size_t>(__builtin_ctz(mask)));
+    while (n - i >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+      const unsigned mask = special_mask(block);
+      if (mask == 0) {
+        to += 16;
+        i += 16;
+        continue;
       }
+      const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
+      to += plain;
+      i += plain;
+      to = put_escape(to, v, &i);
     }
-    if (block < n) {
-      // The bytes before `block` in the last sixteen were looked at already.
-      const unsigned seen = static_cast<unsigned>(16 - (n - block));
-      for (unsigned mask = static_cast<unsigned>(special_mask(s + n - 16)) >> seen; mask != 0; mask &= mask - 1) {
-        run = escape_at(out, v, run, block + static_cast<std::size_t>(__builtin_ctz(mask)));
-      }
+    while (i < n) {
+      const std::size_t rest = n - i;
+      const unsigned mask = special_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16))) >> (16 - rest);
+      const std::size_t plain = mask == 0 ? rest : static_cast<std::size_t>(__builtin_ctz(mask));
+      copy_bytes(to, s + i, plain);
+      to += plain;
+      i += plain;
+      if (mask != 0) to = put_escape(to, v, &i);
     }
-    out.append(s + run, n - run);
-    return;
+    return to;
   }
 #endif
-  for (std::size_t i = first; i < n; ++i) {
-    if (kSpecial.special[static_cast<unsigned char>(s[i])]) run = escape_at(out, v, run, i);
+  while (i < n) {
+    std::size_t end = i;
+    while (end < n && !kSpecial.special[static_cast<unsigned char>(s[end])]) ++end;
+    copy_bytes(to, s + i, end - i);
+    to += end - i;
+    i = end;
+    if (i < n) to = put_escape(to, v, &i);
   }
-  out.append(s + run, n - run);
+  return to;
 }
 
-// The first special byte of a text, or its size when it has none.
-[[gnu::always_inline]] inline std::size_t first_special(const char* s, std::size_t n) {
-#if defined(__SSE2__)
-  if (n >= 16) {
-    std::size_t block = 0;
-    for (; block + 16 <= n; block += 16) {
-      if (int mask = special_mask(s + block)) return block + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    if (block == n) return n;
-    const unsigned seen = static_cast<unsigned>(16 - (n - block));
-    if (unsigned mask = static_cast<unsigned>(special_mask(s + n - 16)) >> seen) {
-      return block + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    return n;
-  }
-#endif
-  for (std::size_t i = 0; i < n; ++i) {
-    if (kSpecial.special[static_cast<unsigned char>(s[i])]) return i;
-  }
-  return n;
-}
-
-// Most texts need no escape: they are written with their quotes (and, for a
-// JSX child, its braces) at once.
+// The literal is written in one pass into room for its longest form: most
+// texts have no escape, and one with escapes costs little more.
 template <bool kInBraces>
 [[gnu::always_inline]] inline void write_string_literal(Output& out, std::string_view v) {
   constexpr std::size_t kBrace = kInBraces ? 1 : 0;
-  const std::size_t first = first_special(v.data(), v.size());
-  if (first == v.size()) {
-    char* to = out.begin_write(v.size() + 2 + 2 * kBrace);
-    if constexpr (kInBraces) *to++ = '{';
-    *to++ = '"';
+  char* to = out.begin_write(kMostPerByte * v.size() + 2 + 2 * kBrace + kSlack);
+  if constexpr (kInBraces) *to++ = '{';
+  *to++ = '"';
+  if (v.size() < 16 && first_special_short(v) == v.size()) {
     to = Output::put(to, v);
-    *to++ = '"';
-    if constexpr (kInBraces) *to++ = '}';
-    out.end_write(to);
-    return;
+  } else {
+    to = put_escaped(to, v);
   }
-  if constexpr (kInBraces) out.append("{\"", 2);
-  else out.push_back('"');
-  append_escaped(out, v, first);
-  if constexpr (kInBraces) out.append("\"}", 2);
-  else out.push_back('"');
+  *to++ = '"';
+  if constexpr (kInBraces) *to++ = '}';
+  out.end_write(to);
 }
 
 }  // namespace

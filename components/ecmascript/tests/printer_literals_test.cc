@@ -59,6 +59,8 @@ TEST(PrinterLiterals, StringEscapes) {
       {"x\xED\xBF\xBFy", R"("x\uDFFFy")"},  // lone low surrogate
       {"\xED\x9F\xBF", "\"\xED\x9F\xBF\""},  // U+D7FF, an ordinary character
       {"end\xED", "\"end\xED\""},            // a truncated sequence is left alone
+      {"end\xE2\x80", "\"end\xE2\x80\""},
+      {"\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 and long enough", "\"\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 and long enough\""},
       {"", "\"\""},
   };
   for (const Row& row : rows) {
