@@ -89,6 +89,10 @@ class Printer {
   void jsx_element(const JSXElement* node);
   void jsx_fragment(const JSXFragment* node);
   void jsx_name(const Node* name);  // a name, a.b in line
+  // before, the name and after; a name or a.b in one write.
+  // In line where it is called, so that the short texts around the name are
+  // copied as the constants they are.
+  [[gnu::always_inline]] inline void jsx_tag(std::string_view before, const Node* name, std::string_view after);
   [[gnu::noinline]] void jsx_name_rest(const Node* name);  // a:b, a.b.c
   void jsx_attribute(const Node* node);
   void jsx_children(const NodeList& children);

@@ -172,27 +172,71 @@ void Printer::jsx_child(const Node* node) {
 }
 
 void Printer::jsx_children(const NodeList& children) {
-  for (const Node* child : children) jsx_child(child);
+  for (const Node* child : children) {
+    if (places_ == nullptr && child->kind == NodeKind::Literal) {
+      // A text, most of the children: what jsx_child does for it, here.
+      const auto* text = as<Literal>(child);
+      if (text->literal_kind() == LiteralKind::String && !text->raw()) {
+        DepthScope depth(*this);
+        if (depth.ok) append_string_literal_in_braces(out_, text->string_value());
+        else out_.append("{}", 2);
+        continue;
+      }
+    }
+    jsx_child(child);
+  }
+}
+
+inline void Printer::jsx_tag(std::string_view before, const Node* name, std::string_view after) {
+  std::string_view first;
+  std::string_view second;
+  bool member = false;
+  if (name->kind == NodeKind::JSXIdentifier) {
+    first = as<JSXIdentifier>(name)->name;
+  } else if (name->kind == NodeKind::JSXMemberExpression &&
+             as<JSXMemberExpression>(name)->object->kind == NodeKind::JSXIdentifier) {
+    // The common a.b, such as the rewrite's _components.p.
+    first = as<JSXIdentifier>(as<JSXMemberExpression>(name)->object)->name;
+    second = as<JSXMemberExpression>(name)->property->name;
+    member = true;
+  } else {
+    out_.append(before);
+    jsx_name(name);
+    out_.append(after);
+    return;
+  }
+  char* to = out_.begin_write(before.size() + first.size() + (member ? 1 + second.size() : 0) + after.size());
+  to = Output::put(to, before);
+  to = Output::put(to, first);
+  if (member) {
+    *to++ = '.';
+    to = Output::put(to, second);
+  }
+  to = Output::put(to, after);
+  out_.end_write(to);
 }
 
 void Printer::jsx_element(const JSXElement* node) {
   const JSXOpeningElement* opening = &node->opening;
-  out_.push_back('<');
-  jsx_name(opening->name);
-  for (const Node* attribute : opening->attributes) {
-    out_.push_back(' ');
-    jsx_attribute(attribute);
-  }
   // An element marked self-closing that was given children keeps them.
-  if (opening->self_closing() && node->children.empty()) {
-    out_.append(" />");
-    return;
+  const bool self_closing = opening->self_closing() && node->children.empty();
+  if (opening->attributes.empty()) {
+    jsx_tag("<", opening->name, self_closing ? std::string_view(" />") : std::string_view(">"));
+    if (self_closing) return;
+  } else {
+    jsx_tag("<", opening->name, {});
+    for (const Node* attribute : opening->attributes) {
+      out_.push_back(' ');
+      jsx_attribute(attribute);
+    }
+    if (self_closing) {
+      out_.append(" />");
+      return;
+    }
+    out_.push_back('>');
   }
-  out_.push_back('>');
   jsx_children(node->children);
-  out_.append("</");
-  jsx_name(node->closing ? node->closing->name : opening->name);
-  out_.push_back('>');
+  jsx_tag("</", node->closing ? node->closing->name : opening->name, ">");
 }
 
 void Printer::jsx_fragment(const JSXFragment* node) {

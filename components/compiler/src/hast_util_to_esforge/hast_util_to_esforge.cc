@@ -278,8 +278,11 @@ class Converter {
   }
 
   es::Node* convert_element(const hast::Node& node, std::uint32_t depth) {
-    es::NodeList attributes = element_attributes(node);
-    if (error) return nullptr;
+    es::NodeList attributes;
+    if (!node.properties().empty()) {
+      attributes = element_attributes(node);
+      if (error) return nullptr;
+    }
     es::NodeList children;
     if (!convert_children(node, depth, children)) return nullptr;
     return build_element(keep(node.tag_name()), attributes, children, span_of(node.position()));

@@ -109,7 +109,7 @@ struct Frame {
 struct Pusher : es::ChildVisitor<Pusher> {
   std::vector<Frame>& stack;
   explicit Pusher(std::vector<Frame>& stack) : stack(stack) {}
-  void child(std::string_view, es::Node* node) {
+  [[gnu::always_inline]] void child(std::string_view, es::Node* node) {
     if (!holds_nothing(node)) stack.push_back({node, false});
   }
   template <class T>
