@@ -756,6 +756,11 @@ bool BlockParser::continue_leaf_simply(std::uint32_t line_start, std::uint32_t b
 }
 
 void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
+#ifdef BLOCKS_PROBE
+  { std::uint32_t f = begin; while (f < end && (document_[f] == ' ' || document_[f] == '\t')) ++f;
+    std::string kinds; for (auto& b : open_) kinds += char('0' + int(b.kind));
+    fprintf(stderr, "PROBE %s %c\n", kinds.c_str(), f < end ? document_[f] : '_'); }
+#endif
   line_begin_ = line_start;
   line_end_ = end;
   pos_ = begin;

@@ -57,9 +57,20 @@ class Pairer {
       Node* element;
       ArenaVector<Node*> siblings;  // the list the element goes into once closed
     };
+    std::span<Node* const> children = parent->children();
+    bool has_tags = false;
+    for (Node* child : children) has_tags = has_tags || mdx_tag_mark(child) != MdxTagMark::Element;
+    if (!has_tags) {
+      // Nearly every parent: nothing to pair here, and its children stay as they are.
+      for (Node* child : children) {
+        if (child->children().empty()) continue;
+        if (depth + 1 > kMaxTreeDepth) return too_deep(child);
+        if (!pair(child, depth + 1, outer)) return false;
+      }
+      return true;
+    }
     std::vector<Open> stack;
     ArenaVector<Node*> out;
-    std::span<Node* const> children = parent->children();
     for (Node* child : children) {
       MdxTagMark mark = mdx_tag_mark(child);
       if (mark == MdxTagMark::Opening) {
