@@ -26,24 +26,24 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // time; each helper handles what it can and leaves the rest to the caller's
 // loop, returning how many it did.
 
-// Widens the ASCII run at s into out.
-std::size_t widen_ascii(const unsigned char* s, std::size_t n, char16_t* out) {
+// Widens the ASCII run at s (at least one byte) into out and returns its
+// length. Sixteen bytes go at a time, written whole even where a non-ASCII
+// byte ends the run (the caller writes over those units): out has room for a
+// unit a byte, so sixteen units fit wherever sixteen bytes remain.
+std::size_t widen_ascii_run(const unsigned char* s, std::size_t n, char16_t* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= n; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    if (_mm_movemask_epi8(bytes) != 0) break;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    if (unsigned other = static_cast<unsigned>(_mm_movemask_epi8(bytes))) {
+      return i + static_cast<std::size_t>(__builtin_ctz(other));
+    }
   }
 #endif
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080ull) break;
-    for (int k = 0; k < 8; ++k) out[i + k] = static_cast<char16_t>((word >> (8 * k)) & 0xFF);
-  }
+  for (; i < n && s[i] < 0x80; ++i) out[i] = s[i];
   return i;
 }
 
@@ -120,28 +120,32 @@ char32_t decode(const unsigned char* s, std::size_t n, std::size_t* i) {
 JsForm js_form(std::string_view utf8) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
-  JsForm form;
+  // Every character up to U+00FF is ASCII or C2/C3 and a continuation byte;
+  // any other non-ASCII byte starts a character above U+00FF or an ill-formed
+  // sequence, whose U+FFFD is above it too.
+  std::size_t length = 0;
   std::size_t i = 0;
   while (i < n) {
     if (s[i] < 0x80) {
       std::size_t run = ascii_prefix(s + i, n - i);
-      form.length += run;
+      length += run;
       i += run;
       continue;
     }
-    char32_t cp = decode(s, n, &i);
-    if (cp > 0xFF) form.two_byte = true;
-    form.length += cp >= 0x10000 ? 2 : 1;
+    if ((s[i] & 0xFE) != 0xC2 || i + 1 == n || !continuation(s[i + 1])) return JsForm{n, true};
+    length += 1;
+    i += 2;
   }
-  return form;
+  return JsForm{length, false};
 }
 
-void write_js_form(std::string_view utf8, const JsForm& form, void* out) {
+std::size_t write_js_form(std::string_view utf8, const JsForm& form, void* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
   std::size_t i = 0;
   if (!form.two_byte) {
-    auto* bytes = static_cast<unsigned char*>(out);
+    auto* const begin = static_cast<unsigned char*>(out);
+    unsigned char* bytes = begin;
     while (i < n) {
       if (s[i] < 0x80) {
         std::size_t run = ascii_prefix(s + i, n - i);
@@ -150,27 +154,47 @@ void write_js_form(std::string_view utf8, const JsForm& form, void* out) {
         i += run;
         continue;
       }
-      *bytes++ = static_cast<unsigned char>(decode(s, n, &i));  // at most U+00FF here
+      *bytes++ = static_cast<unsigned char>(((s[i] & 0x03) << 6) | (s[i + 1] & 0x3F));  // C2/C3 here
+      i += 2;
     }
-    return;
+    return static_cast<std::size_t>(bytes - begin);
   }
-  auto* units = static_cast<char16_t*>(out);
+  auto* const begin = static_cast<char16_t*>(out);
+  char16_t* units = begin;
   while (i < n) {
     if (s[i] < 0x80) {
-      std::size_t run = widen_ascii(s + i, n - i, units);
+      std::size_t run = widen_ascii_run(s + i, n - i, units);
       units += run;
       i += run;
-      if (i < n && s[i] < 0x80) *units++ = s[i++];
       continue;
     }
-    char32_t cp = decode(s, n, &i);
-    if (cp >= 0x10000) {
-      *units++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      *units++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      *units++ = static_cast<char16_t>(cp);
-    }
+    // The characters between ASCII runs: the well-formed two- and three-byte
+    // ones (all of the BMP that texts hold) at once, the rest decoded.
+    do {
+      const unsigned char c = s[i];
+      if (c >= 0xC2 && c <= 0xDF && i + 1 < n && continuation(s[i + 1])) {
+        *units++ = static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+        i += 2;
+        continue;
+      }
+      if ((c & 0xF0) == 0xE0 && i + 2 < n && continuation(s[i + 1]) && continuation(s[i + 2])) {
+        const char32_t cp = (char32_t(c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+          *units++ = static_cast<char16_t>(cp);
+          i += 3;
+          continue;
+        }
+      }
+      const char32_t cp = decode(s, n, &i);
+      if (cp >= 0x10000) {
+        *units++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        *units++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        *units++ = static_cast<char16_t>(cp);
+      }
+    } while (i < n && s[i] >= 0x80);
   }
+  return static_cast<std::size_t>(units - begin);
 }
 
 std::string utf8_from_utf16(const char16_t* units, std::size_t length) {

@@ -18,10 +18,17 @@ struct JsForm {
   std::size_t length = 0;  // characters: bytes, or UTF-16 units
   bool two_byte = false;
 };
+
+// The text's form, found with as little reading as can be. A one-byte text is
+// read to its end and its length is exact. A text is two-byte from its first
+// character above U+00FF on, where the reading stops: its length is then its
+// size in bytes, the most UTF-16 units it can take, and write_js_form gives
+// the exact length.
 JsForm js_form(std::string_view utf8);
 
-// Writes the text in its form to out: form.length bytes, or UTF-16 units.
-void write_js_form(std::string_view utf8, const JsForm& form, void* out);
+// Writes the text in its form to out, which has room for form.length bytes or
+// units, and returns the characters written.
+std::size_t write_js_form(std::string_view utf8, const JsForm& form, void* out);
 
 // Characters written in a form, somewhere that outlives the string's creation.
 struct JsString {

@@ -115,9 +115,9 @@ napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr
 napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
   JsForm form = js_form(text);
   std::u16string characters(form.two_byte ? form.length : (form.length + 1) / 2, u'\0');
-  write_js_form(text, form, characters.data());
+  const JsForm written{write_js_form(text, form, characters.data()), form.two_byte};
   std::string().swap(text);
-  return make_string(env, JsString{characters.data(), form}, error);
+  return make_string(env, JsString{characters.data(), written}, error);
 }
 
 napi_value make_key(napi_env env, const char* name, BindingError* error) {

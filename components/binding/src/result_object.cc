@@ -13,9 +13,10 @@ namespace vellum::binding {
 namespace {
 
 // Lays the result's lists and texts out in one block: the texts' forms first
-// (a cheap scan), then one allocation, then the lists and the characters. An
-// ASCII text is already in V8's one-byte form: with in_place, it is viewed
-// where it lies.
+// (a cheap scan, which stops early for a two-byte text), then one allocation
+// with room for each text, then the lists and the characters, each text right
+// after the one before. An ASCII text is already in V8's one-byte form: with
+// in_place, it is viewed where it lies.
 class BlockWriter {
  public:
   explicit BlockWriter(bool in_place) : in_place_(in_place) {}
@@ -42,9 +43,9 @@ class BlockWriter {
   void write(std::uint64_t* block) {
     char16_t* at = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(block) + characters_at_);
     for (const Pending& p : pending_) {
-      write_js_form(*p.text, p.form, at);
-      *p.target = JsString{at, p.form};
-      at += p.form.two_byte ? p.form.length : (p.form.length + 1) / 2;
+      const JsForm written{write_js_form(*p.text, p.form, at), p.form.two_byte};
+      *p.target = JsString{at, written};
+      at += written.two_byte ? written.length : (written.length + 1) / 2;
     }
   }
 

@@ -20,6 +20,26 @@ struct Utf8Case {
   std::u16string expected;
 };
 
+// The text as V8 would hold it, checked against the form it was expected in:
+// a one-byte form is exact, a two-byte form has room for a unit a byte.
+std::u16string js_text(const std::string& utf8, bool one_byte) {
+  JsForm form = js_form(utf8);
+  EXPECT_EQ(form.two_byte, !one_byte);
+  if (form.two_byte) {
+    EXPECT_EQ(form.length, utf8.size());
+  }
+  std::u16string got;
+  if (form.two_byte) {
+    got.resize(form.length);
+    got.resize(write_js_form(utf8, form, got.data()));
+  } else {
+    std::string bytes(form.length, '\0');
+    EXPECT_EQ(write_js_form(utf8, form, bytes.data()), form.length);
+    for (char byte : bytes) got.push_back(static_cast<unsigned char>(byte));
+  }
+  return got;
+}
+
 TEST(JsForm, OneByteOrUtf16AsV8WouldDecode) {
   const Utf8Case cases[] = {
       {"empty", "", true, u""},
@@ -42,19 +62,40 @@ TEST(JsForm, OneByteOrUtf16AsV8WouldDecode) {
   };
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(c.name);
-    JsForm form = js_form(c.utf8);
-    ASSERT_EQ(form.two_byte, !c.one_byte);
-    ASSERT_EQ(form.length, c.expected.size());
-    std::u16string got;
-    if (form.two_byte) {
-      got.resize(form.length);
-      write_js_form(c.utf8, form, got.data());
-    } else {
-      std::string bytes(form.length, '\0');
-      write_js_form(c.utf8, form, bytes.data());
-      for (char byte : bytes) got.push_back(static_cast<unsigned char>(byte));
+    EXPECT_EQ(js_text(c.utf8, c.one_byte), c.expected);
+  }
+}
+
+// The sixteen-byte steps meet each kind of sequence at every offset around
+// them: at the start of a block, inside it, split by its end, and cut short by
+// the text's end.
+TEST(JsForm, EverySequenceAtEveryOffsetAroundTheWideSteps) {
+  struct Kind {
+    const char* name;
+    std::string utf8;
+    bool one_byte;
+    std::u16string units;
+  } kinds[] = {
+      {"Latin-1", "\xC3\xA9", true, u"\u00E9"},
+      {"two bytes above U+00FF", "\xC4\x80", false, u"\u0100"},
+      {"three bytes", "\xE2\x80\x99", false, u"\u2019"},
+      {"three bytes after Latin-1", "\xC3\xA9\xE2\x80\x94", false, u"\u00E9\u2014"},
+      {"four bytes", "\xF0\x9F\x98\x80", false, u"\U0001F600"},
+      {"encoded surrogate", "\xED\xA0\x80", false, u"\uFFFD\uFFFD\uFFFD"},
+      {"overlong three bytes", "\xE0\x9F\xBF", false, u"\uFFFD\uFFFD\uFFFD"},
+      {"three bytes cut short", "\xE2\x80", false, u"\uFFFD"},
+      {"Latin-1 lead cut short", "\xC3", false, u"\uFFFD"},
+      {"lone continuation byte", "\xA9", false, u"\uFFFD"},
+  };
+  for (const Kind& kind : kinds) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      for (std::size_t after : {0, 1, 15, 16, 17, 33}) {
+        SCOPED_TRACE(testing::Message() << kind.name << ", " << before << " ASCII before, " << after << " after");
+        const std::string utf8 = std::string(before, 'a') + kind.utf8 + std::string(after, 'z');
+        const std::u16string expected = std::u16string(before, u'a') + kind.units + std::u16string(after, u'z');
+        ASSERT_EQ(js_text(utf8, kind.one_byte), expected);
+      }
     }
-    EXPECT_EQ(got, c.expected);
   }
 }
 
