@@ -344,6 +344,7 @@ class Converter {
   // The element's attributes; on an error, what was made so far.
   [[gnu::noinline]] es::NodeList jsx_attributes(const hast::Node& node) {
     es::NodeList attributes;
+    attributes.reserve(arena_, node.mdx()->attributes.size());
     for (const hast::JsxAttribute* jsx : node.mdx()->attributes) {
       std::span<const markdown::Stop> stops(jsx->stops.data(), jsx->stops.size());
       if (jsx->kind == hast::JsxAttribute::Kind::ExpressionAttribute) {

@@ -1,6 +1,7 @@
 #include "mdx_plugin_recma_jsx_rewrite/mdx_plugin_recma_jsx_rewrite.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,7 +59,7 @@ bool is_content_function(std::optional<std::string_view> name) {
 }
 
 // Kinds that hold no scope and no element, at any depth (see JsxRewriter::run).
-bool is_inert(es::NodeKind kind) {
+constexpr bool kind_is_inert(es::NodeKind kind) {
   switch (kind) {
     case es::NodeKind::Identifier:
     case es::NodeKind::PrivateIdentifier:
@@ -79,6 +80,15 @@ bool is_inert(es::NodeKind kind) {
     default: return false;
   }
 }
+
+// The same as a table: the walk asks it of most nodes of a program.
+constexpr std::size_t kKinds = static_cast<std::size_t>(es::NodeKind::JSXNamespacedName) + 1;
+constexpr auto kInertKinds = [] {
+  std::array<bool, kKinds> table{};
+  for (std::size_t kind = 0; kind < kKinds; ++kind) table[kind] = kind_is_inert(static_cast<es::NodeKind>(kind));
+  return table;
+}();
+[[gnu::always_inline]] inline bool is_inert(es::NodeKind kind) { return kInertKinds[static_cast<std::size_t>(kind)]; }
 
 // The rewrite's walk: a node to enter, or to leave once its children are done.
 struct Frame {
