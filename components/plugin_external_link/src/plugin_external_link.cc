@@ -8,8 +8,9 @@ using hast::Node;
 using hast::NodeKind;
 using hast::PropertyValue;
 
-void mark_external_link(Node& link, Arena& arena) {
-  const hast::Property* href = hast::find_property(link, "href");
+void mark_external_link(Node& link, Arena& arena) { mark_external_link(link, hast::find_property(link, "href"), arena); }
+
+void mark_external_link(Node& link, const hast::Property* href, Arena& arena) {
   if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
   std::string_view url = href->value.string();
   // Byte comparison: an upper-case scheme does not count.

@@ -97,7 +97,6 @@ class LinkWalk {
       case NodeKind::Element: {
         std::string_view tag = node.tag_name();
         if (tag == "a") {
-          if (every_link_.visit != nullptr) every_link_.visit(node, every_link_.context);
           link(node);
           return true;
         }
@@ -131,13 +130,21 @@ class LinkWalk {
     while (!pending_.empty()) {
       Node& next = *pending_.back();
       pending_.pop_back();
-      if (next.kind == NodeKind::Element && next.tag_name() == "a") every_link_.visit(next, every_link_.context);
+      if (next.kind == NodeKind::Element && next.tag_name() == "a") {
+        every_link_.visit(next, hast::find_property(next, "href"), every_link_.context);
+      }
       push_children(next);
     }
   }
 
   void link(Node& element) {
     hast::Property* href = hast::find_property(element, "href");
+    if (every_link_.visit != nullptr) {
+      const hast::Property* properties = element.properties().begin();
+      every_link_.visit(element, href, every_link_.context);
+      // Pairs the visit added may have moved the list.
+      if (href != nullptr && element.properties().begin() != properties) href = hast::find_property(element, "href");
+    }
     if (href == nullptr || href->value.kind != PropertyValue::Kind::String) return;
     std::string_view written = href->value.string();
     if (findings_ != nullptr && findings_->places != nullptr) {

@@ -124,7 +124,9 @@ TEST(NormalizeLink, MarkingExternalLinksInTheSameWalkEqualsTheSeparatePass) {
 
   TreeBuilder merged_builder;
   Node* merged = tree(merged_builder);
-  EveryLink mark{[](Node& link, void* arena) { mark_external_link(link, *static_cast<Arena*>(arena)); },
+  EveryLink mark{[](Node& link, const hast::Property* href, void* arena) {
+                   mark_external_link(link, href, *static_cast<Arena*>(arena));
+                 },
                  &merged_builder.arena};
   Links merged_links = plugin_normalize_link(*merged, kRoot, kFile, merged_builder.arena, nullptr, mark);
 

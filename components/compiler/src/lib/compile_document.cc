@@ -125,7 +125,9 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // The link normalization's walk marks the external links too.
   LinkFindings links;
   if (facts != nullptr) links.places = &line_index;
-  EveryLink mark_external{[](hast::Node& link, void* arena) { mark_external_link(link, *static_cast<Arena*>(arena)); },
+  EveryLink mark_external{[](hast::Node& link, const hast::Property* href, void* arena) {
+                            mark_external_link(link, href, *static_cast<Arena*>(arena));
+                          },
                           &html_arena};
   result.links = plugin_normalize_link(hast_tree, root, filepath, html_arena, &links, mark_external);
   for (const LinkWarning& warning : links.warnings) {

@@ -12,7 +12,10 @@ namespace vellum {
 // "a" themselves are left as the author wrote them.
 void plugin_external_link(hast::Node& tree, Arena& arena);
 
-// The same for one element "a", for a walk that visits the links anyway.
+// The same for one element "a", for a walk that visits the links anyway;
+// `href` is the element's "href" pair, when the walk has found it (null when
+// the element has none).
 void mark_external_link(hast::Node& link, Arena& arena);
+void mark_external_link(hast::Node& link, const hast::Property* href, Arena& arena);
 
 }  // namespace vellum

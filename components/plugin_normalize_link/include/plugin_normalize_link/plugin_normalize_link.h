@@ -61,9 +61,10 @@ struct LinkFindings {
 
 // Another pass's work on every element "a" (JSX components' children and
 // images' included), done in this walk to spare that pass its own. It is
-// called before the element's href is read.
+// called before the element's href is normalized, with the element's "href"
+// pair (null without one), which the walk finds once for both.
 struct EveryLink {
-  void (*visit)(hast::Node& link, void* context) = nullptr;
+  void (*visit)(hast::Node& link, const hast::Property* href, void* context) = nullptr;
   void* context = nullptr;
 };
 
