@@ -79,39 +79,43 @@ constexpr std::size_t kSlack = 16;
   return to + 2;
 }
 
-// Writes the special byte at *i (and, for an escaped character, the rest of
-// its sequence) at `to`, advances *i past what it wrote and returns the end.
-[[gnu::noinline]] char* put_escape(char* to, std::string_view v, std::size_t* i) {
-  const std::size_t at = *i;
+// Where writing goes on after an escape: the end of what was written and the
+// value's next byte (returned together, so that the caller's position stays
+// in a register).
+struct Escaped {
+  char* to;
+  std::size_t next;
+};
+
+// Writes the special byte at `at` (and, for an escaped character, the rest of
+// its sequence) at `to`.
+[[gnu::noinline]] Escaped put_escape(char* to, std::string_view v, std::size_t at) {
   auto c = static_cast<unsigned char>(v[at]);
   if (c >= 0x80) {
     std::uint32_t unit = c == 0xE2 ? line_separator_at(v, at) : surrogate_at(v, at);
     if (unit == 0) {  // another character of the lead byte, written as it is
       *to = static_cast<char>(c);
-      *i = at + 1;
-      return to + 1;
+      return {to + 1, at + 1};
     }
     const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
                             kHex[unit & 15]};
     std::memcpy(to, escape, 6);
-    *i = at + 3;  // its two continuation bytes are never special
-    return to + 6;
+    return {to + 6, at + 3};  // its two continuation bytes are never special
   }
-  *i = at + 1;
   switch (c) {
-    case '"': return put_pair(to, '\\', '"');
-    case '\\': return put_pair(to, '\\', '\\');
-    case '\n': return put_pair(to, '\\', 'n');
-    case '\r': return put_pair(to, '\\', 'r');
+    case '"': return {put_pair(to, '\\', '"'), at + 1};
+    case '\\': return {put_pair(to, '\\', '\\'), at + 1};
+    case '\n': return {put_pair(to, '\\', 'n'), at + 1};
+    case '\r': return {put_pair(to, '\\', 'r'), at + 1};
     case 0:
       // "\0" followed by a digit would read as a legacy octal escape.
-      if (at + 1 >= v.size() || v[at + 1] < '0' || v[at + 1] > '9') return put_pair(to, '\\', '0');
+      if (at + 1 >= v.size() || v[at + 1] < '0' || v[at + 1] > '9') return {put_pair(to, '\\', '0'), at + 1};
       break;
     default: break;
   }
   const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
   std::memcpy(to, escape, 4);
-  return to + 4;
+  return {to + 4, at + 1};
 }
 
 // The first special byte of a value shorter than sixteen bytes, or its size.
@@ -146,7 +150,14 @@ char* put_escaped(char* to, std::string_view v) {
       const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
       to += plain;
       i += plain;
-      to = put_escape(to, v, &i);
+      if (s[i] == '\n') {  // a paragraph's line break, by far the most common escape
+        to = put_pair(to, '\\', 'n');
+        ++i;
+      } else {
+        const Escaped e = put_escape(to, v, i);
+        to = e.to;
+        i = e.next;
+      }
     }
     while (i < n) {
       const std::size_t rest = n - i;
@@ -155,7 +166,11 @@ char* put_escaped(char* to, std::string_view v) {
       copy_bytes(to, s + i, plain);
       to += plain;
       i += plain;
-      if (mask != 0) to = put_escape(to, v, &i);
+      if (mask != 0) {
+        const Escaped e = put_escape(to, v, i);
+        to = e.to;
+        i = e.next;
+      }
     }
     return to;
   }
@@ -166,7 +181,11 @@ char* put_escaped(char* to, std::string_view v) {
     copy_bytes(to, s + i, end - i);
     to += end - i;
     i = end;
-    if (i < n) to = put_escape(to, v, &i);
+    if (i < n) {
+      const Escaped e = put_escape(to, v, i);
+      to = e.to;
+      i = e.next;
+    }
   }
   return to;
 }
