@@ -22,11 +22,31 @@ bool is_identifier_start(char32_t c) { return unicode::is_identifier_start(c); }
 
 bool is_identifier_part(char32_t c) { return c != '$' && unicode::is_identifier_part(c); }
 
+namespace {
+
+// The classes below for an ASCII byte, which most names are made of: letters
+// and "_" anywhere, "$" only first, digits after the first.
+bool is_ascii_identifier_byte(unsigned char c, bool first) {
+  const unsigned char lower = c | 0x20;
+  if ((lower >= 'a' && lower <= 'z') || c == '_') return true;
+  if (c == '$') return first;
+  return !first && c >= '0' && c <= '9';
+}
+
+}  // namespace
+
 bool is_identifier_name(std::string_view text) {
   if (text.empty()) return false;
   std::size_t index = 0;
   bool first = true;
   while (index < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    if (byte < 0x80) {
+      if (!is_ascii_identifier_byte(byte, first)) return false;
+      first = false;
+      ++index;
+      continue;
+    }
     std::size_t length = 1;
     char32_t c = unicode::decode_utf8(text, index, &length);
     // Invalid bytes decode as U+FFFD, which is neither ID_Start nor ID_Continue.
