@@ -139,7 +139,7 @@ class BlockParser {
   // --- block starts --------------------------------------------------------
   // The line starts at line_start; its content (after a byte order mark) at begin.
   void process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
-  bool continue_leaf_simply(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
+  bool take_simple_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
   bool match_continuation(std::size_t index, bool* line_done);
   bool try_atx_heading();
   bool try_fence();
@@ -680,16 +680,29 @@ bool BlockParser::try_mdx_flow() {
   return true;
 }
 
-// Whether c, first on a line, may begin a block that ends or interrupts a
-// paragraph (or closes a fence); a line that starts with anything else
-// continues the open paragraph.
-bool may_start_block(char c) {
-  switch (c) {
-    case '>': case '<': case '{': case '#': case '`': case '~': case '=': case '-': case '|': case ':':
-    case '*': case '_': case '[': case '+':
+// Whether the rest of a line, from its first non-space byte on, may be a block
+// start that interrupts a paragraph (or a delimiter row or underline under
+// it); a line that is not goes on with the open paragraph. Errs on the side of yes.
+bool may_interrupt_paragraph(const char* p, std::size_t n) {
+  char next = n > 1 ? p[1] : '\0';
+  switch (p[0]) {
+    case '>': case '<': case '{': case '=': case '|': case ':':
       return true;
-    default:
-      return c >= '0' && c <= '9';
+    case '`': case '~':  // a fence
+      return n >= 3 && next == p[0] && p[2] == p[0];
+    case '#':  // a heading
+      return n == 1 || next == '#' || next == ' ' || next == '\t';
+    case '*': case '+': case '_':  // a list item or a thematic break
+      return n == 1 || next == p[0] || next == ' ' || next == '\t';
+    case '-':  // also an underline or a delimiter row
+      return n == 1 || next == '-' || next == ' ' || next == '\t' || next == ':' || next == '|';
+    case '[':  // a footnote definition
+      return next == '^';
+    default: {
+      std::size_t i = 0;  // an ordered list item
+      while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+      return i > 0 && i < n && (p[i] == '.' || p[i] == ')');
+    }
   }
 }
 
@@ -707,60 +720,72 @@ std::uint32_t skip_spaces(const char* data, std::uint32_t from, std::uint32_t en
   return from;
 }
 
-// Most lines of documentation only go on with the open paragraph or fenced
-// code, inside no containers or only lists: such a line is added here, with
-// what the general matching would conclude, and everything else (tabs in the
-// indentation, other containers, anything that may start a block) is left to it.
-bool BlockParser::continue_leaf_simply(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
+// Most lines of documentation start or go on with a paragraph, go on with
+// fenced code, or are blank, inside no containers or only lists: such a line
+// is taken here, with what the general matching would conclude, and everything
+// else (tabs in the indentation, other containers, anything that may start a
+// block) is left to it.
+bool BlockParser::take_simple_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
   const char* data = document_.data();
   std::uint32_t first = skip_spaces(data, begin, end);
   if (first < end && data[first] == '\t') return false;
   const bool blank = first == end;
-  const OpenBlock& tip = open_.back();
-  if (open_.size() == 1) {
-    if (!blank) return false;
-    // A blank line between blocks of the document only counts as one.
-    open_[0].blank_pending = true;
-  } else {
-    if (tip.kind != BlockKind::CodeFenced && (tip.kind != BlockKind::Paragraph || blank)) return false;
-    std::uint32_t indent = first - begin;
-    std::uint32_t consumed = 0;  // columns the containers take (one per byte: no tabs)
-    for (std::size_t i = 1; i + 1 < open_.size(); ++i) {
-      const OpenBlock& block = open_[i];
-      if (block.kind == BlockKind::List) continue;
-      if (block.kind != BlockKind::ListItem) return false;
-      if (blank) {
-        consumed = indent;  // the leaf above is content: the item takes the whole blank line
-      } else if (indent - consumed >= block.content_indent) {
-        consumed += block.content_indent;
-      } else {
-        return false;
-      }
-    }
-    std::uint32_t start = first;
-    if (tip.kind == BlockKind::CodeFenced) {
-      if (!blank && data[first] == tip.fence_marker) return false;  // perhaps the closing fence
-      std::uint32_t rest = indent - consumed;
-      start = begin + consumed + (rest < tip.fence_indent ? rest : tip.fence_indent);
-    } else if (may_start_block(data[first])) {
-      return false;
-    }
-    lines_.push_back(ContentLine{start, end, line_start, line_number_, 0});
-  }
+  const std::uint32_t indent = first - begin;
   line_begin_ = line_start;
   line_end_ = end;
   pos_ = first;
+  if (open_.size() == 1) {
+    if (blank) {
+      open_[0].blank_pending = true;
+      return true;
+    }
+    // A paragraph starts, unless the line is indented code, an import or
+    // export, or a block start of any kind.
+    if (constructs_.code_indented && indent >= 4) return false;
+    char c = data[first];
+    if (constructs_.mdx_esm && (c == 'i' || c == 'e')) return false;
+    if (may_interrupt_paragraph(data + first, end - first)) return false;
+    open_block(BlockKind::Paragraph, nullptr);
+    lines_.push_back(ContentLine{first, end, line_start, line_number_, 0});
+    finish_line_nonblank();
+    return true;
+  }
+  const OpenBlock& tip = open_.back();
+  if (tip.kind != BlockKind::CodeFenced && tip.kind != BlockKind::Paragraph) return false;
+  std::uint32_t consumed = 0;  // columns the containers take (one per byte: no tabs)
+  for (std::size_t i = 1; i + 1 < open_.size(); ++i) {
+    const OpenBlock& block = open_[i];
+    if (block.kind == BlockKind::List) continue;
+    if (block.kind != BlockKind::ListItem) return false;
+    if (blank) {
+      consumed = indent;  // the leaf above is content: the item takes the whole blank line
+    } else if (indent - consumed >= block.content_indent) {
+      consumed += block.content_indent;
+    } else {
+      return false;
+    }
+  }
+  std::uint32_t start = first;
+  if (tip.kind == BlockKind::CodeFenced) {
+    if (!blank && data[first] == tip.fence_marker) return false;  // perhaps the closing fence
+    std::uint32_t rest = indent - consumed;
+    start = begin + consumed + (rest < tip.fence_indent ? rest : tip.fence_indent);
+  } else if (blank) {
+    // The paragraph ends; the blank line counts in the container it was in.
+    matched_ = open_.size() - 1;
+    close_block();
+    open_.back().blank_pending = true;
+    return true;
+  } else if (may_interrupt_paragraph(data + first, end - first)) {
+    return false;
+  }
+  lines_.push_back(ContentLine{start, end, line_start, line_number_, 0});
   matched_ = open_.size();
   if (!blank) finish_line_nonblank();
   return true;
 }
 
 void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
-#ifdef BLOCKS_PROBE
-  { std::uint32_t f = begin; while (f < end && (document_[f] == ' ' || document_[f] == '\t')) ++f;
-    std::string kinds; for (auto& b : open_) kinds += char('0' + int(b.kind));
-    fprintf(stderr, "PROBE %s %c\n", kinds.c_str(), f < end ? document_[f] : '_'); }
-#endif
   line_begin_ = line_start;
   line_end_ = end;
   pos_ = begin;
@@ -996,7 +1021,7 @@ Node* BlockParser::run() {
     }
     resume_ = 0;
     std::uint32_t line_start = offset == content_start ? 0 : offset;
-    if (!continue_leaf_simply(line_start, offset, end)) process_line(line_start, offset, end);
+    if (!take_simple_line(line_start, offset, end)) process_line(line_start, offset, end);
     if (context_.error) return root;
     offset = line_number_ < line_count ? next : size;
     ++line_number_;

@@ -399,5 +399,39 @@ TEST(ContentTest, ContinuationLinesKeepTheColumnsTheirContainersLeave) {
   EXPECT_EQ(node_at(closed.root, {1, 0})->value(), "b\nc");
 }
 
+// A line under a paragraph that starts like a block start but is none goes on
+// with the paragraph; one that is a block start interrupts it.
+TEST(ContentTest, LinesThatLookLikeBlockStartsUnderAParagraph) {
+  struct Case {
+    const char* markdown;
+    const char* outline;
+  } cases[] = {
+      {"a\n#b\n``c``\n*d*\n-e\n+f\n_g_\n[h]\n2024 i\n~~j~~\n", "root(paragraph(text inlineCode text emphasis(text) "
+                                                               "text emphasis(text) text delete(text)))"},
+      {"a\n# b\n", "root(paragraph(text) heading(text))"},
+      {"a\n```\nx\n", "root(paragraph(text) code)"},
+      {"a\n* b\n", "root(paragraph(text) list(listItem(paragraph(text))))"},
+      {"a\n- b\n", "root(paragraph(text) list(listItem(paragraph(text))))"},
+      {"a\n1. b\n", "root(paragraph(text) list(listItem(paragraph(text))))"},
+      {"a\n2. b\n", "root(paragraph(text))"},  // only a list starting at 1 interrupts
+      {"a\n***\n", "root(paragraph(text) thematicBreak)"},
+      {"a\n---\n", "root(heading(text))"},
+      {"a | b\n-:|:-\n", "root(table(tableRow(tableCell(text) tableCell(text))))"},
+      {"a\n[^1]: b\n", "root(paragraph(text) footnoteDefinition(paragraph(text)))"},
+      {"a\n> b\n", "root(paragraph(text) blockquote(paragraph(text)))"},
+      {"- a\n\n  b\n", "root(list(listItem(paragraph(text) paragraph(text))))"},
+      {"a\n\nb\n\n", "root(paragraph(text) paragraph(text))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    EXPECT_EQ(outline(parse_document(c.markdown).root), c.outline);
+  }
+  auto spread = parse_document("- a\n\n  b\n");
+  EXPECT_TRUE(node_at(spread.root, {0, 0})->spread);
+  ParseSettings mdx = gfm_settings(mdx_constructs());
+  EXPECT_EQ(outline(parse_document("import a from 'a'\n\nindent\n", mdx).root), "root(mdxjsEsm paragraph(text))");
+  EXPECT_EQ(outline(parse_document("a\nimport b from 'b'\n", mdx).root), "root(paragraph(text))");
+}
+
 }  // namespace
 }  // namespace vellum::markdown
