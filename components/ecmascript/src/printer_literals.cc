@@ -272,45 +272,51 @@ void append_jsx_text(Output& out, std::string_view v) {
 }
 
 void append_jsx_attribute_string(Output& out, std::string_view v) {
+  // The value is copied as it is looked at, after the place of its opening
+  // quote, which is known once the whole value has been seen.
+  const char* s = v.data();
+  const std::size_t n = v.size();
+  char* const open = out.begin_write(n + 2 + kSlack);
+  char* const body = open + 1;
   bool has_double = false, has_single = false, has_other = false;
 #if defined(__SSE2__)
-  if (v.size() >= 16) {
+  if (n >= 16) {
     // Sixteen bytes at a time; the last sixteen overlap the ones before, which
     // only finds the same bytes again.
     __m128i doubles = _mm_setzero_si128(), singles = _mm_setzero_si128(), others = _mm_setzero_si128();
-    auto look = [&](const char* at) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto look = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(body + at), bytes);
       doubles = _mm_or_si128(doubles, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
       singles = _mm_or_si128(singles, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
       others = _mm_or_si128(others, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')));
     };
-    for (std::size_t i = 0; i + 16 <= v.size(); i += 16) look(v.data() + i);
-    look(v.data() + v.size() - 16);
+    for (std::size_t i = 0; i + 16 <= n; i += 16) look(i);
+    look(n - 16);
     has_double = _mm_movemask_epi8(doubles) != 0;
     has_single = _mm_movemask_epi8(singles) != 0;
     has_other = _mm_movemask_epi8(others) != 0;
   } else
 #endif
   {
+    copy_bytes(body, s, n);
     for (char c : v) {
       if (c == '"') has_double = true;
       else if (c == '\'') has_single = true;
       else if (c == '&') has_other = true;
     }
   }
-  if (!has_other && !has_double) {
-    out.push_back('"');
-    out.append(v);
-    out.push_back('"');
-  } else if (!has_other && !has_single) {
-    out.push_back('\'');
-    out.append(v);
-    out.push_back('\'');
-  } else {
-    out.push_back('{');
-    append_string_literal(out, v);
-    out.push_back('}');
+  if (!has_other && (!has_double || !has_single)) {
+    const char quote = has_double ? '\'' : '"';
+    *open = quote;
+    body[n] = quote;
+    out.end_write(body + n + 1);
+    return;
   }
+  // Nothing written above is kept.
+  out.push_back('{');
+  append_string_literal(out, v);
+  out.push_back('}');
 }
 
 }  // namespace vellum::ecmascript::printer_detail

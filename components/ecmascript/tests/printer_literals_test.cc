@@ -190,6 +190,12 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(attribute_string_text(row.value), row.expected);
   }
+  // A value that needs the braced form leaves nothing of its first try behind.
+  EXPECT_EQ(written([](Output& out) {
+              out.append("a=");
+              append_jsx_attribute_string(out, "x & \"y\" and 'z', long enough");
+            }),
+            R"(a={"x & \"y\" and 'z', long enough"})");
   // Longer values are looked at sixteen bytes at a time: a quote or an & at
   // any place decides the form.
   for (std::size_t length = 1; length <= 40; ++length) {
