@@ -96,6 +96,10 @@ class Printer {
   [[gnu::noinline]] void jsx_name_rest(const Node* name);  // a:b, a.b.c
   void jsx_attribute(const Node* node);
   void jsx_children(const NodeList& children);
+  // A text child, a string without raw text, as {"text"} in one write where
+  // no places are noted (which would fall between the brace and the
+  // string); false for any other child.
+  [[gnu::always_inline]] inline bool text_in_one_write(const Node* child);
   void jsx_child(const Node* node);
 
   struct DepthScope {

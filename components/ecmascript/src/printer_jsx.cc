@@ -100,6 +100,16 @@ void Printer::jsx_attribute(const Node* node) {
   }
 }
 
+inline bool Printer::text_in_one_write(const Node* child) {
+  if (places_ != nullptr || child->kind != NodeKind::Literal) return false;
+  const auto* text = as<Literal>(child);
+  if (text->literal_kind() != LiteralKind::String || text->raw()) return false;
+  DepthScope depth(*this);
+  if (depth.ok) append_string_literal_in_braces(out_, text->string_value());
+  else out_.append("{}", 2);
+  return true;
+}
+
 void Printer::jsx_child(const Node* node) {
   switch (node->kind) {
     case NodeKind::JSXText: {
@@ -114,18 +124,8 @@ void Printer::jsx_child(const Node* node) {
     }
     case NodeKind::Literal: {
       // A text child: the literal stands for the container that holds it.
+      if (text_in_one_write(node)) return;
       const auto* text = as<Literal>(node);
-      if (places_ == nullptr && text->literal_kind() == LiteralKind::String && !text->raw()) {
-        // The most common child, in one write (where no places are noted,
-        // which would fall between the brace and the string).
-        DepthScope depth(*this);
-        if (!depth.ok) {
-          out_.append("{}", 2);
-          return;
-        }
-        append_string_literal_in_braces(out_, text->string_value());
-        return;
-      }
       out_.push_back('{');
       DepthScope depth(*this);
       if (depth.ok) {
@@ -172,18 +172,9 @@ void Printer::jsx_child(const Node* node) {
 }
 
 void Printer::jsx_children(const NodeList& children) {
+  // Texts, most of the children, without the call.
   for (const Node* child : children) {
-    if (places_ == nullptr && child->kind == NodeKind::Literal) {
-      // A text, most of the children: what jsx_child does for it, here.
-      const auto* text = as<Literal>(child);
-      if (text->literal_kind() == LiteralKind::String && !text->raw()) {
-        DepthScope depth(*this);
-        if (depth.ok) append_string_literal_in_braces(out_, text->string_value());
-        else out_.append("{}", 2);
-        continue;
-      }
-    }
-    jsx_child(child);
+    if (!text_in_one_write(child)) jsx_child(child);
   }
 }
 
