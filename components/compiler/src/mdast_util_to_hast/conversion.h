@@ -119,6 +119,34 @@ void append_result(Arena& arena, HastList& list, const ConversionResult& result)
 // Loose: "\n" first and (when not empty) last; always "\n" between two nodes.
 HastList wrap_lines(ConversionState& state, const HastList& nodes, bool loose);
 
+// The same list built as the nodes come, for a parent whose converted
+// children would otherwise be a list of their own, copied once wrapped.
+class WrappedList {
+ public:
+  // Room for `expected` nodes and the line feeds between them.
+  WrappedList(ConversionState& state, std::size_t expected, bool loose);
+  void add(hast::Node* node) {
+    if (added_) list_.push_back(arena_, line_feed_);
+    list_.push_back(arena_, node);
+    added_ = true;
+  }
+  void add(const ConversionResult& result);
+  HastList finish() {
+    if (loose_ && added_) list_.push_back(arena_, line_feed_);
+    return list_;
+  }
+
+ private:
+  Arena& arena_;
+  hast::Node* line_feed_;
+  HastList list_;
+  bool loose_;
+  bool added_ = false;
+};
+
+// convert_children, wrapped as wrap_lines does.
+HastList convert_children_wrapped(ConversionState& state, const markdown::Node& node, bool loose);
+
 // The "\n" text between blocks: one node for every place of the tree, as
 // nothing changes a block separator and a page of small blocks has one per
 // block. (A line break's "\n", inside inline content, is a node of its own.)

@@ -134,19 +134,18 @@ ConversionResult convert_list(ConversionState& state, const markdown::Node& node
 
   // Looseness is computed once here rather than by every item from its parent.
   bool loose = list_is_loose(node);
-  HastList converted;
-  converted.reserve(arena, node.children().size());
+  WrappedList converted(state, node.children().size(), true);
   for (const markdown::Node* child : node.children()) {
     if (child->type == NodeType::ListItem) {
       ++state.depth;
-      append_result(arena, converted, convert_item(state, *child, loose));
+      converted.add(convert_item(state, *child, loose));
       --state.depth;
     } else {
-      append_result(arena, converted, convert_node(state, *child, &node));
+      converted.add(convert_node(state, *child, &node));
     }
     if (state.failed()) return ConversionResult::nothing();
   }
-  list->mutable_children() = wrap_lines(state, converted, true);
+  list->mutable_children() = converted.finish();
   return ConversionResult::of(list);
 }
 

@@ -229,7 +229,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
   switch (node.type) {
     case NodeType::Root: {
       hast::Node* root = hast::make_root(arena, node.position);
-      root->mutable_children() = wrap_lines(state, convert_children(state, node), false);
+      root->mutable_children() = convert_children_wrapped(state, node, false);
       return ConversionResult::of(root);
     }
     case NodeType::Paragraph: return convert_paragraph(state, node, parent);
@@ -237,7 +237,7 @@ ConversionResult convert_kind(ConversionState& state, const markdown::Node& node
     case NodeType::ThematicBreak: return ConversionResult::of(element(state, "hr", node));
     case NodeType::Blockquote: {
       hast::Node* quote = element(state, "blockquote", node);
-      quote->mutable_children() = wrap_lines(state, convert_children(state, node), true);
+      quote->mutable_children() = convert_children_wrapped(state, node, true);
       return ConversionResult::of(quote);
     }
     case NodeType::List: return convert_list(state, node);

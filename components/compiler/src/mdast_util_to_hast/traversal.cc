@@ -24,6 +24,37 @@ hast::Node* make_text(ConversionState& state, const markdown::Node& node) {
   return hast::make_text(state.arena, state.keep(node.value()), node.position);
 }
 
+WrappedList::WrappedList(ConversionState& state, std::size_t expected, bool loose)
+    : arena_(state.arena), line_feed_(make_line_feed(state)), loose_(loose) {
+  list_.reserve(arena_, expected * 2 + 1);
+  if (loose_) list_.push_back(arena_, line_feed_);
+}
+
+void WrappedList::add(const ConversionResult& result) {
+  switch (result.kind) {
+    case ConversionResult::Kind::Nothing: break;
+    case ConversionResult::Kind::Node: add(result.node); break;
+    case ConversionResult::Kind::Fragment:
+    case ConversionResult::Kind::Paragraph:
+      for (hast::Node* n : result.fragment) add(n);
+      break;
+  }
+}
+
+HastList convert_children_wrapped(ConversionState& state, const markdown::Node& node, bool loose) {
+  WrappedList out(state, node.children().size(), loose);
+  if (state.failed()) return out.finish();
+  for (const markdown::Node* child : node.children()) {
+    if (child->type == markdown::NodeType::Text) {
+      out.add(make_text(state, *child));
+      continue;
+    }
+    out.add(convert_node(state, *child, &node));
+    if (state.failed()) break;
+  }
+  return out.finish();
+}
+
 HastList convert_children(ConversionState& state, const markdown::Node& node) {
   HastList out;
   if (node.children().empty() || state.failed()) return out;
