@@ -750,6 +750,8 @@ bool BlockParser::take_simple_line(std::uint32_t line_start, std::uint32_t begin
     finish_line_nonblank();
     return true;
   }
+  // Below any container an unindented line that is not blank leaves it (or is lazy).
+  if (open_.size() > 2 && indent == 0 && !blank) return false;
   const OpenBlock& tip = open_.back();
   if (tip.kind != BlockKind::CodeFenced && tip.kind != BlockKind::Paragraph) return false;
   std::uint32_t consumed = 0;  // columns the containers take (one per byte: no tabs)
