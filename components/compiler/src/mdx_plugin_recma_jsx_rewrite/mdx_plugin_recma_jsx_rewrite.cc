@@ -115,6 +115,21 @@ struct Frame {
   }
 }
 
+bool holds_nothing_in(const es::NodeList& nodes) {
+  for (const es::Node* node : nodes) {
+    if (!holds_nothing(node)) return false;
+  }
+  return true;
+}
+
+// An element whose attributes and children hold nothing to rewrite: entering
+// it is all the walk does with it.
+bool is_leaf_element(const es::Node* node) {
+  if (node->kind != es::NodeKind::JSXElement) return false;
+  const auto* element = es::as<es::JSXElement>(node);
+  return holds_nothing_in(element->opening.attributes) && holds_nothing_in(element->children);
+}
+
 // Pushes a node's children that hold something to rewrite.
 struct Pusher : es::ChildVisitor<Pusher> {
   std::vector<Frame>& stack;
@@ -177,11 +192,24 @@ class JsxRewriter {
       if (closes_scope(node->kind)) stack.push_back({node, true});
       enter(node);
       if (node->kind == es::NodeKind::JSXElement) {
-        // Pushed last to first, so that they come off the stack in order.
         auto* element = es::as<es::JSXElement>(node);
         const es::NodeList& children = element->children;
-        for (std::size_t i = children.size(); i-- > 0;) pusher.child("children", children[i]);
         const es::NodeList& attributes = element->opening.attributes;
+        // The leading children that are elements with nothing below them to
+        // rewrite (most of a paragraph's: emphasis, code, links) are done
+        // here, in order, when no attribute comes before them; the rest are
+        // pushed last to first, so that they come off the stack in order,
+        // and the attributes above them.
+        std::size_t done = 0;
+        if (holds_nothing_in(attributes)) {
+          for (; done < children.size(); ++done) {
+            es::Node* child = children[done];
+            if (holds_nothing(child)) continue;
+            if (!is_leaf_element(child)) break;
+            rewrite_element(es::as<es::JSXElement>(child));
+          }
+        }
+        for (std::size_t i = children.size(); i-- > done;) pusher.child("children", children[i]);
         for (std::size_t i = attributes.size(); i-- > 0;) pusher.child("attributes", attributes[i]);
         continue;
       }
