@@ -300,11 +300,21 @@ void append_jsx_attribute_string(Output& out, std::string_view v) {
 #endif
   {
     copy_bytes(body, s, n);
+#if defined(__SSE2__)
+    // Looked at where it was copied, which has room for sixteen: the bytes
+    // past the value are masked off.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body));
+    const unsigned within = (1u << n) - 1;
+    has_double = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))) & within) != 0;
+    has_single = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))) & within) != 0;
+    has_other = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')))) & within) != 0;
+#else
     for (char c : v) {
       if (c == '"') has_double = true;
       else if (c == '\'') has_single = true;
       else if (c == '&') has_other = true;
     }
+#endif
   }
   if (!has_other && (!has_double || !has_single)) {
     const char quote = has_double ? '\'' : '"';

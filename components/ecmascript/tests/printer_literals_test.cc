@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -196,6 +197,20 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
               append_jsx_attribute_string(out, "x & \"y\" and 'z', long enough");
             }),
             R"(a={"x & \"y\" and 'z', long enough"})");
+  // A short value is looked at where it was copied: the bytes past it there
+  // (here quotes and ampersands left in the string's capacity) are not its own.
+  for (const char* value : {"v", "it's", "fifteen bytes!!"}) {
+    SCOPED_TRACE(value);
+    std::string text(20000, '"');
+    std::memset(text.data() + 10000, '&', 10000);
+    text.clear();
+    {
+      Output out(text);
+      out.append("a=");
+      append_jsx_attribute_string(out, value);
+    }
+    EXPECT_EQ(text, std::string("a=\"") + value + "\"");
+  }
   // Longer values are looked at sixteen bytes at a time: a quote or an & at
   // any place decides the form.
   for (std::size_t length = 1; length <= 40; ++length) {
