@@ -11,7 +11,8 @@ std::string convert_document(std::string_view document, std::string_view path) {
   Md m;
   Result<MdNode*> tree = markdown::parse(document, parse_settings_for(path), m.arena);
   if (!tree.ok()) return "parse error: " + tree.error().message;
-  Result<hast::Node*> out = mdast_util_to_hast(*tree.value(), m.arena);
+  // Given the document, as a compilation gives it: texts may view it.
+  Result<hast::Node*> out = mdast_util_to_hast(*tree.value(), m.arena, StackGuard(), nullptr, document);
   if (!out.ok()) return "conversion error: " + out.error().message;
   return dump(*out.value());
 }
@@ -47,6 +48,14 @@ TEST(MdastUtilToHastParsed, MarkdownDocuments) {
       {"task list", "a.md", "- [x] done\n- open\n",
        R"(root(ul{className=[contains-task-list]}("\n", li{className=[task-list-item]}(input{type="checkbox" checked=true disabled=true}, )"
        R"(" ", "done"), "\n", li("open"), "\n")))"},
+      // A code block's text ends with one line feed whatever ended its last
+      // line in the document, or when nothing did.
+      {"fenced code", "a.md", "```\na\nb\n```\n", R"(root(pre(code("a\nb\n"))))"},
+      {"fenced code, CR LF", "a.md", "```\r\na\r\n```\r\n", R"(root(pre(code("a\n"))))"},
+      {"fenced code, CR", "a.md", "```\ra\r```\r", R"(root(pre(code("a\n"))))"},
+      {"fenced code never closed", "a.md", "```\na", R"(root(pre(code("a\n"))))"},
+      {"fenced code in a block quote", "a.md", "> ```\n> a\n> ```\n", R"(root(blockquote("\n", pre(code("a\n")), "\n")))"},
+      {"indented code", "a.md", "    a\n    b\n", R"(root(pre(code("a\nb\n"))))"},
       {"reference link to a later definition", "a.md", "[x][Y]\n\n> [y]: /u%20v \"T\"\n",
        R"(root(p(a{href="/u%20v" title="T"}("x")), "\n", blockquote("\n")))"},
   });

@@ -99,6 +99,19 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
   return &it->second;
 }
 
+// A code block's text and the line feed that ends it. A fenced block's
+// lines at the top level are the document's own bytes, followed there by the
+// line feed before the closing fence: then the text is a view of the
+// document, not a copy.
+std::string_view code_with_line_feed(ConversionState& state, std::string_view value) {
+  auto at = reinterpret_cast<std::uintptr_t>(value.data());
+  bool in_document = at >= state.document_begin && at < state.document_end;
+  if (!value.empty() && in_document && state.document_end - at > value.size() && value.data()[value.size()] == '\n') {
+    return {value.data(), value.size() + 1};
+  }
+  return state.arena.concat(value, "\n");
+}
+
 // pre > code > text; the code element repeats the pre's position.
 [[gnu::noinline]] hast::Node* make_code_block(ConversionState& state, const markdown::Node& node, hast::PropertyValue* class_name) {
   hast::Node* pre = element(state, "pre", node);
@@ -108,7 +121,7 @@ const Definition* find_definition(ConversionState& state, const markdown::Node& 
     hast::append_property(state.arena, *code, "meta",
                           hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.meta())}));
   }
-  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, state.arena.concat(node.value(), "\n")));
+  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, code_with_line_feed(state, node.value())));
   pre->mutable_children().push_back(state.arena, code);
   return pre;
 }

@@ -18,8 +18,9 @@ namespace vellum {
 // place of the offending node. With tree_arena, the arena the mdast tree lives
 // in, every text the hast tree takes from that arena is copied, so that it can
 // be released once the hast tree exists; texts in the document stay views.
-// `document`, the text the tree was parsed from, only spares that check for
-// the texts that view it.
+// `document`, the text the tree was parsed from, spares that check for the
+// texts that view it, and lets a code block's text (with its final line
+// feed) view it too where the document has the same bytes.
 Result<hast::Node*> mdast_util_to_hast(const markdown::Node& root, Arena& arena,
                                        const StackGuard& stack = StackGuard(), const Arena* tree_arena = nullptr,
                                        std::string_view document = {});
