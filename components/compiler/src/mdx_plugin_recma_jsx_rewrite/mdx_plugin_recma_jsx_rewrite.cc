@@ -115,7 +115,7 @@ struct Frame {
   }
 }
 
-bool holds_nothing_in(const es::NodeList& nodes) {
+[[gnu::always_inline]] inline bool holds_nothing_in(const es::NodeList& nodes) {
   for (const es::Node* node : nodes) {
     if (!holds_nothing(node)) return false;
   }
