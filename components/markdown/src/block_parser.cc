@@ -669,7 +669,7 @@ bool BlockParser::try_mdx_flow() {
       mdx_containers_.push_back(MdxContainer{MdxContainer::Kind::ListItem, 4});
     }
   }
-  MdxFlowResult flow = mdx_scan_flow(context_, mdx_containers_.data(), mdx_containers_.size(), first_nonspace_);
+  MdxFlowResult flow = mdx_scan_flow(context_, mdx_containers_.data(), mdx_containers_.size(), first_nonspace_, line_number_);
   if (flow.kind == MdxFlowResult::Kind::Failed) return true;
   if (flow.kind == MdxFlowResult::Kind::NotFlow) {
     mdx_text_until_ = static_cast<std::uint32_t>(flow.covered);

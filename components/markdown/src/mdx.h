@@ -61,9 +61,11 @@ struct MdxFlowResult {
 
 // Tries the line whose content (after the container prefixes) starts at start.
 // containers are the open containers, innermost last; their prefixes must
-// continue every further line a tag or expression spans.
+// continue every further line a tag or expression spans. line is the line
+// start lies on (1-based), which spares the search for the nodes' points; 0
+// when not known.
 MdxFlowResult mdx_scan_flow(ParseContext& context, const MdxContainer* containers, std::size_t container_count,
-                            std::size_t start);
+                            std::size_t start, std::size_t line = 0);
 
 // ---------------------------------------------------------------- text
 

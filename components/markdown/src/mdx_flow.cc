@@ -39,7 +39,7 @@ Node* mdx_tag_node(ParseContext& context, const MdxInput& input, const MdxTag& t
 }
 
 MdxFlowResult mdx_scan_flow(ParseContext& context, const MdxContainer* containers, std::size_t container_count,
-                            std::size_t start) {
+                            std::size_t start, std::size_t line) {
   MdxFlowResult result;
   const Constructs& constructs = context.settings.constructs;
   MdxInput input;
@@ -48,6 +48,7 @@ MdxFlowResult mdx_scan_flow(ParseContext& context, const MdxContainer* container
   input.containers = containers;
   input.container_count = container_count;
   input.unlimited_indent = !constructs.code_indented;
+  input.line_hint = line;
 
   std::string_view text = context.document;
   std::size_t pos = start;
