@@ -187,10 +187,9 @@ class BlockParser {
   std::uint32_t pos_ = 0;
   std::uint32_t column_ = 0;
   bool partial_tab_ = false;
-  static constexpr std::uint32_t kNoScan = 0xFFFFFFFF;
-  std::uint32_t scanned_pos_ = kNoScan;
-  std::uint32_t scanned_column_ = 0;
-  std::uint32_t scanned_line_ = kNoScan;
+  // The place find_next_nonspace scanned from last: its offset (which fixes the
+  // line) and column in one word, so that asking again costs one comparison.
+  std::uint64_t scanned_from_ = ~std::uint64_t{0};
   std::uint32_t first_nonspace_ = 0;
   std::uint32_t first_nonspace_column_ = 0;
   std::uint32_t indent_ = 0;
@@ -199,10 +198,9 @@ class BlockParser {
 
 void BlockParser::find_next_nonspace() {
   // Several steps ask about the same place of a line; scan it once.
-  if (scanned_pos_ == pos_ && scanned_column_ == column_ && scanned_line_ == line_begin_ && pos_ != kNoScan) return;
-  scanned_pos_ = pos_;
-  scanned_column_ = column_;
-  scanned_line_ = line_begin_;
+  std::uint64_t from = pos_ | (std::uint64_t{column_} << 32);
+  if (from == scanned_from_) return;
+  scanned_from_ = from;
   std::uint32_t i = pos_;
   std::uint32_t column = column_;
   while (i < line_end_) {
