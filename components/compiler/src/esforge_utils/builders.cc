@@ -132,12 +132,17 @@ es::MemberExpression* make_member(Arena& arena, es::Node* object, MemberProperty
   return member;
 }
 
+// The pieces split_dotted_name gives, taken in place (the rewrite makes one
+// or more of these for each function that uses components).
 es::Node* member_expression_from_text(Arena& arena, std::string_view text) {
-  std::optional<std::vector<std::string_view>> pieces = split_dotted_name(text);
-  if (!pieces) return make_identifier(arena, text);
-  es::Node* result = make_identifier(arena, (*pieces)[0]);
-  for (std::size_t i = 1; i < pieces->size(); ++i) {
-    result = make_member(arena, result, member_property_from_text(arena, (*pieces)[i]));
+  std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return make_identifier(arena, text);
+  es::Node* result = make_identifier(arena, text.substr(0, dot));
+  while (dot != std::string_view::npos) {
+    const std::size_t begin = dot + 1;
+    dot = text.find('.', begin);
+    const std::string_view piece = dot == std::string_view::npos ? text.substr(begin) : text.substr(begin, dot - begin);
+    result = make_member(arena, result, member_property_from_text(arena, piece));
   }
   return result;
 }
