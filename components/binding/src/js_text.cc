@@ -26,6 +26,39 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // time; each helper handles what it can and leaves the rest to the caller's
 // loop, returning how many it did.
 
+// A length of the text's start that is ASCII: its size when all of it is
+// (most texts: ids, links, names), else at most the length of its ASCII
+// prefix, found without a call. A short text is read as two overlapping words.
+[[gnu::always_inline]] inline std::size_t ascii_start(const unsigned char* s, std::size_t n) {
+  auto word = [s](std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, s + at, 8);
+    return w;
+  };
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  if (n < 8) {
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= s[i];
+    return any < 0x80 ? n : 0;
+  }
+  if (n <= 16) return ((word(0) | word(n - 8)) & kHigh) == 0 ? n : 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  auto high = [s](std::size_t at) {
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+  };
+  for (; i + 16 <= n; i += 16) {
+    if (high(i) != 0) return i;
+  }
+  return high(n - 16) == 0 ? n : i;
+#else
+  for (; i + 8 <= n; i += 8) {
+    if (word(i) & kHigh) return i;
+  }
+  return (word(n - 8) & kHigh) == 0 ? n : i;
+#endif
+}
+
 // Widens the ASCII run at s (at least one byte) into out and returns its
 // length. Sixteen bytes go at a time, written whole even where a non-ASCII
 // byte ends the run (the caller writes over those units): out has room for a
@@ -120,11 +153,12 @@ char32_t decode(const unsigned char* s, std::size_t n, std::size_t* i) {
 JsForm js_form(std::string_view utf8) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
+  std::size_t i = ascii_start(s, n);
+  if (i == n) return JsForm{n, false};
   // Every character up to U+00FF is ASCII or C2/C3 and a continuation byte;
   // any other non-ASCII byte starts a character above U+00FF or an ill-formed
   // sequence, whose U+FFFD is above it too.
-  std::size_t length = 0;
-  std::size_t i = 0;
+  std::size_t length = i;
   while (i < n) {
     if (s[i] < 0x80) {
       std::size_t run = ascii_prefix(s + i, n - i);

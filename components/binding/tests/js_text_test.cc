@@ -66,6 +66,16 @@ TEST(JsForm, OneByteOrUtf16AsV8WouldDecode) {
   }
 }
 
+TEST(JsForm, AsciiTextsOfEveryLengthAreOneByteAsTheyAre) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    SCOPED_TRACE(length);
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(1 + (i * 37) % 127);  // every ASCII byte
+    EXPECT_EQ(js_text(text, true), std::u16string(text.begin(), text.end()));
+    EXPECT_EQ(js_form(text).length, length);
+  }
+}
+
 // The sixteen-byte steps meet each kind of sequence at every offset around
 // them: at the start of a block, inside it, split by its end, and cut short by
 // the text's end.
