@@ -212,8 +212,12 @@ void Printer::jsx_element(const JSXElement* node) {
   // An element marked self-closing that was given children keeps them.
   const bool self_closing = opening->self_closing() && node->children.empty();
   if (opening->attributes.empty()) {
-    jsx_tag("<", opening->name, self_closing ? std::string_view(" />") : std::string_view(">"));
-    if (self_closing) return;
+    // Each tag's texts as constants (see jsx_tag).
+    if (self_closing) {
+      jsx_tag("<", opening->name, " />");
+      return;
+    }
+    jsx_tag("<", opening->name, ">");
   } else {
     jsx_tag("<", opening->name, {});
     for (const Node* attribute : opening->attributes) {
