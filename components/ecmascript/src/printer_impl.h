@@ -95,6 +95,7 @@ class Printer {
   [[gnu::always_inline]] inline void jsx_tag(std::string_view before, const Node* name, std::string_view after);
   [[gnu::noinline]] void jsx_name_rest(const Node* name);  // a:b, a.b.c
   void jsx_attribute(const Node* node);
+  void jsx_attribute_value(const Node* value);  // after the "="
   void jsx_children(const NodeList& children);
   // A text child, a string without raw text, as {"text"} in one write where
   // no places are noted (which would fall between the brace and the

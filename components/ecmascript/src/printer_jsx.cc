@@ -67,9 +67,12 @@ void Printer::jsx_attribute(const Node* node) {
   if (node->kind != NodeKind::JSXAttribute) return;
   const auto* attribute = as<JSXAttribute>(node);
   jsx_name(attribute->name);
-  const Node* value = attribute->value;
-  if (!value) return;
+  if (!attribute->value) return;
   out_.push_back('=');
+  jsx_attribute_value(attribute->value);
+}
+
+void Printer::jsx_attribute_value(const Node* value) {
   switch (value->kind) {
     case NodeKind::Literal: {
       const auto* literal = as<Literal>(value);
@@ -221,6 +224,18 @@ void Printer::jsx_element(const JSXElement* node) {
   } else {
     jsx_tag("<", opening->name, {});
     for (const Node* attribute : opening->attributes) {
+      if (places_ == nullptr && attribute->kind == NodeKind::JSXAttribute) {
+        // The space, the name and "=" in one write where no places are
+        // noted (the attribute's own would fall after the space).
+        const auto* named = as<JSXAttribute>(attribute);
+        if (named->value == nullptr) {
+          jsx_tag(" ", named->name, {});
+        } else {
+          jsx_tag(" ", named->name, "=");
+          jsx_attribute_value(named->value);
+        }
+        continue;
+      }
       out_.push_back(' ');
       jsx_attribute(attribute);
     }
