@@ -175,9 +175,18 @@ void Printer::jsx_child(const Node* node) {
 }
 
 void Printer::jsx_children(const NodeList& children) {
-  // Texts, most of the children, without the call.
+  // Texts and elements, most of the children, without the call and switch
+  // of jsx_child (its element case, here).
   for (const Node* child : children) {
-    if (!text_in_one_write(child)) jsx_child(child);
+    if (text_in_one_write(child)) continue;
+    if (child->kind == NodeKind::JSXElement) {
+      DepthScope depth(*this);
+      if (!depth.ok) continue;
+      mark(child);
+      jsx_element(as<JSXElement>(child));
+      continue;
+    }
+    jsx_child(child);
   }
 }
 
