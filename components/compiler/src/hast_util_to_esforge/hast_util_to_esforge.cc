@@ -173,14 +173,17 @@ class Converter {
   // False on an error.
   bool convert_children(const hast::Node& node, std::uint32_t depth, es::NodeList& children) {
     children.reserve(arena_, node.children().size());
-    // Texts, most of the children, cannot fail below the limits convert() checks.
+    // Texts, most of the children, cannot fail below the limits convert() checks,
+    // which hold for every child here: elements skip its checks too.
     const bool texts_directly = depth + 1 <= kMaxDepth && stack_.has_room();
     for (const hast::Node* child : node.children()) {
       if (texts_directly && child->kind == hast::NodeKind::Text) {
         if (es::Node* converted = text(*child)) children.push_back(arena_, converted);
         continue;
       }
-      es::Node* converted = convert(*child, depth + 1);
+      es::Node* converted = texts_directly && child->kind == hast::NodeKind::Element
+                                ? convert_element(*child, depth + 1)
+                                : convert(*child, depth + 1);
       if (error) return false;
       if (converted != nullptr) children.push_back(arena_, converted);
     }
