@@ -918,9 +918,18 @@ class InlineParser {
     slot.next = context_.lines.next_line_start(p->line);
     return *p;
   }
-  Position position(std::size_t start, std::size_t end) {
-    // Most nodes lie within one stop of the content and one line of the
-    // document, both the ones used last: then both points come from there.
+  [[gnu::always_inline]] Position position(std::size_t start, std::size_t end) {
+    // Most nodes lie within the content range that the last such hit found to be
+    // in one stop and one line: then both points are offsets from there.
+    if (start >= same_line_.from && end < same_line_.before && end > start && text_[end - 1] != '\n') {
+      const SameLine& s = same_line_;
+      return Position{Point{s.line, static_cast<std::uint32_t>(start + s.column_shift),
+                            static_cast<std::uint32_t>(start + s.delta)},
+                      Point{s.line, static_cast<std::uint32_t>(end + s.column_shift),
+                            static_cast<std::uint32_t>(end + s.delta)}};
+    }
+    // Otherwise they may still lie within one stop of the content and one line of
+    // the document, both the ones used last: then both points come from there.
     if (end > start && text_[end - 1] != '\n') {
       std::size_t delta = 0;
       bool one_stop = true;
@@ -933,6 +942,7 @@ class InlineParser {
       std::size_t first = start + delta, after = end + delta;
       for (const LineSlot& slot : line_slots_) {
         if (one_stop && first >= slot.start && after < slot.next) {
+          note_same_line(slot.start, slot.next, slot.line, delta);
           return Position{Point{slot.line, static_cast<std::uint32_t>(first - slot.start + 1),
                                 static_cast<std::uint32_t>(first)},
                           Point{slot.line, static_cast<std::uint32_t>(after - slot.start + 1),
@@ -955,6 +965,20 @@ class InlineParser {
       pos.end = pos.start;
     }
     return pos;
+  }
+
+  // Remembers the content offsets whose nodes position as the one just placed on
+  // that line: from the later of the stop's start and the line's, up to the earlier of
+  // the next stop's start and the line's end.
+  void note_same_line(std::size_t line_start, std::size_t next_line, std::uint32_t line, std::size_t delta) {
+    if (delta > line_start) return;  // content offsets lie before their document offsets
+    std::size_t from = line_start - delta, before = next_line - delta;
+    if (source_.stop_count != 0) {
+      const Stop* c = source_.stops + stop_cursor_;
+      from = std::max<std::size_t>(from, c->value_offset);
+      if (stop_cursor_ + 1 != source_.stop_count) before = std::min<std::size_t>(before, c[1].value_offset + 1);
+    }
+    same_line_ = SameLine{from, before, delta + 1 - line_start, delta, line};
   }
 
   void emit_text_run(Node* parent, InlineItem* first, InlineItem* last_exclusive) {
@@ -1101,6 +1125,14 @@ class InlineParser {
     std::uint32_t line = 0;
   };
   LineSlot line_slots_[2];
+  struct SameLine {
+    std::size_t from = 1;  // empty: from > before
+    std::size_t before = 0;
+    std::size_t column_shift = 0;  // column minus content offset, modulo 2^64
+    std::size_t delta = 0;         // document offset minus content offset
+    std::uint32_t line = 0;
+  };
+  SameLine same_line_;
   int line_slot_turn_ = 0;
   std::uint32_t line_hint_ = 0;
   std::size_t stop_cursor_ = 0;

@@ -50,6 +50,24 @@ TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
   EXPECT_EQ(position_text(link_text), "3:4@18-4:3@22");
 }
 
+TEST(InlinePositions, SeveralNodesPerLineOnConsecutiveIndentedLines) {
+  // Each line of the content comes from its own stop: the nodes of the second
+  // line take neither the first line's line nor its offsets.
+  InlineHarness h("  *a* `b` *c*\n  *d* `e` *f*");
+  const Node* p = h.parse()->children()[0];
+  const char* expected[] = {
+      "1:3@2-1:6@5",   "1:6@5-1:7@6",   "1:7@6-1:10@9",   "1:10@9-1:11@10",  "1:11@10-1:14@13",
+      "1:14@13-2:1@14",  // "\n"
+      "2:3@16-2:6@19", "2:6@19-2:7@20", "2:7@20-2:10@23", "2:10@23-2:11@24", "2:11@24-2:14@27",
+  };
+  ASSERT_EQ(p->children().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(position_text(p->children()[i]), expected[i]);
+  }
+  EXPECT_EQ(position_text(p->children()[10]->children()[0]), "2:12@25-2:13@26");
+}
+
 TEST(InlinePositions, LineEndingsEndAfterCrLf) {
   InlineHarness h("a  \r\nb\\\r\nc\r\nd");
   const Node* p = h.parse()->children()[0];
