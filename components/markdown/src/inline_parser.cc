@@ -674,6 +674,12 @@ class InlineParser {
     return arena_.copy(out);
   }
 
+  // A destination's or title's value: the scan noted whether it holds escapes or references.
+  std::string_view decoded(const Span& part) {
+    std::string_view raw = text_.substr(part.begin, part.end - part.begin);
+    return part.plain ? raw : decode(raw);
+  }
+
   // Returns the offset past the link's end, or kNoMatch.
   template <typename PlainLabel>
   std::size_t match_link_target(std::size_t close, const Bracket& b, PlainLabel plain_label, LinkTarget& target) {
@@ -696,8 +702,8 @@ class InlineParser {
           if (have_title) k = skip_whitespace_one_line_ending(text_, title.next);
         }
         if (k < n && text_[k] == ')') {
-          target.url = have_dest ? decode(text_.substr(dest.begin, dest.end - dest.begin)) : std::string_view();
-          if (have_title) target.title = decode(text_.substr(title.begin, title.end - title.begin));
+          if (have_dest) target.url = decoded(dest);
+          if (have_title) target.title = decoded(title);
           return k + 1;
         }
       }

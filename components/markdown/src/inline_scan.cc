@@ -17,7 +17,7 @@ constexpr struct DestinationStops {
   constexpr DestinationStops() {
     for (int c = 0; c < 0x20; ++c) at[c] = true;
     at[0x7F] = true;
-    for (char c : {' ', '\\', '(', ')'}) at[static_cast<unsigned char>(c)] = true;
+    for (char c : {' ', '\\', '(', ')', '&'}) at[static_cast<unsigned char>(c)] = true;
   }
 } kDestinationStops;
 
@@ -104,15 +104,17 @@ std::size_t skip_whitespace_one_line_ending(std::string_view text, std::size_t p
 
 bool scan_link_destination(std::string_view text, std::size_t pos, Span& out) {
   std::size_t n = text.size();
+  bool plain = true;
   if (pos < n && text[pos] == '<') {
     std::size_t i = pos + 1;
     while (i < n) {
       char c = text[i];
       if (c == '\n' || c == '<') return false;
       if (c == '>') {
-        out = {pos + 1, i, i + 1};
+        out = {pos + 1, i, i + 1, plain};
         return true;
       }
+      if (c == '\\' || c == '&') plain = false;
       if (c == '\\' && i + 1 < n && is_ascii_punctuation(text[i + 1])) {
         i += 2;
       } else {
@@ -129,6 +131,7 @@ bool scan_link_destination(std::string_view text, std::size_t pos, Span& out) {
       ++i;
       continue;
     }
+    if (c == '\\' || c == '&') plain = false;
     if (c == '\\' && i + 1 < n && is_ascii_punctuation(text[i + 1])) {
       i += 2;
       continue;
@@ -144,7 +147,7 @@ bool scan_link_destination(std::string_view text, std::size_t pos, Span& out) {
     ++i;
   }
   if (i == pos || depth != 0) return false;
-  out = {pos, i, i};
+  out = {pos, i, i, plain};
   return true;
 }
 
@@ -162,14 +165,16 @@ bool scan_link_title(std::string_view text, std::size_t pos, Span& out, ScanMemo
   }
   if (memo && pos + 1 >= memo->title[slot]) return false;
   std::size_t i = pos + 1;
+  bool plain = true;
   while (i < n) {
     char c = text[i];
+    if (c == '\\' || c == '&') plain = false;
     if (c == '\\' && i + 1 < n && is_ascii_punctuation(text[i + 1])) {
       i += 2;
       continue;
     }
     if (c == close) {
-      out = {pos + 1, i, i + 1};
+      out = {pos + 1, i, i + 1, plain};
       return true;
     }
     if (open == '(' && c == '(') return false;

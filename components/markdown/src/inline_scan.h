@@ -44,6 +44,7 @@ struct Span {
   std::size_t begin = 0;  // raw text of the part, delimiters excluded
   std::size_t end = 0;
   std::size_t next = 0;   // position just past the part
+  bool plain = false;     // no backslash or "&" in the raw text: it is its own value
 };
 
 // A link destination at pos (pointy "<...>" or bare). Bare destinations must be nonempty.

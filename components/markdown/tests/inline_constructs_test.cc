@@ -249,6 +249,35 @@ TEST(InlineGfm, FootnoteCallsNeedADefinition) {
             "text\" [^ note ] [^a b] \";fnref[\\[x|\\[x];");
 }
 
+TEST(InlineLinks, DestinationsAndTitlesResolveEscapesAndReferencesInEveryForm) {
+  struct Case {
+    const char* input;
+    const char* url;
+    const char* title;  // "-": none
+  } cases[] = {
+      {"[a](./x.md)", "./x.md", "-"},
+      {"[a](./x\\_y.md)", "./x_y.md", "-"},
+      {"[a](./x&amp;y)", "./x&y", "-"},
+      {"[a](./x\\y)", "./x\\y", "-"},  // not an escape: the backslash stays
+      {"[a](<./x y>)", "./x y", "-"},
+      {"[a](<./x&lt;\\>>)", "./x<>", "-"},
+      {"[a](u \"t\")", "u", "t"},
+      {"[a](u \"t\\\"&quot;\")", "u", "t\"\""},
+      {"[a](u 't&amp;')", "u", "t&"},
+      {"[a](u (t\\)))", "u", "t)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    InlineHarness h(c.input);
+    const Node* p = h.parse()->children()[0];
+    ASSERT_EQ(p->children().size(), 1u);
+    const Node* link = p->children()[0];
+    ASSERT_EQ(link->type, NodeType::Link);
+    EXPECT_EQ(link->url(), c.url);
+    EXPECT_EQ(link->title().value_or("-"), c.title);
+  }
+}
+
 TEST(InlineReferences, KindsLabelsAndCaseFolding) {
   InlineHarness h(
       "[Foo] [foo][] [bar][ FOO ] ![Foo] [ΑΓΩ] [Straße] [undefined][foo] [foo][undefined]\n\n"
