@@ -488,13 +488,13 @@ class InlineParser {
 
   // CommonMark's "process emphasis" over the delimiters above bottom.
   void process_emphasis(int bottom) {
+    int current = top_delimiter_;
+    if (current == bottom || current == kNone) return;  // a link's text without delimiters
     // openers_bottom per marker ('*', '_', '~'), closer can-open, closer length mod 3.
     int openers_bottom[3][2][3];
     for (auto& a : openers_bottom)
       for (auto& b : a)
         for (int& v : b) v = bottom;
-    int current = top_delimiter_;
-    if (current == bottom || current == kNone) return;
     while (delimiters_[current].prev != bottom && delimiters_[current].prev != kNone) current = delimiters_[current].prev;
     while (current != kNone) {
       Delimiter& closer = delimiters_[current];
