@@ -759,7 +759,7 @@ class InlineParser {
     } else {
       node->type = image ? NodeType::Image : NodeType::Link;
       set_url(arena_, *node, target.url);
-      set_title(arena_, *node, target.title);
+      if (target.title) set_title(arena_, *node, target.title);  // the record starts without one
     }
     container->node = node;
     container->start = b.start;
