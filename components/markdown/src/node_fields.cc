@@ -182,7 +182,14 @@ const ArenaVector<JsxAttribute*>& Node::attributes() const {
   return record<JsxElementData>(*this)->attributes;
 }
 
-void set_url(Arena& arena, Node& node, std::string_view url) { write(arena, node, url_field, url); }
+void set_url(Arena& arena, Node& node, std::string_view url) {
+  // A new link's record, the most frequent case, is made with its url.
+  if (node.type == NodeType::Link && !node.data) {
+    node.data = arena.make<LinkData>(LinkData{url, {}});
+    return;
+  }
+  write(arena, node, url_field, url);
+}
 void set_title(Arena& arena, Node& node, std::optional<std::string_view> title) {
   write(arena, node, title_field, stored(title));
 }
