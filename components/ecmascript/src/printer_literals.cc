@@ -13,9 +13,16 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// Writes \uXXXX for the UTF-16 unit at `to`; returns its end.
+char* put_unicode_escape(char* to, std::uint32_t unit) {
+  const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
+                          kHex[unit & 15]};
+  std::memcpy(to, escape, 6);
+  return to + 6;
+}
+
 void append_unicode_escape(Output& out, std::uint32_t unit) {
-  char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-  out.append(buf, 6);
+  out.end_write(put_unicode_escape(out.begin_write(6), unit));
 }
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -97,10 +104,7 @@ struct Escaped {
       *to = static_cast<char>(c);
       return {to + 1, at + 1};
     }
-    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
-                            kHex[unit & 15]};
-    std::memcpy(to, escape, 6);
-    return {to + 6, at + 3};  // its two continuation bytes are never special
+    return {put_unicode_escape(to, unit), at + 3};  // its two continuation bytes are never special
   }
   switch (c) {
     case '"': return {put_pair(to, '\\', '"'), at + 1};
