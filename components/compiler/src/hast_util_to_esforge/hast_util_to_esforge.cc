@@ -159,12 +159,15 @@ class Converter {
   // literal is made per text, kept by the text's address. A copy made for
   // this program is never met again, nor is a view of the document (an
   // inline code's value: each views its own place).
+  // The cache is asked before the text is kept: only texts used as they are
+  // go into it, so a text found there needs no search over the arena's
+  // blocks.
   [[gnu::noinline]] es::Node* unplaced_text(std::string_view value) {
     if (in_document(value)) return string_literal(arena_, value);
-    std::string_view kept = keep(value);
-    TextKey key{kept.data(), kept.size()};
-    std::uintptr_t hash = address_hash(kept.data()) ^ kept.size();
+    TextKey key{value.data(), value.size()};
+    std::uintptr_t hash = address_hash(value.data()) ^ value.size();
     if (es::Node* known = unplaced_texts_.find(key, hash)) return known;
+    std::string_view kept = keep(value);
     es::Node* made = string_literal(arena_, kept);
     if (kept.data() == value.data()) unplaced_texts_.put(key, hash, made);
     return made;
@@ -214,9 +217,9 @@ class Converter {
     return identifier;
   }
 
-  es::Node* build_element(std::string_view name, es::NodeList attributes, es::NodeList children, es::Span span) {
+  es::Node* build_element(es::Node* name, es::NodeList attributes, es::NodeList children, es::Span span) {
     auto* element = es::make<es::JSXElement>(arena_, span);
-    element->opening.name = element_name(name);
+    element->opening.name = name;
     element->opening.attributes = attributes;
     element->opening.set_self_closing(children.empty());
     element->children = children;
@@ -268,18 +271,6 @@ class Converter {
     return name;
   }
 
-  // A list property's value as one text; one item is its own text. `copied`
-  // tells whether the text is a copy made for this program.
-  std::string_view list_text(const hast::PropertyValue& value, bool& copied) {
-    if (value.list().size() == 1) {
-      std::string_view kept = keep(value.list()[0]);
-      copied = kept.data() != value.list()[0].data();
-      return kept;
-    }
-    copied = true;
-    return arena_.copy(value.text());
-  }
-
   es::Node* convert_element(const hast::Node& node, std::uint32_t depth) {
     es::NodeList attributes;
     if (!node.properties().empty()) {
@@ -288,7 +279,15 @@ class Converter {
     }
     es::NodeList children;
     if (!convert_children(node, depth, children)) return nullptr;
-    return build_element(keep(node.tag_name()), attributes, children, span_of(node.position()));
+    return build_element(tag_name(node.tag_name()), attributes, children, span_of(node.position()));
+  }
+
+  // A known name is found by the tree's own text, before it is kept: the
+  // names cache holds kept texts only, which a text of the tree's arena
+  // never is.
+  es::Node* tag_name(std::string_view name) {
+    if (es::JSXIdentifier* known = known_identifier(name)) return known;
+    return element_name(keep(name));
   }
 
   es::Node* convert_jsx_element(const hast::Node& node, std::uint32_t depth) {
@@ -296,7 +295,7 @@ class Converter {
     if (error) return nullptr;
     es::NodeList children;
     if (!convert_children(node, depth, children)) return nullptr;
-    return build_element(keep(*node.mdx()->name), attributes, children,
+    return build_element(element_name(keep(*node.mdx()->name)), attributes, children,
                          span_of(node.position(), kExplicitJsxContext));
   }
 
@@ -305,25 +304,30 @@ class Converter {
     es::NodeList attributes;
     attributes.reserve(arena_, node.properties().size());
     for (const hast::Property& property : node.properties()) {
-      es::OptionalText value;  // none: a boolean attribute
-      bool copied = false;     // the value is a copy made for this program
+      // The value's one text as the tree holds it, or none: a boolean
+      // attribute, or a list of several items (joined below).
+      es::OptionalText text;
       switch (property.value.kind) {
         case hast::PropertyValue::Kind::Boolean:
           if (!property.value.boolean) continue;
           break;
-        case hast::PropertyValue::Kind::String:
-          value = keep(property.value.string());
-          copied = value->data() != property.value.string().data();
-          break;
+        case hast::PropertyValue::Kind::String: text = property.value.string(); break;
         case hast::PropertyValue::Kind::CommaSeparated:
-        case hast::PropertyValue::Kind::SpaceSeparated: value = list_text(property.value, copied); break;
+        case hast::PropertyValue::Kind::SpaceSeparated:
+          if (property.value.list().size() == 1) text = property.value.list()[0];
+          break;
       }
       Result<es::Node*> name = property_attribute_name(property.name);
       if (!name.ok()) {
         fail(name.take_error());
         return attributes;
       }
-      attributes.push_back(arena_, property_attribute(name.value(), value, copied));
+      if (!text && property.value.kind != hast::PropertyValue::Kind::Boolean) {
+        // A copy made for this program, never met again.
+        attributes.push_back(arena_, attribute(name.value(), string_literal(arena_, arena_.copy(property.value.text()))));
+        continue;
+      }
+      attributes.push_back(arena_, property_attribute(name.value(), text));
     }
     return attributes;
   }
@@ -331,16 +335,17 @@ class Converter {
   // An element property's attribute. Many elements carry the same name and
   // value (a header anchor's className="header-anchor" aria-hidden="true"),
   // the value one text of the tree's passes, so the attribute made for a name
-  // node and a value text kept by its address is used again: no pass changes
-  // an attribute in place. Texts copied for this program are never met again
-  // and are not kept.
-  es::Node* property_attribute(es::Node* name, es::OptionalText value, bool copied) {
-    if (copied) return attribute(name, string_literal(arena_, *value));
-    AttributeKey key{name, value ? TextKey{value->data(), value->size()} : TextKey{}};
+  // node and a value text used as it is (see keep()) is used again, found by
+  // the tree's text before the text is kept: no pass changes an attribute in
+  // place. Texts copied for this program are never met again and are not
+  // kept.
+  es::Node* property_attribute(es::Node* name, es::OptionalText text) {
+    AttributeKey key{name, text ? TextKey{text->data(), text->size()} : TextKey{}};
     std::uintptr_t hash = address_hash(name) ^ (address_hash(key.text.data) >> 1) ^ key.text.size;
     if (es::Node* known = attributes_.find(key, hash)) return known;
+    es::OptionalText value = text ? es::OptionalText(keep(*text)) : std::nullopt;
     es::Node* made = attribute(name, value ? string_literal(arena_, *value) : nullptr);
-    attributes_.put(key, hash, made);
+    if (!value || value->data() == text->data()) attributes_.put(key, hash, made);
     return made;
   }
 
