@@ -43,26 +43,41 @@ bool in_cleaning_class(char32_t cp) {
 
 namespace {
 
-// The cleaning step, appended to out.
-void append_cleaned(std::string& out, std::string_view text) {
+// The cleaning step, appended to out; true when it changed nothing (the text
+// is its own cleaned form). Cleaning never lengthens a text: each kept byte is
+// written where it was looked at, or before.
+bool append_cleaned(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const begin = out.data() + start;
+  char* to = begin;
+  bool same = true;
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      // ASCII fast path: letters, digits and "_" stay; space and "-" become "-".
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
-        out.push_back(static_cast<char>(c));
-      } else if (c == ' ' || c == '-') {
-        out.push_back('-');
+      // ASCII fast path: letters, digits, "_" and "-" stay; a space becomes "-".
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+        *to++ = static_cast<char>(c);
+      } else {
+        if (c == ' ') *to++ = '-';
+        same = false;
       }
       ++i;
       continue;
     }
     std::size_t length;
     char32_t cp = unicode::decode_utf8(text, i, &length);
-    if (!in_cleaning_class(cp) || unicode::is_alphabetic(cp)) out.append(text.substr(i, length));
+    if (!in_cleaning_class(cp) || unicode::is_alphabetic(cp)) {
+      std::memmove(to, text.data() + i, length);
+      to += length;
+    } else {
+      same = false;
+    }
     i += length;
   }
+  out.resize(start + static_cast<std::size_t>(to - begin));
+  return same;
 }
 
 // Lowercases into out (cleared first): ASCII texts, nearly every heading,
@@ -147,7 +162,7 @@ std::size_t Slugger::find_slot(std::string_view head, std::string_view tail, std
 }
 
 void Slugger::insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned,
-                     std::size_t slot) {
+                     bool cleaned_is_key, std::size_t slot) {
   if ((used_ + 1) * 2 > table_.size()) {
     std::vector<Entry> old = std::move(table_);
     table_.assign(old.empty() ? 16 : old.size() * 2, Entry{});
@@ -156,7 +171,9 @@ void Slugger::insert(std::string_view head, std::string_view tail, std::size_t h
     }
     slot = find_slot(head, tail, hash);  // the one found was in the old table
   }
-  table_[slot] = Entry{keep(head, tail), cleaned, hash, 0, true};
+  // Most texts are their own cleaned form ("same", "same-1"): then one copy
+  // is both the key and the id.
+  table_[slot] = Entry{cleaned_is_key ? cleaned : keep(head, tail), cleaned, hash, 0, true};
   ++used_;
 }
 
@@ -169,9 +186,9 @@ std::string_view Slugger::slug(std::string_view text) {
   std::size_t slot = find_slot(base, {}, base_hash);
   if (!table_[slot].used) {
     cleaned_.clear();
-    append_cleaned(cleaned_, base);
+    const bool cleaned_is_key = append_cleaned(cleaned_, base);
     std::string_view cleaned = keep(cleaned_, {});
-    insert(base, {}, base_hash, cleaned, slot);
+    insert(base, {}, base_hash, cleaned, cleaned_is_key, slot);
     return cleaned;
   }
   // A repeat: the next free "base-n", counting on from the last n given for
@@ -179,6 +196,7 @@ std::string_view Slugger::slug(std::string_view text) {
   // on from the base's, so that none is built as a string.
   std::uint32_t counter = table_[slot].counter;
   const std::string_view base_cleaned = table_[slot].cleaned;
+  const bool cleaned_is_key = base_cleaned.data() == table_[slot].key.data();
   char digits[16] = {'-'};
   std::string_view suffix;
   std::size_t candidate_hash;
@@ -193,7 +211,7 @@ std::string_view Slugger::slug(std::string_view text) {
   table_[slot].counter = counter;
   // The candidate's cleaned form is the base's with the same suffix.
   std::string_view cleaned = keep(base_cleaned, suffix);
-  insert(base, suffix, candidate_hash, cleaned, candidate_slot);
+  insert(base, suffix, candidate_hash, cleaned, cleaned_is_key, candidate_slot);
   return cleaned;
 }
 

@@ -30,6 +30,13 @@ TEST(Slugger, OneSluggerOverADocument) {
       {"\xE2\x92\xB6 circled", "\xE2\x93\x90-circled"},  // alphabetic symbol, lowercased, stays
       {"Tab\there", "tabhere"},
       {"  lead", "--lead"},
+      // Texts that are their own cleaned form, repeated and colliding with
+      // a candidate given out before.
+      {"same", "same"},
+      {"same", "same-1"},
+      {"same-1", "same-1-1"},
+      {"Same", "same-2"},
+      {"same-2", "same-2-1"},
   };
   Slugger slugger;
   for (const Case& c : cases) {

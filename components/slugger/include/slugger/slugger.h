@@ -37,8 +37,10 @@ class Slugger {
   // The slot of the key head + tail, or the free slot where it belongs.
   std::size_t find_slot(std::string_view head, std::string_view tail, std::size_t hash) const;
   // slot: where find_slot() put the key, in the table as it is now.
+  // cleaned_is_key: the cleaned form is the key's text, and its storage
+  // serves as the key's (a key viewing its cleaned form is one).
   void insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned,
-              std::size_t slot);
+              bool cleaned_is_key, std::size_t slot);
   // Copies head + tail into storage that lives as long as the slugger.
   std::string_view keep(std::string_view head, std::string_view tail);
 
