@@ -18,49 +18,44 @@ std::string_view first_text(const Node& node) {
   return node.children()[0]->value();
 }
 
-struct HeadingText {
-  std::string text;
-  HeadingCustomId custom_id;
-};
-
 // Only direct children count, and of strong, emphasis and links only the first
 // child: the text keeps the code and emphasis markers as written. The custom id
 // is read as the header anchors read it, so both give a heading the same id.
-HeadingText heading_text(const Node& heading) {
-  HeadingText out;
+// text is the caller's, reused from heading to heading.
+void heading_text(const Node& heading, std::string& text, HeadingCustomId& custom_id) {
+  text.clear();
   for (const Node* child : heading.children()) {
     switch (child->type) {
       case NodeType::Text:
-        out.text.append(out.custom_id.text(child->value()));
+        text.append(custom_id.text(child->value()));
         break;
       case NodeType::MdxTextExpression:
-        out.custom_id.expression(child->value());  // a marker adds to the id; the text gets nothing
+        custom_id.expression(child->value());  // a marker adds to the id; the text gets nothing
         break;
       case NodeType::InlineCode:
-        out.text.append("`").append(child->value()).append("`");
+        text.append("`").append(child->value()).append("`");
         break;
       case NodeType::Strong:
-        out.text.append("**").append(first_text(*child)).append("**");
+        text.append("**").append(first_text(*child)).append("**");
         break;
       case NodeType::Emphasis: {
-        out.text.append("*");
+        text.append("*");
         if (!child->children().empty() && child->children()[0]->type == NodeType::Strong) {
-          out.text.append("**").append(first_text(*child->children()[0])).append("**");
+          text.append("**").append(first_text(*child->children()[0])).append("**");
         } else {
-          out.text.append(first_text(*child));
+          text.append(first_text(*child));
         }
-        out.text.append("*");
+        text.append("*");
         break;
       }
       case NodeType::Link:
-        out.text.append(first_text(*child));
+        text.append(first_text(*child));
         break;
       default:
         break;
     }
   }
-  out.text.resize(unicode::trim_white_space_end(out.text).size());
-  return out;
+  text.resize(unicode::trim_white_space_end(text).size());
 }
 
 }  // namespace
@@ -72,22 +67,27 @@ TocOutput plugin_toc(const Node& root, SlugLog* log) {
   Slugger slugger(headings);
   output.toc.reserve(headings);
   if (log != nullptr) log->reserve(headings, 32);
+  std::string text;
   for (const Node* child : root.children()) {
     if (child->type != NodeType::Heading) continue;
-    HeadingText heading = heading_text(*child);
-    if (child->depth == 1) output.title = heading.text;
+    HeadingCustomId custom_id;
+    heading_text(*child, text, custom_id);
+    if (child->depth == 1) output.title = text;
     // Every heading advances the slugger, listed or not; a custom id bypasses it.
-    std::string id;
-    if (heading.custom_id.id().empty()) {
-      std::string_view slug = slugger.slug(heading.text);
-      if (log != nullptr) log->slugged(heading.text, slug);
-      id = slug;
+    std::string_view id;
+    if (custom_id.id().empty()) {
+      id = slugger.slug(text);
+      if (log != nullptr) log->slugged(text, id);
     } else {
       if (log != nullptr) log->bypassed();
-      id = heading.custom_id.id();
+      id = custom_id.id();
     }
     if (child->depth >= 2 && child->depth <= 4) {
-      output.toc.push_back(TocItem{std::move(heading.text), std::move(id), child->depth});
+      // Made in place: each text is copied once, into the item.
+      TocItem& item = output.toc.emplace_back();
+      item.text.assign(text);
+      item.id.assign(id);
+      item.depth = child->depth;
     }
   }
   return output;
