@@ -100,6 +100,9 @@ struct InlineWorkspace {
   ArenaVector<Delimiter> delimiters;  // in items: a dense paragraph has thousands
   std::vector<Bracket> brackets;
   std::vector<BacktickRun> runs;
+  // A long leaf's top-level nodes, written out part by part: they join the
+  // leaf's own child list, at its exact size, once the leaf is done.
+  ArenaVector<Node*> top;
 };
 
 class InlineParser {
@@ -116,19 +119,30 @@ class InlineParser {
         delimiters_(workspace.delimiters),
         brackets_(workspace.brackets),
         runs_(workspace.runs),
+        top_(workspace.top),
         emit_stack_(workspace.emit_stack) {
     max_height_ = depth + 1 >= kMaxTreeDepth ? 0 : kMaxTreeDepth - depth - 1;
     delimiters_.clear();
     brackets_.clear();
     runs_.clear();
+    top_.clear();
   }
 
   void run(Node* parent) {
     // The leaf's text nearly always starts on the line its block starts on.
     line_hint_ = parent->position.start.line;
     scan();
-    process_emphasis(kNone);
-    emit(list_.first, parent, false);
+    process_top_closers();
+    while (top_delimiter_ != kNone) remove_delimiter(top_delimiter_);
+    emit(list_.first, wrote_early_ ? nullptr : parent, false);
+    if (!wrote_early_) return;
+    ChildList children = parent->mutable_children();
+    if (children.empty()) {
+      children.assign(arena_, std::span<Node* const>(top_.data(), top_.size()));
+    } else {
+      children.reserve(arena_, children.size() + top_.size());
+      for (Node* node : top_) children.push_back(arena_, node);
+    }
   }
 
  private:
@@ -170,7 +184,7 @@ class InlineParser {
     list_.append(item);
     return item;
   }
-  InlineItem* add_source_text(std::size_t start, std::size_t end) {
+  [[gnu::always_inline]] InlineItem* add_source_text(std::size_t start, std::size_t end) {
     return add_text(start, end, text_.substr(start, end - start));
   }
   InlineItem* add_node(InlineItem::Kind kind, NodeType type, std::size_t start, std::size_t end) {
@@ -407,6 +421,7 @@ class InlineParser {
       close = it->start;
     }
     flush(i);
+    checkpoint(i);
     std::string_view raw = text_.substr(e, close - e);
     std::string_view value = raw;
     bool needs_copy = raw.find('\n') != std::string_view::npos;
@@ -486,16 +501,44 @@ class InlineParser {
     else top_delimiter_ = d.prev;
   }
 
+  // openers_bottom per marker ('*', '_', '~'), closer can-open, closer length mod 3.
+  using OpenersBottom = int[3][2][3];
+  static void reset_bottoms(OpenersBottom& bottoms, int bottom) {
+    for (auto& a : bottoms)
+      for (auto& b : a)
+        for (int& v : b) v = bottom;
+  }
+
   // CommonMark's "process emphasis" over the delimiters above bottom.
   void process_emphasis(int bottom) {
     int current = top_delimiter_;
     if (current == bottom || current == kNone) return;  // a link's text without delimiters
-    // openers_bottom per marker ('*', '_', '~'), closer can-open, closer length mod 3.
-    int openers_bottom[3][2][3];
-    for (auto& a : openers_bottom)
-      for (auto& b : a)
-        for (int& v : b) v = bottom;
+    OpenersBottom openers_bottom;
+    reset_bottoms(openers_bottom, bottom);
     while (delimiters_[current].prev != bottom && delimiters_[current].prev != kNone) current = delimiters_[current].prev;
+    process_closers(current, bottom, openers_bottom);
+    // Everything above bottom is done with.
+    while (top_delimiter_ != bottom && top_delimiter_ != kNone) remove_delimiter(top_delimiter_);
+  }
+
+  // The same outside every bracket, for the closers not processed yet. A closer's
+  // match depends only on the delimiters before it, so the leaf's closers can be
+  // taken in several calls, each going on where the last stopped (with the same
+  // bounds), and give what one call at the leaf's end would. What is left are
+  // openers a later closer may still match.
+  void process_top_closers() {
+    int current = top_delimiter_;
+    if (current == kNone || current == top_processed_) return;
+    if (top_processed_ == kNone) reset_bottoms(top_bottoms_, kNone);  // nothing processed yet
+    while (delimiters_[current].prev != top_processed_ && delimiters_[current].prev != kNone) {
+      current = delimiters_[current].prev;
+    }
+    process_closers(current, kNone, top_bottoms_);
+    top_processed_ = top_delimiter_;
+  }
+
+  // The closers from current on, each matched with the nearest fitting opener above bottom.
+  void process_closers(int current, int bottom, OpenersBottom& openers_bottom) {
     while (current != kNone) {
       Delimiter& closer = delimiters_[current];
       if (!closer.can_close) {
@@ -538,8 +581,34 @@ class InlineParser {
         current = next;
       }
     }
-    // Everything above bottom is done with.
-    while (top_delimiter_ != bottom && top_delimiter_ != kNone) remove_delimiter(top_delimiter_);
+  }
+
+  // Called after the pending text is flushed, at a byte that a literal email's
+  // local part cannot reach back over ("[", "!" or "`"): where no bracket is
+  // open, the items so far change no more once their closers are processed,
+  // unless an opener is left. A long leaf writes them out there and reuses their
+  // memory, instead of keeping items for all of its text until its end.
+  void checkpoint(std::size_t at) {
+    if (at - written_at_ >= kCheckpointBytes && brackets_.empty()) write_out(at);
+  }
+  [[gnu::noinline]] void write_out(std::size_t at) {
+    process_top_closers();
+    if (top_delimiter_ != kNone) return;  // an opener may still be closed
+    written_at_ = at;
+    delimiters_.clear();
+    top_processed_ = kNone;
+    // The text at the end may join the text that follows.
+    InlineItem* last = list_.last;
+    while (last != nullptr && last->kind == InlineItem::Kind::Text) last = last->prev;
+    if (last == nullptr) return;
+    InlineItem* first = list_.first;
+    InlineItem* rest = last->next;
+    last->next = nullptr;
+    list_.first = rest;
+    if (rest != nullptr) rest->prev = nullptr;
+    else list_.last = nullptr;
+    emit<true>(first, nullptr, false);
+    wrote_early_ = true;
   }
 
   // Makes emphasis, strong or delete from the opener and closer delimiters;
@@ -588,6 +657,7 @@ class InlineParser {
     bool footnote = !image && constructs_.gfm_label_start_footnote && open + 1 < text_.size() && text_[open + 1] == '^';
     if (!image && !constructs_.label_start_link && !footnote) return open + 1;
     flush(start);
+    checkpoint(start);
     InlineItem* item = add_source_text(start, open + 1);
     email_floor_ = open + 1;
     text_start_ = open + 1;
@@ -987,7 +1057,7 @@ class InlineParser {
     same_line_ = SameLine{from, before, delta + 1 - line_start, delta, line};
   }
 
-  void emit_text_run(Node* parent, InlineItem* first, InlineItem* last_exclusive) {
+  [[gnu::always_inline]] void emit_text_run(Node* parent, InlineItem* first, InlineItem* last_exclusive) {
     // One walk finds the size and the last piece; a run is nearly always one piece.
     InlineItem* last = first;
     std::size_t size = first->text().size();
@@ -1013,22 +1083,46 @@ class InlineParser {
     node->type = NodeType::Text;
     node->set_value(value);
     node->position = position(first->start, last->end);
-    parent->mutable_children().push_back(arena_, node);
+    add_child(parent, node);
+  }
+
+  // parent null: the leaf's top level, written out before the leaf's end.
+  void add_child(Node* parent, Node* child) {
+    if (parent != nullptr) parent->mutable_children().push_back(arena_, child);
+    else top_.push_back(items_, child);
+  }
+
+  // Items written out are reused for the ones the scan makes next.
+  void recycle(InlineItem* item) {
+    item->next = spare_;
+    spare_ = item;
+  }
+  void recycle(InlineItem* first, InlineItem* last_exclusive) {
+    while (first != last_exclusive) {
+      InlineItem* next = first->next;
+      recycle(first);
+      first = next;
+    }
   }
 
   static bool acts_as_text(const InlineItem* item, bool inside_link) {
     return item->kind == InlineItem::Kind::Text || (inside_link && item->literal_link);
   }
 
-  // Writes the items as children of parent, containers with their own items
-  // inside. Containers nest up to kMaxTreeDepth, so the walk keeps its own
+  // Writes the items as children of parent (null: into top_), containers with
+  // their own items inside; kRecycle: for the scan to reuse. Containers nest up to kMaxTreeDepth, so the walk keeps its own
   // stack instead of recursing: the parser's frames then do not depend on how
   // deep a document nests.
+  template <bool kRecycle = false>
   void emit(InlineItem* first, Node* parent, bool inside_link) {
     using Frame = EmitFrame;
     std::vector<Frame>& stack = emit_stack_;
     stack.clear();
     auto open = [&](InlineItem* items, Node* node, bool link) {
+      if (node == nullptr) {
+        stack.push_back(Frame{items, node, link});
+        return;
+      }
       // Reserve the exact number of children, so that the list does not grow by doubling.
       std::size_t count = 0;
       bool after_text = false;
@@ -1061,16 +1155,18 @@ class InlineParser {
         while (run_end && acts_as_text(run_end, frame.inside_link)) run_end = run_end->next;
         emit_text_run(frame.node, it, run_end);
         frame.next = run_end;
+        if (kRecycle) recycle(it, run_end);
         continue;
       }
       Node* node = it->node;
       node->position = position(it->start, it->end);
-      frame.node->mutable_children().push_back(arena_, node);
+      add_child(frame.node, node);
       frame.next = it->next;
       if (it->kind == InlineItem::Kind::Container) {
         bool link = frame.inside_link || node->type == NodeType::Link || node->type == NodeType::LinkReference;
         open(it->first, node, link);  // may move the frames; frame is not used after this
       }
+      if (kRecycle) recycle(it);
     }
   }
 
@@ -1122,6 +1218,13 @@ class InlineParser {
   std::size_t email_floor_ = 0;  // an email's local part cannot reach back before this
   ArenaVector<Delimiter>& delimiters_;
   int top_delimiter_ = kNone;
+  int top_processed_ = kNone;  // the top delimiter when the closers outside brackets were last processed
+  OpenersBottom top_bottoms_;  // their bounds, kept from one call to the next
+  // A checkpoint writes the items out once the scan is this far past where it
+  // last did: a few hundred items at most, except behind an open opener.
+  static constexpr std::size_t kCheckpointBytes = 2048;
+  std::size_t written_at_ = 0;
+  bool wrote_early_ = false;  // a checkpoint wrote top-level nodes into top_
   std::vector<Bracket>& brackets_;
   std::size_t link_barrier_ = 0;  // link brackets below this stack index are inactive
   std::uint64_t bracket_events_ = 0;
@@ -1144,6 +1247,7 @@ class InlineParser {
   std::size_t stop_cursor_ = 0;
   bool runs_indexed_ = false;
   std::vector<BacktickRun>& runs_;
+  ArenaVector<Node*>& top_;
   std::vector<EmitFrame>& emit_stack_;
   ScanMemo memo_;
 };

@@ -3,6 +3,7 @@
 // footnote calls, references and definitions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -217,6 +218,69 @@ TEST(InlineGfm, AutolinkLiterals) {
       {"`www.a.com`", "code\"www.a.com\""},
   };
   expect_dumps(std::begin(cases), std::end(cases), gfm_settings());
+}
+
+// A long leaf is written out in parts, wherever no bracket is open and no
+// opener waits for its closer; the tree must be the one a single pass at the
+// leaf's end gives: text joined across the parts, an opener before them closed
+// after them, a literal email taking back its "_" runs, positions on every line.
+TEST(InlineLongLeaves, AreWrittenOutInPartsWithTheTreeOfOnePass) {
+  // Each unit makes about twenty items, so a few hundred cross many parts. The
+  // parts end before a bracket or a code span outside the strong: the bracket
+  // of "[no]" stays text and joins the text before it.
+  const std::string unit = "**s [l](x) `c` s** [no] _a_@x.io ![i *j*](y)\n";
+  const std::string unit_dump =
+      "strong(text\"s \" link[x](text\"l\") text\" \" code\"c\" text\" s\") text\" [no] \" "
+      "link[mailto:_a_@x.io](text\"_a_@x.io\") text\" \" image[y|alt=i j]";
+  constexpr std::size_t kUnits = 300;
+  struct Case {
+    const char* head;
+    const char* tail;
+    const char* head_dump;  // before the first unit's dump
+    const char* tail_dump;  // after the last unit's dump
+    bool wrapped;           // the units' dumps are inside one node opened by head
+  } cases[] = {
+      {"", "end", "", " text\"\nend\"", false},
+      {"*a ", "b*", "em(text\"a \" ", " text\"\nb\")", true},
+      {"_a ", "[open", "text\"_a \" ", " text\"\n[open\"", false},  // never closed: text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    std::string document = c.head;
+    for (std::size_t i = 0; i < kUnits; ++i) document += unit;
+    document += c.tail;
+    std::string expected = c.head_dump;
+    for (std::size_t i = 0; i < kUnits; ++i) {
+      if (i > 0) expected += " text\"\n\" ";
+      expected += unit_dump;
+    }
+    expected += c.tail_dump;
+    InlineHarness h(document);
+    Node* root = h.parse();
+    ASSERT_EQ(root->children().size(), 1u);
+    const Node* p = root->children()[0];
+    std::string dump;
+    for (std::size_t i = 0; i < p->children().size(); ++i) {
+      if (i) dump += " ";
+      dump_into(p->children()[i], dump);
+    }
+    EXPECT_EQ(dump, expected);
+    // Every unit's inline link, on its own line at the same column.
+    const Node* units = c.wrapped ? p->children()[0] : p;
+    std::size_t seen = 0;
+    const std::size_t link_column = unit.find('[') + 1;
+    for (const Node* strong : units->children()) {
+      if (strong->type != NodeType::Strong) continue;
+      const Node* link = strong->children()[1];
+      std::size_t line = seen + 1, column = link_column + (seen == 0 ? std::strlen(c.head) : 0);
+      std::size_t offset = std::strlen(c.head) + seen * unit.size() + link_column - 1;
+      EXPECT_EQ(position_text(link), std::to_string(line) + ":" + std::to_string(column) + "@" + std::to_string(offset) +
+                                         "-" + std::to_string(line) + ":" + std::to_string(column + 6) + "@" +
+                                         std::to_string(offset + 6));
+      ++seen;
+    }
+    EXPECT_EQ(seen, kUnits);
+  }
 }
 
 TEST(InlineImages, AreLeavesWithThePlainTextOfTheirDescriptionAsAlt) {
