@@ -31,10 +31,35 @@ struct AnchorParts {
   PropertyValue class_name;
 };
 
-// text is the caller's, reused from heading to heading.
-void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std::string& text,
+// The heading's text, its pieces in order: the one piece of most headings
+// is viewed where it is, and only a second piece makes a copy.
+class HeadingText {
+ public:
+  // buffer is the caller's, reused from heading to heading.
+  explicit HeadingText(std::string& buffer) : buffer_(buffer) {}
+
+  void append(std::string_view piece) {
+    if (piece.empty()) return;
+    if (pieces_ == 0) {
+      first_ = piece;
+    } else {
+      if (pieces_ == 1) buffer_.assign(first_);
+      buffer_.append(piece);
+    }
+    ++pieces_;
+  }
+  std::string_view text() const { return pieces_ <= 1 ? first_ : std::string_view(buffer_); }
+
+ private:
+  std::string& buffer_;
+  std::string_view first_;
+  std::size_t pieces_ = 0;
+};
+
+// buffer is the caller's, reused from heading to heading.
+void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std::string& buffer,
                     const AnchorParts& parts) {
-  text.clear();
+  HeadingText text(buffer);
   HeadingCustomId custom_id;
   std::size_t expression_to_remove = heading.children().size();  // none
 
@@ -62,15 +87,17 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
   }
   if (expression_to_remove < heading.children().size()) heading.mutable_children().erase(expression_to_remove);
 
-  // One copy serves the link and, without its "#", the id.
-  std::string_view id;
+  // One text serves the link and, without its "#", the id: the log's, which
+  // outlives the tree, or a copy.
+  std::string_view href;
   if (custom_id.id().empty()) {
-    id = slugger.slug(unicode::trim_white_space_end(text));
+    std::string_view id = slugger.slug(unicode::trim_white_space_end(text.text()));
+    href = slugger.logged_href();
+    if (href.empty()) href = arena.concat("#", id);
   } else {
     slugger.bypass();
-    id = custom_id.id();
+    href = arena.concat("#", custom_id.id());
   }
-  std::string_view href = arena.concat("#", id);
   std::string_view id_text = href.substr(1);
   hast::append_property(arena, heading, "id", PropertyValue::of_string(id_text));
 
@@ -93,9 +120,9 @@ void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log) {
   if (headings == 0) return;
   FollowingSlugger slugger(log, headings);
   AnchorParts parts{hast::make_text(arena, "#"), PropertyValue::of_space_separated(arena, {"header-anchor"})};
-  std::string text;
+  std::string buffer;
   for (Node* child : tree.children()) {
-    if (is_heading(*child)) anchor_heading(*child, slugger, arena, text, parts);
+    if (is_heading(*child)) anchor_heading(*child, slugger, arena, buffer, parts);
   }
 }
 

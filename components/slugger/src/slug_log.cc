@@ -9,7 +9,7 @@ void SlugLog::reserve(std::size_t headings, std::size_t bytes_each) {
 
 void SlugLog::slugged(std::string_view text, std::string_view id) {
   entries_.push_back(Entry{chars_.size(), text.size(), id.size(), false});
-  chars_.append(text).append(id);
+  chars_.append(text).append(1, '#').append(id);
 }
 
 void SlugLog::bypassed() { entries_.push_back(Entry{chars_.size(), 0, 0, true}); }
@@ -37,14 +37,17 @@ std::string_view FollowingSlugger::slug(std::string_view text) {
   const SlugLog::Entry* entry = next_entry();
   if (entry != nullptr && !entry->bypassed && log_->text(*entry) == text) {
     ++next_;
-    return log_->id(*entry);
+    logged_href_ = log_->href(*entry);
+    return logged_href_.substr(1);
   }
   diverge();
   ++next_;
+  logged_href_ = {};
   return own_->slug(text);
 }
 
 void FollowingSlugger::bypass() {
+  logged_href_ = {};
   const SlugLog::Entry* entry = next_entry();
   if (entry == nullptr || !entry->bypassed) diverge();
   ++next_;

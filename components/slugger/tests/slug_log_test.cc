@@ -69,6 +69,23 @@ TEST(FollowingSlugger, GivesTheIdsOfItsOwnSlugger) {
   }
 }
 
+// The header anchors' links view the log while the headings follow it, and
+// are theirs to make once they part.
+TEST(FollowingSlugger, GivesTheLoggedLinkWhileFollowing) {
+  SlugLog log;
+  Slugger slugger;
+  for (const char* text : {"Same", "Same", "Other"}) log.slugged(text, slugger.slug(text));
+  FollowingSlugger following(&log, 3);
+  EXPECT_EQ(following.slug("Same"), "same");
+  EXPECT_EQ(following.logged_href(), "#same");
+  EXPECT_EQ(following.slug("Same"), "same-1");
+  EXPECT_EQ(following.logged_href(), "#same-1");
+  EXPECT_EQ(following.slug("Changed"), "changed");
+  EXPECT_EQ(following.logged_href(), "");
+  EXPECT_EQ(following.slug("Same"), "same-2");
+  EXPECT_EQ(following.logged_href(), "");
+}
+
 TEST(FollowingSlugger, WithoutALogSlugsEveryHeading) {
   FollowingSlugger following(nullptr, 2);
   EXPECT_EQ(following.slug("Same"), "same");

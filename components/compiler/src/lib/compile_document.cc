@@ -93,7 +93,8 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   CompileResult result;
 
   // Step 5: title and table of contents.
-  // The headings' ids, which the header anchors take where their texts match.
+  // The headings' ids, which the header anchors take where their texts match;
+  // the trees and the program view them, so the log lives to the end.
   SlugLog heading_ids;
   TocOutput toc = plugin_toc(tree, &heading_ids);
   result.title = std::move(toc.title);

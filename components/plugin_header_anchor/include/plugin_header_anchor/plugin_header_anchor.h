@@ -13,7 +13,8 @@ namespace vellum {
 // children. Headings nested below the root's children are not touched. With
 // the table of contents' log, a heading whose text matches the one logged at
 // its place takes the logged id instead of being slugged again; the ids are
-// the same either way.
+// the same either way. Such an id and its link view the log's text, so the
+// log must outlive the tree and whatever is made from it.
 void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log = nullptr);
 
 }  // namespace vellum

@@ -27,14 +27,15 @@ class SlugLog {
  private:
   friend class FollowingSlugger;
   struct Entry {
-    std::size_t start;  // text then id, in chars_
+    std::size_t start;  // the text, "#" and the id, in chars_
     std::size_t text_size;
     std::size_t id_size;
     bool bypassed;
   };
   std::string_view text(const Entry& entry) const { return std::string_view(chars_).substr(entry.start, entry.text_size); }
-  std::string_view id(const Entry& entry) const {
-    return std::string_view(chars_).substr(entry.start + entry.text_size, entry.id_size);
+  // "#" and the id: the link to the heading.
+  std::string_view href(const Entry& entry) const {
+    return std::string_view(chars_).substr(entry.start + entry.text_size, entry.id_size + 1);
   }
 
   std::string chars_;
@@ -54,6 +55,9 @@ class FollowingSlugger {
   // The next heading's id from its text; the view lives as long as the log
   // and this slugger.
   std::string_view slug(std::string_view text);
+  // When the last id slug() gave is the logged one: "#" and that id, which
+  // views the log and so lives as long as the log. Empty otherwise.
+  std::string_view logged_href() const { return logged_href_; }
   // The next heading has a custom id: the slugger does not see it.
   void bypass();
 
@@ -66,6 +70,7 @@ class FollowingSlugger {
   std::size_t next_ = 0;  // headings seen so far
   std::size_t expected_texts_;
   std::optional<Slugger> own_;
+  std::string_view logged_href_;
 };
 
 }  // namespace vellum
