@@ -15,16 +15,26 @@ namespace {
 // Lays the result's lists and texts out in one block: the texts' forms first
 // (a cheap scan, which stops early for a two-byte text), then one allocation
 // with room for each text, then the lists and the characters, each text right
-// after the one before. An ASCII text is already in V8's one-byte form: with
-// in_place, it is viewed where it lies.
+// after the one before. An ASCII text is already in V8's one-byte form: a long
+// one is adopted, moved to the block's owner and viewed where it lies, for
+// copying it would only write its bytes again, into fresh memory; with
+// in_place, a short one is viewed where it lies too (V8 copies it).
 class BlockWriter {
  public:
   explicit BlockWriter(bool in_place) : in_place_(in_place) {}
 
   // Notes a text; its JsString is filled here, or by write().
-  void add(const std::string& text, JsString* target) {
+  void add(std::string& text, JsString* target) {
     JsForm form = js_form(text);
-    if (in_place_ && !form.two_byte && form.length == text.size() && form.length < kExternalLarge) {
+    const bool ascii = !form.two_byte && form.length == text.size();
+    if (ascii && form.length >= kExternalLarge) {
+      // A string's characters stay where they are when the string is moved
+      // (a text this long is never held inside the string itself).
+      adopted_.push_back(std::move(text));
+      *target = JsString{adopted_.back().data(), form};
+      return;
+    }
+    if (in_place_ && ascii) {
       *target = JsString{text.data(), form};
       return;
     }
@@ -49,6 +59,17 @@ class BlockWriter {
     }
   }
 
+  // What the strings made over the block keep alive: the block, and the
+  // texts adopted, if any.
+  std::shared_ptr<const void> owner(std::shared_ptr<std::uint64_t[]> block) {
+    if (adopted_.empty()) return block;
+    struct Held {
+      std::shared_ptr<std::uint64_t[]> block;
+      std::vector<std::string> adopted;
+    };
+    return std::make_shared<const Held>(Held{std::move(block), std::move(adopted_)});
+  }
+
  private:
   struct Pending {
     const std::string* text;
@@ -56,6 +77,7 @@ class BlockWriter {
     JsForm form;
   };
   std::vector<Pending> pending_;
+  std::vector<std::string> adopted_;
   std::size_t units_ = 0;
   std::size_t characters_at_ = 0;
   bool in_place_;
@@ -136,7 +158,7 @@ JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place) {
   out.links = place_list(links, &at);
   out.toc = place_list(toc, &at);
   out.languages = place_list(languages, &at);
-  out.block = std::move(block);
+  out.block = writer.owner(std::move(block));
   if (!in_place) moved = CompileResult{};  // released here, by the thread that made it
   return out;
 }

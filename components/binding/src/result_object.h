@@ -18,9 +18,10 @@ namespace vellum::binding {
 // Its lists and every converted text lie in one block: the JavaScript thread
 // frees it once, for freeing what another thread allocated takes that
 // thread's allocator lock, which the busy pool threads then wait for, and a
-// result has many small texts (links, table of contents). A result written on
-// the thread that made it also keeps its own ASCII texts, which need no
-// conversion, and the strings are made from them.
+// result has many small texts (links, table of contents). A long ASCII text
+// needs no conversion: it is moved into the block's owner and the string is
+// made over it. A result written on the thread that made it also keeps its
+// short ASCII texts, and the strings are made from them.
 struct JsCompileResult {
   struct TocEntry {
     JsString text;
@@ -34,7 +35,8 @@ struct JsCompileResult {
   std::span<const TocEntry> toc;
   std::span<const JsString> languages;
   JsString frontmatter;
-  // Shared with the external strings made over it (see make_string).
+  // Shared with the external strings made over it (see make_string); it
+  // also owns the texts adopted.
   std::shared_ptr<const void> block;
   // The result whose texts are viewed in place, if any.
   std::unique_ptr<CompileResult> kept;
