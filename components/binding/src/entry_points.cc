@@ -3,6 +3,7 @@
 #include "calls.h"
 #include "compiler/compile.h"
 #include "result_object.h"
+#include "utils/arena.h"
 
 namespace vellum::binding {
 namespace {
@@ -13,10 +14,14 @@ struct CompileJob {
 
   // The texts are converted here too, so that `compile` leaves the JavaScript
   // thread only the copies; compileSync's are read in place where they can be.
+  // The compilation's memory outlives it here, for the result's block to
+  // take the pages it wrote.
   static Outcome run(const CompileOptions& options, bool on_pool) {
-    Result<CompileResult> result = compile_document(options.value, options.filepath, options.development, options.root);
+    ArenaBlocks memory;
+    Result<CompileResult> result =
+        compile_document(options.value, options.filepath, options.development, options.root, memory);
     if (!result.ok()) return result.take_error();
-    return prepare_compile_result(std::move(result.value()), !on_pool);
+    return prepare_compile_result(std::move(result.value()), !on_pool, &memory);
   }
 
   static napi_value write(napi_env env, Outcome&& outcome, bool on_pool, BindingError* error) {

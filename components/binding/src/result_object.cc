@@ -44,9 +44,17 @@ class BlockWriter {
 
   // A block of list_bytes (a multiple of 8) for the lists, then the characters,
   // which write() places there.
-  std::shared_ptr<std::uint64_t[]> allocate(std::size_t list_bytes) {
+  // A large block is handed over from the compilation's memory, if given.
+  std::shared_ptr<std::uint64_t[]> allocate(std::size_t list_bytes, ArenaBlocks* memory) {
     characters_at_ = list_bytes;
     std::size_t words = (list_bytes + 2 * units_ + 7) / 8;
+    const std::size_t bytes = 8 * words;
+    if (memory != nullptr && bytes >= ArenaBlocks::kMappedBlockSize) {
+      auto* block = static_cast<std::uint64_t*>(memory->hand_over(bytes));
+      return std::shared_ptr<std::uint64_t[]>(block, [bytes](std::uint64_t* mapped) {
+        ArenaBlocks::free_handed_over(mapped, bytes);
+      });
+    }
     return std::make_shared_for_overwrite<std::uint64_t[]>(words == 0 ? 1 : words);
   }
 
@@ -131,7 +139,7 @@ napi_value make_list(napi_env env, std::span<const T> items, WriteItem write_ite
 
 }  // namespace
 
-JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place) {
+JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place, ArenaBlocks* memory) {
   JsCompileResult out;
   // Texts viewed in place are viewed in their final place.
   if (in_place) out.kept = std::make_unique<CompileResult>(std::move(moved));
@@ -152,7 +160,7 @@ JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place) {
   }
   for (std::size_t i = 0; i < result.languages.size(); ++i) writer.add(result.languages[i], &languages[i]);
   writer.add(result.frontmatter, &out.frontmatter);
-  std::shared_ptr<std::uint64_t[]> block = writer.allocate(list_bytes(links) + list_bytes(toc) + list_bytes(languages));
+  std::shared_ptr<std::uint64_t[]> block = writer.allocate(list_bytes(links) + list_bytes(toc) + list_bytes(languages), memory);
   writer.write(block.get());
   auto* at = reinterpret_cast<std::byte*>(block.get());
   out.links = place_list(links, &at);

@@ -10,6 +10,7 @@
 #include "compiler/compile.h"
 #include "errors.h"
 #include "js_text.h"
+#include "utils/arena.h"
 
 namespace vellum::binding {
 
@@ -45,7 +46,9 @@ struct JsCompileResult {
 // Consumes the result; its own texts are released as they are converted, or,
 // with in_place, kept for the ASCII ones to be read where they lie (for a
 // result written on the thread that made it: the rest is freed there too).
-JsCompileResult prepare_compile_result(CompileResult&& result, bool in_place = false);
+// With `memory`, the compilation's, a large block takes the pages it has
+// already written (ArenaBlocks::hand_over).
+JsCompileResult prepare_compile_result(CompileResult&& result, bool in_place = false, ArenaBlocks* memory = nullptr);
 
 // Writes the result's object. Returns nullptr with *error set when Node-API
 // fails. on_pool says the result was made on a pool thread: the JavaScript

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELLUM_ASAN 1
@@ -40,16 +41,23 @@ void unpoison(Block* block) {
 #endif
 }
 
-// Blocks from this size on are mapped from the system and unmapped when they
-// are given back, so that memory a large document's stage releases leaves the
-// process (the allocator would keep it resident, and hand it to no one but
-// itself). Smaller blocks, all that a page of a few kilobytes needs, come from
-// the allocator, which reuses their pages from one call to the next.
-constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
+constexpr std::size_t kMappedBlockSize = ArenaBlocks::kMappedBlockSize;
 
+std::size_t whole_pages(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// Blocks from kMappedBlockSize on are mapped from the system and unmapped when
+// they are given back, so that memory a large document's stage releases leaves
+// the process (the allocator would keep it resident, and hand it to no one but
+// itself); they are whole pages, which hand_over can move. Smaller blocks, all
+// that a page of a few kilobytes needs, come from the allocator, which reuses
+// their pages from one call to the next.
 Block* new_block(std::size_t size) {
   void* memory;
   if (size >= kMappedBlockSize) {
+    size = whole_pages(size);
     // Populated at once: an arena fills its block from the start, so nearly
     // every page is written soon, and one call maps them all faster than a
     // fault each; only an arena's last block has pages it may never write.
@@ -91,7 +99,7 @@ Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
   if (best == nullptr) {
     if (size > budget_ - std::min(taken_, budget_)) throw std::bad_alloc();
     Block* block = new_block(size);
-    taken_ += size;
+    taken_ += block->size;
     return block;
   }
   Block* block = *best;
@@ -101,13 +109,68 @@ Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
   return block;
 }
 
-void ArenaBlocks::release_unused() {
-  while (free_ != nullptr) {
-    Block* block = free_;
-    free_ = block->previous;
+void ArenaBlocks::release_unused(std::size_t keep) {
+  std::size_t kept = 0;
+  for (Block** link = &free_; *link != nullptr;) {
+    Block* block = *link;
+    if (block->size >= kMappedBlockSize && kept < keep) {
+      kept += block->size;
+      link = &block->previous;
+      continue;
+    }
+    *link = block->previous;
     taken_ -= block->size;
     free_block(block);
   }
+}
+
+void* ArenaBlocks::hand_over(std::size_t bytes) {
+  const std::size_t size = whole_pages(std::max<std::size_t>(bytes, 1));
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  auto* at = static_cast<char*>(memory);
+  std::size_t left = size;
+  for (Block** link = &free_; *link != nullptr && left != 0;) {
+    Block* block = *link;
+    if (block->size < kMappedBlockSize) {
+      link = &block->previous;
+      continue;
+    }
+    // A block's last pages move; where only a part of it moves, its header
+    // stays where it is, over what is left of it. Both sizes are whole pages.
+    const std::size_t moved = std::min(block->size, left);
+    const std::size_t size_left = block->size - moved;
+    Block* const previous = block->previous;
+    unpoison(block);
+    if (mremap(reinterpret_cast<char*>(block) + size_left, moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED, at) ==
+        MAP_FAILED) {
+      poison(block);
+      break;  // the rest of the mapping is fresh pages
+    }
+    at += moved;
+    left -= moved;
+    taken_ -= moved;
+    if (size_left == 0) {
+      *link = previous;  // the whole block moved: its header is gone from here
+    } else if (size_left < kMappedBlockSize) {
+      // Too small to be told from an allocator's block: it goes now.
+      *link = previous;
+      taken_ -= size_left;
+      munmap(block, size_left);
+    } else {
+      block->size = size_left;
+      poison(block);
+      link = &block->previous;
+    }
+  }
+#if defined(VELLUM_ASAN)
+  ASAN_UNPOISON_MEMORY_REGION(memory, size);
+#endif
+  return memory;
+}
+
+void ArenaBlocks::free_handed_over(void* memory, std::size_t bytes) {
+  munmap(memory, whole_pages(std::max<std::size_t>(bytes, 1)));
 }
 
 void ArenaBlocks::give(Block* blocks) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vellum {
 namespace {
@@ -110,6 +115,85 @@ TEST(ArenaBlocks, ReleasingUnusedBlocksGivesThemBackSmallAndLarge) {
   EXPECT_FALSE(third.contains(large.data()));
   // ...nor counts against the limit: 2M + 100K + 2.5M would pass it.
   EXPECT_EQ(third.copy(std::string(2500 * 1024, 'c')).size(), 2500u * 1024);
+}
+
+// The pages of [memory, memory + bytes) that are resident: written before.
+std::size_t resident_pages(const void* memory, std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> pages((bytes + page - 1) / page);
+  if (mincore(const_cast<void*>(memory), bytes, pages.data()) != 0) return 0;
+  std::size_t resident = 0;
+  for (unsigned char p : pages) resident += p & 1;
+  return resident;
+}
+
+TEST(ArenaBlocks, KeepingReleasedBlocksKeepsOnlyMappedOnesUpToTheAmount) {
+  ArenaBlocks blocks;
+  Arena first(blocks, 256);
+  std::string_view small = first.copy(std::string(100 * 1024, 'a'));
+  std::string_view large = first.copy(std::string(2 << 20, 'b'));
+  first.release();
+  blocks.release_unused(1);  // the mapped block is kept, the allocator's goes
+  Arena second(blocks, 256);
+  EXPECT_EQ(second.copy("again"), "again");
+  EXPECT_TRUE(second.contains(large.data()));
+  EXPECT_FALSE(second.contains(small.data()));
+}
+
+TEST(ArenaBlocks, HandingOverMovesTheWrittenPagesOfFreeBlocks) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t mib = std::size_t(1) << 20;
+  ArenaBlocks blocks;
+  std::string_view large;
+  {
+    Arena arena(blocks, 256);
+    arena.copy(std::string(100 * 1024, 'a'));      // the allocator's: stays
+    large = arena.copy(std::string(3 * mib, 'b'));  // mapped, every page written
+  }
+  // Part of the free block: its last pages move, the rest stays for an arena.
+  const std::size_t bytes = 2 * mib + 123;
+  void* part = blocks.hand_over(bytes);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(resident_pages(part, bytes), (bytes + page - 1) / page);
+  std::memset(part, 'p', bytes);
+  {
+    Arena arena(blocks, 256);
+    std::string_view again = arena.copy(std::string(512 * 1024, 'c'));
+    EXPECT_TRUE(arena.contains(again.data()));
+    EXPECT_TRUE(arena.contains(large.data()));  // the block's first pages, which stayed
+    EXPECT_FALSE(arena.contains(part));
+  }
+  // More than all the free blocks hold: the rest is fresh pages, and nothing
+  // is left to lend.
+  void* whole = blocks.hand_over(8 * mib);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_GE(resident_pages(whole, 8 * mib), mib / page);
+  EXPECT_LT(resident_pages(whole, 8 * mib), 8 * mib / page);
+  std::memset(whole, 'w', 8 * mib);
+  {
+    Arena arena(blocks, 256);
+    EXPECT_EQ(arena.copy(std::string(2 * mib, 'd')).size(), 2 * mib);
+    EXPECT_FALSE(arena.contains(whole));
+    EXPECT_FALSE(arena.contains(large.data()));
+  }
+  EXPECT_EQ(static_cast<const char*>(part)[bytes - 1], 'p');
+  ArenaBlocks::free_handed_over(part, bytes);
+  ArenaBlocks::free_handed_over(whole, 8 * mib);
+}
+
+TEST(ArenaBlocks, WhatAHandOverLeavesOfABlockIsFreedTheWayItWasTaken) {
+  // A mapped block of 1.5M, of which 1M moves: the half left is smaller than
+  // any block mapped, and must still be unmapped, not given to the allocator.
+  const std::size_t mib = std::size_t(1) << 20;
+  for (std::size_t bytes : {mib, mib + mib / 2 - 8192, std::size_t(1)}) {
+    ArenaBlocks blocks;
+    { Arena(blocks, 256).copy(std::string(mib + mib / 2, 'a')); }
+    void* memory = blocks.hand_over(bytes);
+    std::memset(memory, 'm', bytes);
+    Arena after(blocks, 256);
+    EXPECT_EQ(after.copy(std::string(4096, 'b')).size(), 4096u);
+    ArenaBlocks::free_handed_over(memory, bytes);
+  }
 }
 
 TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {

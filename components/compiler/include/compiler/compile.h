@@ -39,4 +39,14 @@ inline constexpr char kOutOfMemoryMessage[] =
 Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                const std::string& root);
 
+class ArenaBlocks;
+
+// The same, with the arenas' memory taken from `memory` and left there when
+// the call returns, so that the caller can take the pages the compilation has
+// written for what it makes of the result (ArenaBlocks::hand_over). Where the
+// texts hold characters outside ASCII, the blocks the trees release are kept
+// for that, rather than given back to the system before the code is printed.
+Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
+                                       const std::string& root, ArenaBlocks& memory);
+
 }  // namespace vellum

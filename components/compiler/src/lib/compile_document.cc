@@ -25,6 +25,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "unicode/unicode.h"
 #include "utils/arena.h"
 #include "utils/stack_guard.h"
 
@@ -45,16 +46,20 @@ Result<std::string> serialize_with_places(const EsProgram& program, std::vector<
   return code;
 }
 
+bool ascii_only(std::string_view text) { return unicode::ascii_prefix_length(text.data(), text.size()) == text.size(); }
+
 // Every pass in order. Problems go to the sink; when `facts` is given, it
 // also receives what our tools want to know about the page besides the result.
+// `handing_over` says the caller takes the blocks' pages for its copy of the
+// result once the passes end.
 Result<CompileResult> run_passes(const std::string& value, const std::string& filepath, bool development,
-                                 const std::string& root, DiagnosticSink& sink, CompileReport* facts) {
+                                 const std::string& root, DiagnosticSink& sink, CompileReport* facts,
+                                 ArenaBlocks& blocks, bool handing_over) {
   // One arena per tree, each released once the next stage no longer reads it,
   // its memory going to the next through the shared blocks: the peak follows
   // the two trees alive at once, not all three. A later tree copies the texts
   // it takes from an earlier tree's arena and views the document's. Together
   // they take at most kMaxCompilationMemory.
-  ArenaBlocks blocks;
   blocks.set_limit(kMaxCompilationMemory);
   Arena markdown_arena(blocks);
   Arena html_arena(blocks);
@@ -157,7 +162,10 @@ Result<CompileResult> run_passes(const std::string& value, const std::string& fi
   // What follows allocates little in the arenas but prints the code into a
   // buffer as large as the program's text: the blocks the trees no longer
   // use go back to the system first, so the peak stays that of the trees.
-  blocks.release_unused();
+  // A caller that writes texts outside ASCII two bytes a character keeps
+  // what its copy of the code and the HTML can take (the code is seldom
+  // longer than the HTML), which it would otherwise take as fresh pages.
+  blocks.release_unused(handing_over && !ascii_only(result.html) ? 4 * result.html.size() : 0);
   EsProgram& program = converted_program.value();
   // Before wrapping, the module holds the document's own import/export blocks.
   if (facts != nullptr) facts->exported_names = esforge_utils::exported_names(*program.module);
@@ -197,15 +205,25 @@ Result<CompileResult> without_exceptions(Passes&& passes) {
 Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
                                        const std::string& root) {
   PrintingSink sink(filepath);
-  return without_exceptions([&] { return run_passes(value, filepath, development, root, sink, nullptr); });
+  ArenaBlocks blocks;
+  return without_exceptions(
+      [&] { return run_passes(value, filepath, development, root, sink, nullptr, blocks, false); });
+}
+
+Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
+                                       const std::string& root, ArenaBlocks& memory) {
+  PrintingSink sink(filepath);
+  return without_exceptions(
+      [&] { return run_passes(value, filepath, development, root, sink, nullptr, memory, true); });
 }
 
 CompileReport compile_report(const std::string& value, const std::string& filepath, bool development,
                              const std::string& root) {
   CompileReport report;
   CollectingSink sink;
+  ArenaBlocks blocks;
   Result<CompileResult> result =
-      without_exceptions([&] { return run_passes(value, filepath, development, root, sink, &report); });
+      without_exceptions([&] { return run_passes(value, filepath, development, root, sink, &report, blocks, false); });
   // Invalid frontmatter stops the passes before any fact of the page is known;
   // running out of memory drops what was found.
   if (result.ok()) {

@@ -45,7 +45,22 @@ class ArenaBlocks {
   // need little arena memory: the large buffers they make (the printed text)
   // then take those pages instead of new ones, and a large document's blocks
   // (mapped from the system) leave the process.
-  void release_unused();
+  // Those of at least kMappedBlockSize are kept up to `keep` bytes, for a
+  // hand_over to come.
+  void release_unused(std::size_t keep = 0);
+
+  // Memory for what outlives the compilation (the result's texts, as the
+  // caller writes them for its own use): one mapping of at least `bytes`,
+  // made of the pages of the mapped blocks no arena holds, moved there, and
+  // of fresh pages for the rest. A page the compilation has already written
+  // costs a tenth of a fresh one, which the system must clear and account
+  // for. The caller owns the mapping and frees it with free_handed_over.
+  // Throws std::bad_alloc where no mapping can be made.
+  void* hand_over(std::size_t bytes);
+  static void free_handed_over(void* memory, std::size_t bytes);
+
+  // Blocks from this size on are mapped from the system (see new_block).
+  static constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
 
  private:
   friend class Arena;
