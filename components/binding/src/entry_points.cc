@@ -14,14 +14,21 @@ struct CompileJob {
 
   // The texts are converted here too, so that `compile` leaves the JavaScript
   // thread only the copies; compileSync's are read in place where they can be.
-  // The compilation's memory outlives it here, for the result's block to
-  // take the pages it wrote.
+  // The compilation's memory (made with the options for a long document,
+  // whose copy the arenas then reuse) outlives it here, for the result's
+  // block to take the pages it wrote; what is left of it goes here too.
   static Outcome run(const CompileOptions& options, bool on_pool) {
-    ArenaBlocks memory;
+    ArenaBlocks own;
+    ArenaBlocks& memory = options.memory ? *options.memory : own;
     Result<CompileResult> result =
         compile_document(options.value, options.filepath, options.development, options.root, memory);
-    if (!result.ok()) return result.take_error();
-    return prepare_compile_result(std::move(result.value()), !on_pool, &memory);
+    if (!result.ok()) {
+      memory.release_unused();
+      return result.take_error();
+    }
+    Outcome prepared = prepare_compile_result(std::move(result.value()), !on_pool, &memory);
+    memory.release_unused();
+    return prepared;
   }
 
   static napi_value write(napi_env env, Outcome&& outcome, bool on_pool, BindingError* error) {

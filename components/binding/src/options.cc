@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <new>
 #include <string_view>
 
 #include "js_text.h"
@@ -49,9 +50,10 @@ std::optional<std::pair<napi_value, napi_valuetype>> read_property(napi_env env,
 }
 
 // Strings are copied as UTF-16, which for V8 is a plain copy of the string's
-// characters; finish_reading makes the UTF-8.
+// characters; finish_reading makes the UTF-8. With `memory`, a long string's
+// copy is a block borrowed from the compilation's memory, made here.
 bool read_string(napi_env env, napi_value object, const char* field, CompileOptions::Copy* out,
-                 BindingError* error) {
+                 BindingError* error, std::unique_ptr<ArenaBlocks>* memory = nullptr) {
   auto property = read_property(env, object, field, error);
   if (!property) return false;
   size_t length = 0;
@@ -60,8 +62,19 @@ bool read_string(napi_env env, napi_value object, const char* field, CompileOpti
     *error = {status, std::string("Expected a string, received ").append(type_name(property->second)) + suffix(field)};
     return false;
   }
-  out->units.reset(new char16_t[length + 1]);
-  status = napi_get_value_string_utf16(env, property->first, out->units.get(), length + 1, &out->length);
+  char16_t* units = nullptr;
+  const std::size_t bytes = (length + 1) * sizeof(char16_t);
+  if (memory != nullptr && bytes >= ArenaBlocks::kMappedBlockSize) {
+    *memory = std::make_unique<ArenaBlocks>();
+    try {
+      units = static_cast<char16_t*>((*memory)->borrow(bytes));
+    } catch (const std::bad_alloc&) {
+      // No block mapped: the copy is the allocator's, as a short one's.
+    }
+  }
+  if (units == nullptr) out->owned.reset(units = new char16_t[length + 1]);
+  out->units = units;
+  status = napi_get_value_string_utf16(env, property->first, units, length + 1, &out->length);
   if (status != napi_ok) {
     *error = {status, std::string("Failed to read the string") + suffix(field)};
     return false;
@@ -84,7 +97,7 @@ bool read_bool(napi_env env, napi_value object, const char* field, bool* out, Bi
 
 std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argument, BindingError* error) {
   CompileOptions options;
-  if (!read_string(env, argument, "value", &options.copied_value, error)) return std::nullopt;
+  if (!read_string(env, argument, "value", &options.copied_value, error, &options.memory)) return std::nullopt;
   if (!read_string(env, argument, "filepath", &options.copied_filepath, error)) return std::nullopt;
   if (!read_bool(env, argument, "development", &options.development, error)) return std::nullopt;
   if (!read_string(env, argument, "root", &options.copied_root, error)) return std::nullopt;
@@ -93,11 +106,15 @@ std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argu
 
 void finish_reading(CompileOptions& options) {
   auto convert = [](const CompileOptions::Copy& copy, std::string& out) {
-    if (copy.units) out = utf8_from_utf16(copy.units.get(), copy.length);
+    if (copy.units) out = utf8_from_utf16(copy.units, copy.length);
   };
   convert(options.copied_value, options.value);
   convert(options.copied_filepath, options.filepath);
   convert(options.copied_root, options.root);
+  if (options.copied_value.units != nullptr && !options.copied_value.owned) {
+    options.memory->give_back(const_cast<char16_t*>(options.copied_value.units));
+    options.copied_value = {};
+  }
 }
 
 void release_copies(CompileOptions& options) {

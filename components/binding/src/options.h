@@ -9,6 +9,7 @@
 #include <string>
 
 #include "errors.h"
+#include "utils/arena.h"
 
 namespace vellum::binding {
 
@@ -21,19 +22,25 @@ struct CompileOptions {
   // The strings as the JavaScript thread copied them, UTF-16: a plain copy
   // there, and the conversion to UTF-8 where the compilation runs.
   struct Copy {
-    std::unique_ptr<char16_t[]> units;
+    std::unique_ptr<char16_t[]> owned;
+    const char16_t* units = nullptr;  // owned's, or a block borrowed from memory
     std::size_t length = 0;
   };
   Copy copied_value;
   Copy copied_filepath;
   Copy copied_root;
+  // The compilation's memory, made for a long value: its copy is a block the
+  // arenas then take, once converted, so that they write pages the copy has
+  // already written instead of fresh ones.
+  std::unique_ptr<ArenaBlocks> memory;
 };
 
 // Reads value, filepath, development and root in this order and stops at the
 // first error. On failure returns nothing and sets *error.
 std::optional<CompileOptions> read_compile_options(napi_env env, napi_value argument, BindingError* error);
 
-// Converts the copied strings into value, filepath and root (no Node-API: any thread).
+// Converts the copied strings into value, filepath and root (no Node-API: any
+// thread); a copy borrowed from memory is given back to it.
 void finish_reading(CompileOptions& options);
 
 // Frees the UTF-16 copies, and the UTF-8 texts. Each is best freed by the

@@ -89,7 +89,10 @@ void free_chain(Block* block) {
 
 }  // namespace
 
-ArenaBlocks::~ArenaBlocks() { free_chain(free_); }
+ArenaBlocks::~ArenaBlocks() {
+  free_chain(free_);
+  free_chain(lent_);
+}
 
 Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
   Block** best = nullptr;
@@ -122,6 +125,23 @@ void ArenaBlocks::release_unused(std::size_t keep) {
     taken_ -= block->size;
     free_block(block);
   }
+}
+
+void* ArenaBlocks::borrow(std::size_t bytes) {
+  Block* block = new_block(std::max(sizeof(Block) + bytes, kMappedBlockSize));
+  taken_ += block->size;
+  block->previous = lent_;
+  lent_ = block;
+  return block + 1;
+}
+
+void ArenaBlocks::give_back(void* borrowed) {
+  Block* block = static_cast<Block*>(borrowed) - 1;
+  Block** link = &lent_;
+  while (*link != block) link = &(*link)->previous;
+  *link = block->previous;
+  block->previous = nullptr;
+  give(block);
 }
 
 void* ArenaBlocks::hand_over(std::size_t bytes) {

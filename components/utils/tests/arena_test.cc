@@ -196,6 +196,22 @@ TEST(ArenaBlocks, WhatAHandOverLeavesOfABlockIsFreedTheWayItWasTaken) {
   }
 }
 
+TEST(ArenaBlocks, ABorrowedBlockIsLentToTheArenasOnceGivenBack) {
+  const std::size_t bytes = 3 << 20;
+  ArenaBlocks blocks;
+  char* borrowed = static_cast<char*>(blocks.borrow(bytes));
+  std::memset(borrowed, 'x', bytes);
+  Arena before(blocks, 256);
+  EXPECT_EQ(before.copy("first"), "first");
+  EXPECT_FALSE(before.contains(borrowed));  // no arena has it while it is borrowed
+  blocks.give_back(borrowed);
+  Arena after(blocks, 256);
+  EXPECT_EQ(after.copy(std::string(2 << 20, 'y')).size(), std::size_t(2) << 20);
+  EXPECT_TRUE(after.contains(borrowed + bytes - 1));
+  // One never given back goes with the blocks.
+  std::memset(blocks.borrow(100), 'z', 100);
+}
+
 TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {
   Arena arena;
   ArenaVector<int> v;

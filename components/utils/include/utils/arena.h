@@ -59,6 +59,14 @@ class ArenaBlocks {
   void* hand_over(std::size_t bytes);
   static void free_handed_over(void* memory, std::size_t bytes);
 
+  // A mapped block of at least `bytes` for the caller's own use before the
+  // arenas start (the document, as the caller reads it in), then lent to
+  // them by give_back, which the caller calls once it no longer reads it: an
+  // arena then writes pages already written instead of fresh ones. The block
+  // counts towards the limit. Throws std::bad_alloc where it cannot be mapped.
+  void* borrow(std::size_t bytes);
+  void give_back(void* borrowed);
+
   // Blocks from this size on are mapped from the system (see new_block).
   static constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
 
@@ -70,6 +78,7 @@ class ArenaBlocks {
   void give(Block* blocks);  // a chain linked through previous
 
   Block* free_ = nullptr;
+  Block* lent_ = nullptr;  // borrowed and not given back
   std::size_t taken_ = 0;
   std::size_t budget_ = ~std::size_t(0);
 };
