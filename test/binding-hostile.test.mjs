@@ -42,6 +42,34 @@ test('a compile whose Promise is dropped, then collected, leaves the process wel
   assert.equal(child.stdout, 'Kept');
 });
 
+test('long results outlive their result objects and the compilations after them', () => {
+  // A long text is a view of memory the result owns (the compilation's own
+  // pages, or an ASCII text as printed): what is kept of a result must read
+  // the same after the rest is collected and later compilations reuse memory.
+  const child = run(`
+    const page = (wide) => ({ value: '# T ' + wide + '\\n\\n' + ('w'.repeat(700) + wide + '\\n\\n').repeat(3000), filepath: 'p.md', development: false, root: '' });
+    const kept = [];
+    (async () => {
+      for (const wide of ['~', '\u20ac', '\ud83d\ude00']) {
+        const sync = compileSync(page(wide));
+        const async = await compile(page(wide));
+        kept.push({ wide, code: sync.code, html: async.html, length: sync.code.length + async.html.length });
+      }
+      for (let i = 0; i < 4; i++) {
+        global.gc();
+        compileSync(page('x' + i));
+        await compile(page('\u00e9' + i));
+      }
+      global.gc();
+      const wrong = kept.filter((k) => k.code !== compileSync(page(k.wide)).code || k.html.length + k.code.length !== k.length ||
+        !k.html.includes('<p>' + 'w'.repeat(700) + k.wide + '</p>'));
+      process.stdout.write(JSON.stringify({ kept: kept.length, wrong: wrong.map((k) => k.wide) }));
+    })();
+  `, { args: ['--expose-gc'] });
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), { kept: 3, wrong: [] });
+});
+
 test('a dropped Promise that rejects is an ordinary unhandled rejection', () => {
   // Invalid frontmatter rejects; nobody listens, so Node.js reports it and
   // exits with 1, as for any other Promise.

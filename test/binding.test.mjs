@@ -209,8 +209,10 @@ test('long texts come out whole from both entry points, at every length and widt
   // than for compileSync: both ways must give the same strings. The lengths
   // step across a wide range, one-byte and two-byte, in the code, the HTML and
   // the links around them.
-  const widths = [['one-byte', 'é'], ['two-byte', '€'], ['astral', '😀']];
-  const lengths = [1000, 3000, 4095, 4096, 4097, 6000, 12000, 16383, 16385, 40000, 65535, 65537, 100000];
+  // An ASCII text long enough is handed over as it lies; a two-byte result
+  // past a megabyte is written into the memory the compilation used.
+  const widths = [['ASCII', '~'], ['one-byte', 'é'], ['two-byte', '€'], ['astral', '😀']];
+  const lengths = [1000, 3000, 4095, 4096, 4097, 6000, 12000, 16383, 16385, 40000, 65535, 65537, 100000, 600000];
   for (const [width, wide] of widths) {
     for (const length of lengths) {
       const body = `${'w'.repeat(length)}${wide}`;
