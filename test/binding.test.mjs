@@ -236,3 +236,156 @@ test('a document with an MDX syntax error still returns a result; only standard 
   assert.deepEqual(JSON.parse(child.stdout), RESULT_KEYS);
   assert.match(child.stderr, /^File: broken\.mdx\nError: \d+:\d+: .+\n$/);
 });
+
+// A document of n headings (depths 2, 3, 4 in turn), n links and n code
+// languages, each list's texts numbered; every fifth heading and language
+// two-byte, every seventh heading holding a NUL. Each heading's anchor is a
+// link too, ahead of the document's own.
+const headingText = (i) => `w${i}${i % 5 === 4 ? '€' : ''}${i % 7 === 6 ? '\0x' : ''}`;
+const languageName = (i) => `lang${i}${i % 5 === 4 ? '€' : ''}`;
+
+function listsDocument(headings, links, languages) {
+  const parts = [];
+  for (let i = 0; i < headings; ++i) parts.push(`${'#'.repeat(2 + (i % 3))} ${headingText(i)}`);
+  for (let i = 0; i < links; ++i) parts.push(`[l](./w${i}.md)`);
+  for (let i = 0; i < languages; ++i) parts.push(`\`\`\`${languageName(i)}\nx\n\`\`\``);
+  return { value: parts.join('\n\n') + '\n', filepath: 'lists.md', development: false, root: '' };
+}
+
+function checkLists(result, headings, links, languages, label) {
+  assert.deepEqual(Object.keys(result), RESULT_KEYS, label);
+  assert.equal(result.toc.length, headings, label);
+  assert.equal(result.links.length, headings + links, label);
+  assert.equal(result.languages.length, languages, label);
+  result.toc.forEach((item, i) => {
+    assert.deepEqual(Object.keys(item), ['text', 'id', 'depth'], `${label} toc ${i}`);
+    assert.equal(item.text, headingText(i), `${label} toc ${i}`);
+    assert.equal(item.id, headingText(i).replace(/[^a-z0-9]/g, ''), `${label} toc ${i}`);
+    assert.equal(item.depth, 2 + (i % 3), `${label} toc ${i}`);
+    assert.equal(result.links[i], `#${item.id}`, `${label} link ${i}`);
+  });
+  for (let i = 0; i < links; ++i) assert.equal(result.links[headings + i], `/w${i}`, `${label} link ${headings + i}`);
+  assert.deepEqual([...result.languages].sort(), Array.from({ length: languages }, (_, i) => languageName(i)).sort(), label);
+}
+
+test('lists of every length come out whole, in order, across the batches the binding writes them in', async () => {
+  // The values go to the object's builder in batches of a few hundred: every
+  // length from 0 past several batches, each list alone and all three
+  // together, so that a batch ends at every place in each list and between
+  // the properties.
+  for (let n = 0; n <= 700; ++n) {
+    for (const [headings, links, languages] of [[n, 0, 0], [0, n, 0], [n, n, n % 40]]) {
+      const label = `${headings} headings, ${links} links, ${languages} languages`;
+      checkLists(compileSync(listsDocument(headings, links, languages)), headings, links, languages, label);
+    }
+  }
+  for (const n of [0, 1, 169, 170, 171, 507, 508, 509, 1017, 5000]) {
+    const options = listsDocument(n, n, n % 40);
+    const asynchronous = await compile(options);
+    checkLists(asynchronous, n, n, n % 40, `compile, ${n} of each`);
+    const synchronous = compileSync(options);
+    assert.deepEqual({ ...asynchronous, languages: [...asynchronous.languages].sort() }, { ...synchronous, languages: [...synchronous.languages].sort() });
+  }
+});
+
+test('the result and its items are plain objects of their own, with ordinary properties', () => {
+  const options = listsDocument(3, 2, 1);
+  const [first, second] = [compileSync(options), compileSync(options)];
+  const ordinary = (value) => ({ value, writable: true, enumerable: true, configurable: true });
+  for (const result of [first, second]) {
+    assert.equal(Object.getPrototypeOf(result), Object.prototype);
+    assert.deepEqual(Object.getOwnPropertyDescriptors(result), Object.fromEntries(RESULT_KEYS.map((k) => [k, ordinary(result[k])])));
+    for (const list of [result.links, result.toc, result.languages]) {
+      assert.equal(Object.getPrototypeOf(list), Array.prototype);
+      assert.deepEqual(Object.getOwnPropertyNames(list), [...list.keys()].map(String).concat('length'));
+      list.forEach((value, i) => assert.deepEqual(Object.getOwnPropertyDescriptor(list, i), ordinary(value)));
+    }
+    for (const item of result.toc) {
+      assert.equal(Object.getPrototypeOf(item), Object.prototype);
+      assert.deepEqual(Object.getOwnPropertyDescriptors(item), {
+        text: ordinary(item.text),
+        id: ordinary(item.id),
+        depth: ordinary(item.depth),
+      });
+    }
+  }
+  assert.notEqual(first.toc, second.toc);
+  assert.notEqual(first.toc[0], second.toc[0]);
+  assert.notEqual(first.links, second.links);
+});
+
+test('patched built-ins change nothing in a result; setters on the prototypes see ordinary assignments', () => {
+  // The result is written with plain assignments, as a property set through
+  // Node-API is: a setter that user code put on Object.prototype or
+  // Array.prototype for a result's key runs instead, as it would for any
+  // assignment; built-in methods and globals are never used, so patching them
+  // changes nothing. (The script itself iterates nothing once it has patched.)
+  const script = `
+    const { compileSync, compile } = require(${JSON.stringify(repoRoot)});
+    const options = ${JSON.stringify(listsDocument(600, 600, 3))};
+    const expected = JSON.stringify(compileSync(options));
+    const saved = {
+      push: Array.prototype.push, slice: Array.prototype.slice, iterator: Array.prototype[Symbol.iterator],
+      call: Function.prototype.call, apply: Function.prototype.apply, define: Object.defineProperty,
+      Object, Array,
+    };
+    const names = ['length', 'list', 'item', 'values', 'value', 'result', 'next', 'phase', 'index', 'end', 'i'];
+    const boom = () => { throw new Error('a built-in was called'); };
+    Array.prototype.push = Array.prototype.slice = Array.prototype[Symbol.iterator] = boom;
+    Function.prototype.call = Function.prototype.apply = boom;
+    for (let i = 0; i < names.length; ++i) saved.define(saved.Object.prototype, names[i], { __proto__: null, configurable: true, set: boom });
+    globalThis.Object = globalThis.Array = undefined;
+    const patched = compileSync(options);
+    let log = '';
+    saved.define(saved.Object.prototype, 'depth', { __proto__: null, configurable: true, set(v) { log += 'depth=' + v + ';'; } });
+    saved.define(saved.Array.prototype, '1', { __proto__: null, configurable: true, set(v) { log += '[1]=' + typeof v + ';'; } });
+    const intercepted = compileSync(options);
+    compile(options).then((asynchronous) => {
+      globalThis.Object = saved.Object; globalThis.Array = saved.Array;
+      Array.prototype.push = saved.push; Array.prototype.slice = saved.slice;
+      Array.prototype[Symbol.iterator] = saved.iterator;
+      Function.prototype.call = saved.call; Function.prototype.apply = saved.apply;
+      for (const name of names.concat('depth')) delete Object.prototype[name];
+      delete Array.prototype[1];
+      process.stdout.write(JSON.stringify({
+        same: JSON.stringify(patched) === expected,
+        log,
+        depthOwn: Object.hasOwn(intercepted.toc[0], 'depth'),
+        keys: Object.keys(intercepted.toc[0]),
+        links: [intercepted.links.length, 1 in intercepted.links, 2 in intercepted.links],
+        asyncKeys: Object.keys(asynchronous.toc[5]),
+      }));
+    });
+  `;
+  const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', env: process.env });
+  assert.equal(child.status, 0, child.stderr);
+  const seen = JSON.parse(child.stdout);
+  assert.equal(seen.same, true, 'patched built-ins must not change a result');
+  // Each call: links[1], then each item's depth (toc[1] set after the second
+  // item's), then languages[1]; compileSync's, then compile's.
+  const depths = Array.from({ length: 600 }, (_, i) => `depth=${2 + (i % 3)};${i === 1 ? '[1]=object;' : ''}`).join('');
+  const oneCall = `[1]=string;${depths}[1]=string;`;
+  assert.equal(seen.log, oneCall + oneCall);
+  assert.deepEqual(seen.keys, ['text', 'id']);
+  assert.equal(seen.depthOwn, false);
+  assert.deepEqual(seen.links, [1200, false, true]);
+  assert.deepEqual(seen.asyncKeys, ['text', 'id']);
+});
+
+test('an exception thrown by a setter on a prototype reaches the caller as it was thrown', async () => {
+  const script = `
+    const { compileSync, compile } = require(${JSON.stringify(repoRoot)});
+    const options = ${JSON.stringify(listsDocument(400, 2, 1))};
+    const thrown = new Error('from a setter');
+    let calls = 0;
+    Object.defineProperty(Object.prototype, 'id', { configurable: true, set() { if (++calls === 300) throw thrown; } });
+    const seen = [];
+    try { compileSync(options); seen.push('returned'); } catch (error) { seen.push(error === thrown, calls); }
+    calls = 0;
+    compile(options).then(() => seen.push('resolved'), (error) => seen.push(error === thrown, calls))
+      .then(() => process.stdout.write(JSON.stringify(seen)));
+  `;
+  const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', env: process.env });
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), [true, 300, true, 300]);
+});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "js_values.h"
+#include "result_builder.h"
 
 namespace vellum::binding {
 namespace {
@@ -108,35 +109,6 @@ std::span<const T> place_list(const std::vector<T>& items, std::byte** at) {
   return {placed, items.size()};
 }
 
-// The three property names of every TOC item, made once per result.
-struct TocKeys {
-  napi_value text = nullptr;
-  napi_value id = nullptr;
-  napi_value depth = nullptr;
-};
-
-napi_value make_toc_item(napi_env env, const TocKeys& keys, const JsCompileResult::TocEntry& item,
-                         BindingError* error) {
-  napi_value object = make_object(env, error);
-  if (object == nullptr) return nullptr;
-  if (!set_property(env, object, keys.text, "text", make_string(env, item.text, error), error)) return nullptr;
-  if (!set_property(env, object, keys.id, "id", make_string(env, item.id, error), error)) return nullptr;
-  if (!set_property(env, object, keys.depth, "depth", make_uint32(env, item.depth, error), error)) return nullptr;
-  return object;
-}
-
-template <class T, class WriteItem>
-napi_value make_list(napi_env env, std::span<const T> items, WriteItem write_item, BindingError* error) {
-  napi_value array = make_array_with_length(env, items.size(), error);
-  if (array == nullptr) return nullptr;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    napi_value item = write_item(items[i]);
-    if (item == nullptr) return nullptr;
-    if (!set_element(env, array, i, item, error)) return nullptr;
-  }
-  return array;
-}
-
 }  // namespace
 
 JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place, ArenaBlocks* memory) {
@@ -172,30 +144,30 @@ JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place, Are
 }
 
 napi_value write_compile_result(napi_env env, const JsCompileResult& result, bool on_pool, BindingError* error) {
-  napi_value object = make_object(env, error);
-  if (object == nullptr) return nullptr;
-  auto string_item = [&](const JsString& s) { return make_string(env, s, error); };
-  TocKeys keys;
-  if (!result.toc.empty()) {
-    keys.text = make_key(env, "text", error);
-    keys.id = keys.text ? make_key(env, "id", error) : nullptr;
-    keys.depth = keys.id ? make_key(env, "depth", error) : nullptr;
-    if (keys.depth == nullptr) return nullptr;
-  }
-  auto toc_item = [&](const JsCompileResult::TocEntry& item) { return make_toc_item(env, keys, item, error); };
-
+  ResultBuilder builder(env, result.links.size(), result.toc.size(), result.languages.size(), error);
   ExternalUse external = on_pool ? ExternalUse::Long : ExternalUse::Large;
-  if (!set_property(env, object, "code", make_string(env, result.code, result.block, external, error), error))
-    return nullptr;
-  if (!set_property(env, object, "links", make_list(env, result.links, string_item, error), error)) return nullptr;
-  if (!set_property(env, object, "html", make_string(env, result.html, result.block, external, error), error))
-    return nullptr;
-  if (!set_property(env, object, "title", make_string(env, result.title, error), error)) return nullptr;
-  if (!set_property(env, object, "toc", make_list(env, result.toc, toc_item, error), error)) return nullptr;
-  if (!set_property(env, object, "languages", make_list(env, result.languages, string_item, error), error))
-    return nullptr;
-  if (!set_property(env, object, "frontmatter", make_string(env, result.frontmatter, error), error)) return nullptr;
-  return object;
+  auto add_text = [&](const JsString& text) {
+    builder.begin_value();
+    if (builder.ok()) builder.add(make_string(env, text, error));
+  };
+  auto add_long_text = [&](const JsString& text) {
+    builder.begin_value();
+    if (builder.ok()) builder.add(make_string(env, text, result.block, external, error));
+  };
+  add_long_text(result.code);
+  for (const JsString& link : result.links) add_text(link);
+  add_long_text(result.html);
+  add_text(result.title);
+  for (const JsCompileResult::TocEntry& item : result.toc) {
+    builder.begin_value(3);
+    if (!builder.ok()) break;
+    napi_value text = make_string(env, item.text, error);
+    napi_value id = text == nullptr ? nullptr : make_string(env, item.id, error);
+    builder.add_toc_item(text, id, item.depth);
+  }
+  for (const JsString& language : result.languages) add_text(language);
+  add_text(result.frontmatter);
+  return builder.finish();
 }
 
 }  // namespace vellum::binding
