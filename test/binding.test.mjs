@@ -38,6 +38,9 @@ test('reading the options: codes and messages', async (t) => {
     { name: 'value a number', options: { ...valid, value: 1 }, code: 'StringExpected', suffix: ' on CompileOptions.value', mentions: 'number' },
     { name: 'filepath null', options: { ...valid, filepath: null }, code: 'StringExpected', suffix: ' on CompileOptions.filepath', mentions: 'null' },
     { name: 'root an object', options: { ...valid, root: {} }, code: 'StringExpected', suffix: ' on CompileOptions.root', mentions: 'object' },
+    // A long value's copy is memory of the compilation's, made before the
+    // fields after it fail.
+    { name: 'a long value, then filepath null', options: { ...valid, value: '# é\n'.repeat(200_000), filepath: null }, code: 'StringExpected', suffix: ' on CompileOptions.filepath', mentions: 'null' },
     { name: 'development the number 1', options: { ...valid, development: 1 }, code: 'BooleanExpected', suffix: ' on CompileOptions.development', mentions: 'number' },
     { name: 'development a string', options: { ...valid, development: 'true' }, code: 'BooleanExpected', suffix: ' on CompileOptions.development', mentions: 'string' },
     { name: 'a primitive argument reads as its wrapper', options: 42, code: 'InvalidArg', message: 'Missing field `value`' },
