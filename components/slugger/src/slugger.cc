@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "unicode/unicode.h"
+#include "utils/byte_copy.h"
 
 namespace vellum {
 namespace {
@@ -80,29 +81,17 @@ bool append_cleaned(std::string& out, std::string_view text) {
   return same;
 }
 
-// Lowercases into out (cleared first): ASCII texts, nearly every heading,
-// without a decode or an allocation.
-void lower_into(std::string& out, std::string_view text) {
-  if (unicode::ascii_prefix_length(text) < text.size()) {
-    out = unicode::to_lower(text);
-    return;
-  }
-  out.assign(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-}
-
 constexpr std::size_t kChunkSize = 16 * 1024;
 
 // FNV-1a, which can go on from a text's hash to that of the text with a
 // suffix, then a 64-bit finalizer that spreads every bit of it over the slot
 // index.
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+constexpr std::uint64_t kHashPrime = 1099511628211ull;
 std::uint64_t hash_more(std::uint64_t state, std::string_view text) {
   for (char c : text) {
     state ^= static_cast<unsigned char>(c);
-    state *= 1099511628211ull;
+    state *= kHashPrime;
   }
   return state;
 }
@@ -113,6 +102,28 @@ std::size_t finish_hash(std::uint64_t state) {
   state *= 0xc4ceb9fe1a85ec53ull;
   state ^= state >> 33;
   return static_cast<std::size_t>(state);
+}
+
+// Lowercases into out (its text replaced) and gives the hash state of the
+// result. An ASCII text, nearly every heading, is lowercased and hashed in
+// the one pass that copies it, without a decode or an allocation; any other
+// is lowercased again by the Unicode rules.
+std::uint64_t lower_and_hash(std::string& out, std::string_view text) {
+  out.resize(text.size());
+  char* to = out.data();
+  std::uint64_t state = kHashStart;
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    seen |= c;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    to[i] = static_cast<char>(c);
+    state ^= c;
+    state *= kHashPrime;
+  }
+  if (seen < 0x80) return state;
+  out = unicode::to_lower(text);
+  return hash_more(kHashStart, out);
 }
 
 }  // namespace
@@ -142,8 +153,8 @@ std::string_view Slugger::keep(std::string_view head, std::string_view tail) {
     left_ = chunk;
   }
   char* start = cursor_;
-  if (!head.empty()) std::memcpy(start, head.data(), head.size());
-  if (!tail.empty()) std::memcpy(start + head.size(), tail.data(), tail.size());
+  copy_bytes(start, head.data(), head.size());
+  copy_bytes(start + head.size(), tail.data(), tail.size());
   cursor_ += size;
   left_ -= size;
   return {start, size};
@@ -178,9 +189,8 @@ void Slugger::insert(std::string_view head, std::string_view tail, std::size_t h
 }
 
 std::string_view Slugger::slug(std::string_view text) {
-  lower_into(lowered_, text);
+  const std::uint64_t base_state = lower_and_hash(lowered_, text);
   const std::string_view base = lowered_;
-  const std::uint64_t base_state = hash_more(kHashStart, base);
   const std::size_t base_hash = finish_hash(base_state);
   if (table_.empty()) table_.assign(16, Entry{});
   std::size_t slot = find_slot(base, {}, base_hash);
