@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #include "unicode/unicode.h"
 #include "utils/byte_copy.h"
@@ -138,8 +139,15 @@ std::string clean_slug(std::string_view text) {
 Slugger::Slugger(std::size_t expected_texts) {
   std::size_t size = 16;
   while (size < expected_texts * 2 && size < (std::size_t(1) << 40)) size *= 2;
-  table_.assign(size, Entry{});
+  table_.assign(size, Slot{});
+  entries_.reserve(expected_texts);
 }
+
+namespace {
+
+std::uint32_t tag_of(std::size_t hash) { return static_cast<std::uint32_t>(std::uint64_t(hash) >> 32); }
+
+}  // namespace
 
 std::string_view Slugger::keep(std::string_view head, std::string_view tail) {
   const std::size_t size = head.size() + tail.size();
@@ -162,9 +170,12 @@ std::string_view Slugger::keep(std::string_view head, std::string_view tail) {
 
 std::size_t Slugger::find_slot(std::string_view head, std::string_view tail, std::size_t hash) const {
   const std::size_t mask = table_.size() - 1;
+  const std::uint32_t tag = tag_of(hash);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Entry& entry = table_[slot];
-    if (!entry.used) return slot;
+    const Slot& at = table_[slot];
+    if (at.entry == 0) return slot;
+    if (at.tag != tag) continue;
+    const Entry& entry = entries_[at.entry - 1];
     if (entry.hash == hash && entry.key.size() == head.size() + tail.size() && entry.key.starts_with(head) &&
         entry.key.ends_with(tail)) {
       return slot;
@@ -174,27 +185,32 @@ std::size_t Slugger::find_slot(std::string_view head, std::string_view tail, std
 
 void Slugger::insert(std::string_view head, std::string_view tail, std::size_t hash, std::string_view cleaned,
                      bool cleaned_is_key, std::size_t slot) {
-  if ((used_ + 1) * 2 > table_.size()) {
-    std::vector<Entry> old = std::move(table_);
-    table_.assign(old.empty() ? 16 : old.size() * 2, Entry{});
-    for (const Entry& entry : old) {
-      if (entry.used) table_[find_slot(entry.key, {}, entry.hash)] = entry;
+  if ((entries_.size() + 1) * 2 > table_.size()) {
+    table_.assign(table_.empty() ? 16 : table_.size() * 2, Slot{});
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      // Every key is there once: its slot is the first free one from its hash.
+      std::size_t at = entries_[i].hash & mask;
+      while (table_[at].entry != 0) at = (at + 1) & mask;
+      table_[at] = Slot{static_cast<std::uint32_t>(i + 1), tag_of(entries_[i].hash)};
     }
     slot = find_slot(head, tail, hash);  // the one found was in the old table
   }
+  // A page's keys are counted in 32 bits (two for each of its headings at most).
+  if (entries_.size() >= UINT32_MAX) throw std::length_error("too many headings");
   // Most texts are their own cleaned form ("same", "same-1"): then one copy
   // is both the key and the id.
-  table_[slot] = Entry{cleaned_is_key ? cleaned : keep(head, tail), cleaned, hash, 0, true};
-  ++used_;
+  entries_.push_back(Entry{cleaned_is_key ? cleaned : keep(head, tail), cleaned, hash, 0});
+  table_[slot] = Slot{static_cast<std::uint32_t>(entries_.size()), tag_of(hash)};
 }
 
 std::string_view Slugger::slug(std::string_view text) {
   const std::uint64_t base_state = lower_and_hash(lowered_, text);
   const std::string_view base = lowered_;
   const std::size_t base_hash = finish_hash(base_state);
-  if (table_.empty()) table_.assign(16, Entry{});
+  if (table_.empty()) table_.assign(16, Slot{});
   std::size_t slot = find_slot(base, {}, base_hash);
-  if (!table_[slot].used) {
+  if (table_[slot].entry == 0) {
     cleaned_.clear();
     const bool cleaned_is_key = append_cleaned(cleaned_, base);
     std::string_view cleaned = keep(cleaned_, {});
@@ -204,9 +220,10 @@ std::string_view Slugger::slug(std::string_view text) {
   // A repeat: the next free "base-n", counting on from the last n given for
   // this base. Candidates are looked up as base and suffix, their hash going
   // on from the base's, so that none is built as a string.
-  std::uint32_t counter = table_[slot].counter;
-  const std::string_view base_cleaned = table_[slot].cleaned;
-  const bool cleaned_is_key = base_cleaned.data() == table_[slot].key.data();
+  Entry& base_entry = entries_[table_[slot].entry - 1];
+  std::uint32_t counter = base_entry.counter;
+  const std::string_view base_cleaned = base_entry.cleaned;
+  const bool cleaned_is_key = base_cleaned.data() == base_entry.key.data();
   char digits[16] = {'-'};
   std::string_view suffix;
   std::size_t candidate_hash;
@@ -217,8 +234,8 @@ std::string_view Slugger::slug(std::string_view text) {
     suffix = std::string_view(digits, static_cast<std::size_t>(end - digits));
     candidate_hash = finish_hash(hash_more(base_state, suffix));
     candidate_slot = find_slot(base, suffix, candidate_hash);
-  } while (table_[candidate_slot].used);
-  table_[slot].counter = counter;
+  } while (table_[candidate_slot].entry != 0);
+  base_entry.counter = counter;  // before insert(), which may move the entries
   // The candidate's cleaned form is the base's with the same suffix.
   std::string_view cleaned = keep(base_cleaned, suffix);
   insert(base, suffix, candidate_hash, cleaned, cleaned_is_key, candidate_slot);

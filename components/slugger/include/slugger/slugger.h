@@ -31,7 +31,12 @@ class Slugger {
     std::string_view cleaned;
     std::size_t hash = 0;
     std::uint32_t counter = 0;  // the last n given to a repeat of the key
-    bool used = false;
+  };
+  // A slot of the table: the entry's number plus one (0: a free slot) and the
+  // high half of its hash, which tells most keys apart without the entry.
+  struct Slot {
+    std::uint32_t entry = 0;
+    std::uint32_t tag = 0;
   };
 
   // The slot of the key head + tail, or the free slot where it belongs.
@@ -44,10 +49,13 @@ class Slugger {
   // Copies head + tail into storage that lives as long as the slugger.
   std::string_view keep(std::string_view head, std::string_view tail);
 
-  // Open addressing with linear probing, at most half full: one probe or two
-  // per lookup and no allocation per key.
-  std::vector<Entry> table_;
-  std::size_t used_ = 0;
+  // Open addressing with linear probing over slots of eight bytes, at most
+  // half full: one probe or two per lookup and no allocation per key. The
+  // entries lie apart, in the order they were made, so that a page of many
+  // headings (a table of megabytes) has its few hot entries together, and a
+  // probe touches one small slot.
+  std::vector<Slot> table_;
+  std::vector<Entry> entries_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
