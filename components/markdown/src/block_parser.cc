@@ -75,7 +75,8 @@ class BlockParser {
       : context_(context),
         arena_(context.arena),
         document_(context.document),
-        constructs_(context.settings.constructs) {
+        constructs_(context.settings.constructs),
+        jobs_(context.arena) {
     open_.reserve(64);
   }
 
@@ -171,7 +172,7 @@ class BlockParser {
 
   std::vector<OpenBlock> open_;
   std::vector<ContentLine> lines_;  // lines of the open leaf (only one leaf is open at a time)
-  std::vector<InlineJob> jobs_;
+  InlineJobs jobs_;
   std::vector<Align> align_scratch_;
   std::vector<table::CellSpan> cells_scratch_;
   std::vector<MdxContainer> mdx_containers_;

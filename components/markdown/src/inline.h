@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -57,9 +56,39 @@ struct InlineJob {
   InlineSource source;
   std::uint32_t depth;
 };
+
+// The leaves of a document in order, queued as the block parser closes them,
+// in chunks that never move: a scratch arena on the tree's shared blocks holds
+// them, so a document of many leaves does not copy them as the list grows, and
+// the stages after the parse reuse their pages.
+class InlineJobs {
+ public:
+  struct Chunk {
+    Chunk* next;
+    InlineJob* jobs;
+    std::uint32_t size;
+    std::uint32_t capacity;
+  };
+
+  explicit InlineJobs(Arena& tree_arena) : arena_(tree_arena.shared_blocks(), 16 * 1024) {}
+
+  void push_back(const InlineJob& job) {
+    if (last_ == nullptr || last_->size == last_->capacity) add_chunk();
+    last_->jobs[last_->size++] = job;
+  }
+  const Chunk* first() const { return first_; }
+
+ private:
+  void add_chunk();
+
+  Arena arena_;
+  Chunk* first_ = nullptr;
+  Chunk* last_ = nullptr;
+};
+
 // Every leaf in order, stopping at an error; the parser's working memory goes
 // from one leaf to the next.
-void parse_inlines(ParseContext& context, std::span<const InlineJob> jobs);
+void parse_inlines(ParseContext& context, const InlineJobs& jobs);
 
 // Link reference definitions at the start of a paragraph's content (CommonMark
 // 4.7). Returns the number of content bytes they take (0 when none), appends a

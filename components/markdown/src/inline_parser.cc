@@ -1254,19 +1254,32 @@ class InlineParser {
 
 }  // namespace
 
-void parse_inlines(ParseContext& context, std::span<const InlineJob> jobs) {
+void InlineJobs::add_chunk() {
+  // 64 jobs first, so that a short page takes little, up to 4096.
+  std::uint32_t capacity = last_ == nullptr ? 64 : std::min<std::uint32_t>(last_->capacity * 2, 4096);
+  Chunk* chunk = arena_.make<Chunk>(Chunk{nullptr, arena_.allocate_array<InlineJob>(capacity), 0, capacity});
+  if (last_ != nullptr) last_->next = chunk;
+  else first_ = chunk;
+  last_ = chunk;
+}
+
+void parse_inlines(ParseContext& context, const InlineJobs& jobs) {
   InlineWorkspace workspace(context.settings.constructs, context.arena);
-  for (const InlineJob& job : jobs) {
-    if (job.source.text.empty()) continue;
-    InlineParser parser(context, workspace, job.source, job.depth);
-    parser.run(job.node);
-    if (context.error) return;
+  for (const InlineJobs::Chunk* chunk = jobs.first(); chunk != nullptr; chunk = chunk->next) {
+    for (std::uint32_t i = 0; i < chunk->size; ++i) {
+      const InlineJob& job = chunk->jobs[i];
+      if (job.source.text.empty()) continue;
+      InlineParser parser(context, workspace, job.source, job.depth);
+      parser.run(job.node);
+      if (context.error) return;
+    }
   }
 }
 
 void parse_inlines(ParseContext& context, Node* parent, InlineSource source, std::uint32_t depth) {
-  InlineJob job{parent, source, depth};
-  parse_inlines(context, std::span<const InlineJob>(&job, 1));
+  InlineJobs jobs(context.arena);
+  jobs.push_back(InlineJob{parent, source, depth});
+  parse_inlines(context, jobs);
 }
 
 }  // namespace vellum::markdown

@@ -12,6 +12,7 @@ using block_testing::markdown_settings;
 using block_testing::node_at;
 using block_testing::outline;
 using block_testing::parse_document;
+using block_testing::Parsed;
 
 struct OutlineCase {
   const char* name;
@@ -318,6 +319,41 @@ TEST(ConstructSwitchTest, EachBlockConstructOffIsParagraphText) {
 
 // U+0000 and invalid UTF-8 pass through as the document has them (the pipeline
 // carries them to its outputs unchanged; nothing downstream treats NUL as an end).
+// The leaves are queued as the block pass closes them and parsed once every
+// definition is known: thousands of them, of every kind, each get their own
+// inline content, in order, the definition at the end reaching all of them.
+TEST(ContentTest, EveryLeafOfALongDocumentGetsItsOwnInlineContent) {
+  constexpr std::size_t kGroups = 3000;
+  std::string document = "| a | b |\n|---|---|\n| c0 [x] | d0 |\n\n";
+  for (std::size_t i = 0; i < kGroups; ++i) {
+    std::string n = std::to_string(i);
+    document += "p" + n + " [x]\n\n# h" + n + "\n\n- i" + n + "\n\n";
+  }
+  document += "[x]: /u\n";
+  Parsed parsed = parse_document(document);
+  ASSERT_NE(parsed.root, nullptr);
+  const auto& blocks = parsed.root->children();
+  ASSERT_EQ(blocks.size(), 1 + 3 * kGroups + 1);  // the table, the groups, the definition
+  const Node* cell = node_at(parsed.root, {0, 1, 0});
+  ASSERT_NE(cell, nullptr);
+  ASSERT_EQ(cell->children().size(), 2u);
+  EXPECT_EQ(cell->children()[1]->type, NodeType::LinkReference);
+  for (std::size_t i = 0; i < kGroups; ++i) {
+    SCOPED_TRACE(i);
+    std::string n = std::to_string(i);
+    const Node* paragraph = blocks[1 + 3 * i];
+    ASSERT_EQ(paragraph->children().size(), 2u);
+    EXPECT_EQ(paragraph->children()[0]->value(), "p" + n + " ");
+    EXPECT_EQ(paragraph->children()[1]->type, NodeType::LinkReference);
+    const Node* heading = blocks[2 + 3 * i];
+    ASSERT_EQ(heading->children().size(), 1u);
+    EXPECT_EQ(heading->children()[0]->value(), "h" + n);
+    const Node* item_text = node_at(blocks[3 + 3 * i], {0, 0, 0});
+    ASSERT_NE(item_text, nullptr);
+    EXPECT_EQ(item_text->value(), "i" + n);
+  }
+}
+
 TEST(ContentTest, NulAndInvalidUtf8PassThrough) {
   static const char kDocument[] = "a\0b\n\n```\nc\0\n```\n\n\xff\xfe x\n";
   auto parsed = parse_document(std::string(kDocument, sizeof kDocument - 1));
