@@ -327,6 +327,12 @@ class Converter {
         attributes.push_back(arena_, attribute(name.value(), string_literal(arena_, arena_.copy(property.value.text()))));
         continue;
       }
+      if (property.name == "id" && text) {
+        // An id names one element of the page: seldom met again, and not
+        // kept, so that it takes no place of the values that are.
+        attributes.push_back(arena_, attribute(name.value(), string_literal(arena_, keep(*text))));
+        continue;
+      }
       attributes.push_back(arena_, property_attribute(name.value(), text));
     }
     return attributes;
