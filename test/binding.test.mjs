@@ -325,20 +325,23 @@ test('patched built-ins change nothing in a result; setters on the prototypes se
   // changes nothing. (The script itself iterates nothing once it has patched.)
   const script = `
     const { compileSync, compile } = require(${JSON.stringify(repoRoot)});
+    const { compileReportSync } = require(${JSON.stringify(`${repoRoot}/tooling.js`)});
     const options = ${JSON.stringify(listsDocument(600, 600, 3))};
     const expected = JSON.stringify(compileSync(options));
+    const expectedReport = JSON.stringify(compileReportSync(options));
     const saved = {
       push: Array.prototype.push, slice: Array.prototype.slice, iterator: Array.prototype[Symbol.iterator],
       call: Function.prototype.call, apply: Function.prototype.apply, define: Object.defineProperty,
       Object, Array,
     };
-    const names = ['length', 'list', 'item', 'values', 'value', 'result', 'next', 'phase', 'index', 'end', 'i'];
+    const names = ['length', 'list', 'item', 'values', 'value', 'next', 'phase', 'index', 'i', 'at', 'finish', 'places'];
     const boom = () => { throw new Error('a built-in was called'); };
     Array.prototype.push = Array.prototype.slice = Array.prototype[Symbol.iterator] = boom;
     Function.prototype.call = Function.prototype.apply = boom;
     for (let i = 0; i < names.length; ++i) saved.define(saved.Object.prototype, names[i], { __proto__: null, configurable: true, set: boom });
     globalThis.Object = globalThis.Array = undefined;
     const patched = compileSync(options);
+    const patchedReport = compileReportSync(options);
     let log = '';
     saved.define(saved.Object.prototype, 'depth', { __proto__: null, configurable: true, set(v) { log += 'depth=' + v + ';'; } });
     saved.define(saved.Array.prototype, '1', { __proto__: null, configurable: true, set(v) { log += '[1]=' + typeof v + ';'; } });
@@ -352,6 +355,7 @@ test('patched built-ins change nothing in a result; setters on the prototypes se
       delete Array.prototype[1];
       process.stdout.write(JSON.stringify({
         same: JSON.stringify(patched) === expected,
+        sameReport: JSON.stringify(patchedReport) === expectedReport,
         log,
         depthOwn: Object.hasOwn(intercepted.toc[0], 'depth'),
         keys: Object.keys(intercepted.toc[0]),
@@ -364,6 +368,7 @@ test('patched built-ins change nothing in a result; setters on the prototypes se
   assert.equal(child.status, 0, child.stderr);
   const seen = JSON.parse(child.stdout);
   assert.equal(seen.same, true, 'patched built-ins must not change a result');
+  assert.equal(seen.sameReport, true, 'patched built-ins must not change a report');
   // Each call: links[1], then each item's depth (toc[1] set after the second
   // item's), then languages[1]; compileSync's, then compile's.
   const depths = Array.from({ length: 600 }, (_, i) => `depth=${2 + (i % 3)};${i === 1 ? '[1]=object;' : ''}`).join('');
@@ -391,4 +396,41 @@ test('an exception thrown by a setter on a prototype reaches the caller as it wa
   const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', env: process.env });
   assert.equal(child.status, 0, child.stderr);
   assert.deepEqual(JSON.parse(child.stdout), [true, 300, true, 300]);
+});
+
+test("a report's lists come out whole and in order across the batches they are written in, from both entry points", async () => {
+  // The link entries go to their builder two values each, the id lists one
+  // each: lengths about the batch boundaries of both, and a long one.
+  for (const n of [0, 1, 2, 127, 128, 254, 255, 256, 509, 510, 511, 1021, 1022, 3000]) {
+    const options = listsDocument(n, n, n % 7);
+    const sorted = (r) => ({ ...r, languages: [...r.languages].sort() });
+    const expected = sorted(compileSync(options));
+    const bytesBefore = (text) => Buffer.byteLength(options.value.slice(0, options.value.indexOf(text)));
+    for (const report of [compileReportSync(options), await compileReport(options)]) {
+      const label = `${n} of each`;
+      assert.deepEqual(sorted(report.result), expected, label);
+      const ids = expected.toc.map((item) => item.id);
+      assert.deepEqual(report.headingIds, ids, label);
+      assert.deepEqual(report.ids, ids, label);
+      assert.equal(report.links.length, 2 * n, label);
+      report.links.forEach((entry, i) => {
+        assert.deepEqual(Object.keys(entry), ['url', 'start', 'end', 'written'], `${label} entry ${i}`);
+        assert.equal(entry.url, expected.links[i], `${label} entry ${i}`);
+        if (i < n) {
+          assert.deepEqual(entry, { url: `#${ids[i]}`, start: null, end: null, written: `#${ids[i]}` }, `${label} entry ${i}`);
+          return;
+        }
+        const text = `[l](./w${i - n}.md)`;
+        const line = 2 * i + 1;
+        const offset = bytesBefore(text);
+        assert.deepEqual(entry, {
+          url: `/w${i - n}`,
+          start: { line, column: 1, offset },
+          end: { line, column: 1 + text.length, offset: offset + text.length },
+          written: `./w${i - n}.md`,
+        }, `${label} entry ${i}`);
+        assert.deepEqual(Object.keys(entry.start), ['line', 'column', 'offset'], `${label} entry ${i}`);
+      });
+    }
+  }
 });

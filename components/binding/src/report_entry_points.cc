@@ -8,16 +8,18 @@ namespace vellum::binding {
 namespace {
 
 struct ReportJob {
-  using Outcome = CompileReport;
+  using Outcome = PreparedReport;
   static constexpr char kResourceName[] = "vellum_mdx_compile_report";
 
-  static Outcome run(const CompileOptions& options, bool) {
-    return vellum::compile_report(options.value, options.filepath, options.development, options.root);
+  // The result's texts are converted here, as for `compile`.
+  static Outcome run(const CompileOptions& options, bool on_pool) {
+    return prepare_compile_report(
+        vellum::compile_report(options.value, options.filepath, options.development, options.root), !on_pool);
   }
 
   // Invalid frontmatter is a problem of the report like any other, not an error.
-  static napi_value write(napi_env env, Outcome&& report, bool, BindingError* error) {
-    return write_compile_report(env, std::move(report), error);
+  static napi_value write(napi_env env, Outcome&& report, bool on_pool, BindingError* error) {
+    return write_compile_report(env, std::move(report), on_pool, error);
   }
 };
 

@@ -1,10 +1,12 @@
 #include "report_object.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "batched_call.h"
 #include "js_values.h"
 #include "result_object.h"
 
@@ -50,30 +52,6 @@ napi_value make_problem(napi_env env, ReportedProblem&& problem, BindingError* e
   return object;
 }
 
-// { url, start, end, written } for each link of the result, with its element's place.
-napi_value make_links(napi_env env, const std::vector<std::string>& urls,
-                      const std::vector<std::optional<Position>>& positions,
-                      const std::vector<std::string>& written, BindingError* error) {
-  napi_value array = make_array_with_length(env, urls.size(), error);
-  if (array == nullptr) return nullptr;
-  for (std::size_t i = 0; i < urls.size(); ++i) {
-    std::optional<Point> start, end;
-    if (i < positions.size() && positions[i]) {
-      start = positions[i]->start;
-      end = positions[i]->end;
-    }
-    napi_value link = make_object(env, error);
-    if (link == nullptr) return nullptr;
-    if (!set_property(env, link, "url", make_string(env, std::string(urls[i]), error), error)) return nullptr;
-    if (!set_property(env, link, "start", make_point(env, start, error), error)) return nullptr;
-    if (!set_property(env, link, "end", make_point(env, end, error), error)) return nullptr;
-    std::string as_written = i < written.size() ? written[i] : urls[i];
-    if (!set_property(env, link, "written", make_string(env, std::move(as_written), error), error)) return nullptr;
-    if (!set_element(env, array, i, link, error)) return nullptr;
-  }
-  return array;
-}
-
 // A Uint32Array holding the numbers.
 napi_value make_uint32_array(napi_env env, const std::vector<std::uint32_t>& numbers, BindingError* error) {
   void* data = nullptr;
@@ -91,22 +69,62 @@ napi_value make_uint32_array(napi_env env, const std::vector<std::uint32_t>& num
   return array;
 }
 
+// { url, start, end, written } for each link of the result, with its element's place.
+napi_value make_links(napi_env env, std::span<const JsString> urls,
+                      const std::vector<std::optional<Position>>& positions,
+                      const std::vector<std::string>& written, BindingError* error) {
+  napi_value array = make_array_with_length(env, urls.size(), error);
+  if (array == nullptr || urls.empty()) return array;
+  std::vector<std::uint32_t> places(urls.size() * 7, 0);
+  for (std::size_t i = 0; i < urls.size() && i < positions.size(); ++i) {
+    if (!positions[i]) continue;
+    const Position& p = *positions[i];
+    std::uint32_t* at = &places[i * 7];
+    at[0] = 1;
+    at[1] = p.start.line, at[2] = p.start.column, at[3] = p.start.offset;
+    at[4] = p.end.line, at[5] = p.end.column, at[6] = p.end.offset;
+  }
+  napi_value places_array = make_uint32_array(env, places, error);
+  if (places_array == nullptr) return nullptr;
+  BatchedCall call(env, BatchScript::kLinks, 3, error);
+  call.set_leading(2, places_array);
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    if (!call.begin_element(2, array, i)) return nullptr;
+    napi_value url = make_string(env, urls[i], error);
+    call.add(url);
+    call.add(i < written.size() ? make_string(env, std::string(written[i]), error) : url);
+  }
+  return call.call() == nullptr ? nullptr : array;
+}
+
 napi_value make_strings(napi_env env, std::vector<std::string>&& texts, BindingError* error) {
-  return make_array(env, std::move(texts), [&](std::string&& text) { return make_string(env, std::move(text), error); },
-                    error);
+  napi_value array = make_array_with_length(env, texts.size(), error);
+  if (array == nullptr || texts.empty()) return array;
+  BatchedCall call(env, BatchScript::kStrings, 2, error);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!call.begin_element(1, array, i)) return nullptr;
+    call.add(make_string(env, std::move(texts[i]), error));
+  }
+  return call.call() == nullptr ? nullptr : array;
 }
 
 }  // namespace
 
-napi_value write_compile_report(napi_env env, CompileReport&& report, BindingError* error) {
-  static const std::vector<std::string> kNoLinks;
-  // The link entries repeat the result's URLs, so they are written before the
-  // result consumes them.
-  napi_value links = make_links(env, report.result ? report.result->links : kNoLinks, report.link_positions,
-                                report.link_written, error);
+PreparedReport prepare_compile_report(CompileReport&& report, bool in_place) {
+  PreparedReport prepared;
+  if (report.result) prepared.result = prepare_compile_result(std::move(*report.result), in_place);
+  report.result.reset();
+  prepared.report = std::move(report);
+  return prepared;
+}
+
+napi_value write_compile_report(napi_env env, PreparedReport&& prepared, bool on_pool, BindingError* error) {
+  CompileReport& report = prepared.report;
+  std::span<const JsString> urls = prepared.result ? prepared.result->links : std::span<const JsString>();
+  napi_value links = make_links(env, urls, report.link_positions, report.link_written, error);
   if (links == nullptr) return nullptr;
   napi_value result =
-      report.result ? write_compile_result(env, prepare_compile_result(std::move(*report.result)), false, error) : make_null(env, error);
+      prepared.result ? write_compile_result(env, *prepared.result, on_pool, error) : make_null(env, error);
   if (result == nullptr) return nullptr;
 
   napi_value object = make_object(env, error);
