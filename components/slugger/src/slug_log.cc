@@ -1,5 +1,7 @@
 #include "slugger/slug_log.h"
 
+#include "utils/byte_copy.h"
+
 namespace vellum {
 
 void SlugLog::reserve(std::size_t headings, std::size_t bytes_each) {
@@ -8,8 +10,14 @@ void SlugLog::reserve(std::size_t headings, std::size_t bytes_each) {
 }
 
 void SlugLog::slugged(std::string_view text, std::string_view id) {
-  entries_.push_back(Entry{chars_.size(), text.size(), id.size(), false});
-  chars_.append(text).append(1, '#').append(id);
+  const std::size_t start = chars_.size();
+  entries_.push_back(Entry{start, text.size(), id.size(), false});
+  // One write of the three parts, into room made at once.
+  chars_.resize(start + text.size() + 1 + id.size());
+  char* to = chars_.data() + start;
+  copy_bytes(to, text.data(), text.size());
+  to[text.size()] = '#';
+  copy_bytes(to + text.size() + 1, id.data(), id.size());
 }
 
 void SlugLog::bypassed() { entries_.push_back(Entry{chars_.size(), 0, 0, true}); }
