@@ -16,12 +16,14 @@ struct CompileJob {
   // thread only the copies; compileSync's are read in place where they can be.
   // The compilation's memory (made with the options for a long document,
   // whose copy the arenas then reuse) outlives it here, for the result's
-  // block to take the pages it wrote; what is left of it goes here too.
+  // block to take the pages it and the document wrote; what is left of it
+  // goes here too.
   static Outcome run(const CompileOptions& options, bool on_pool) {
     ArenaBlocks own;
     ArenaBlocks& memory = options.memory ? *options.memory : own;
     Result<CompileResult> result =
-        compile_document(options.value, options.filepath, options.development, options.root, memory);
+        compile_document(options.document(), options.filepath, options.development, options.root, memory);
+    lend_document(options);
     if (!result.ok()) {
       memory.release_unused();
       return result.take_error();

@@ -237,7 +237,12 @@ std::string utf8_from_utf16(const char16_t* units, std::size_t length) {
   // touched, and no pass counts first.
   std::string out;
   resize_uninitialized(out, 3 * length);
-  auto* const begin = reinterpret_cast<unsigned char*>(out.data());
+  out.resize(write_utf8_from_utf16(units, length, out.data()));
+  return out;
+}
+
+std::size_t write_utf8_from_utf16(const char16_t* units, std::size_t length, char* out) {
+  auto* const begin = reinterpret_cast<unsigned char*>(out);
   unsigned char* p = begin;
   std::size_t i = 0;
   while (i < length) {
@@ -269,8 +274,7 @@ std::string utf8_from_utf16(const char16_t* units, std::size_t length) {
       *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
     } while (i < length && units[i] >= 0x80);
   }
-  out.resize(static_cast<std::size_t>(p - begin));
-  return out;
+  return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace vellum::binding

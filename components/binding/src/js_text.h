@@ -40,4 +40,8 @@ struct JsString {
 // U+FFFD, as Node-API's UTF-8 read does.
 std::string utf8_from_utf16(const char16_t* units, std::size_t length);
 
+// The same, written to out, which has room for 3 * length bytes; returns the
+// bytes written.
+std::size_t write_utf8_from_utf16(const char16_t* units, std::size_t length, char* out);
+
 }  // namespace vellum::binding

@@ -108,12 +108,30 @@ void finish_reading(CompileOptions& options) {
   auto convert = [](const CompileOptions::Copy& copy, std::string& out) {
     if (copy.units) out = utf8_from_utf16(copy.units, copy.length);
   };
-  convert(options.copied_value, options.value);
+  CompileOptions::Copy& value = options.copied_value;
+  if (value.units != nullptr && !value.owned) {
+    // A long document's UTF-8 goes into a block of the compilation's memory
+    // too, with room for three bytes a unit, of which the pages not written
+    // are never taken.
+    try {
+      options.document_block = static_cast<char*>(options.memory->borrow(3 * value.length + 1, false));
+      options.document_size = write_utf8_from_utf16(value.units, value.length, options.document_block);
+      options.document_block[options.document_size] = '\0';
+    } catch (const std::bad_alloc&) {
+      convert(value, options.value);
+    }
+    options.memory->give_back(const_cast<char16_t*>(value.units));
+    value = {};
+  } else {
+    convert(value, options.value);
+  }
   convert(options.copied_filepath, options.filepath);
   convert(options.copied_root, options.root);
-  if (options.copied_value.units != nullptr && !options.copied_value.owned) {
-    options.memory->give_back(const_cast<char16_t*>(options.copied_value.units));
-    options.copied_value = {};
+}
+
+void lend_document(const CompileOptions& options) {
+  if (options.document_block != nullptr) {
+    options.memory->give_back(options.document_block, options.document_size + 1);
   }
 }
 

@@ -14,7 +14,7 @@ struct ReportJob {
   // The result's texts are converted here, as for `compile`.
   static Outcome run(const CompileOptions& options, bool on_pool) {
     return prepare_compile_report(
-        vellum::compile_report(options.value, options.filepath, options.development, options.root), !on_pool);
+        vellum::compile_report(options.document(), options.filepath, options.development, options.root), !on_pool);
   }
 
   // Invalid frontmatter is a problem of the report like any other, not an error.

@@ -54,14 +54,15 @@ std::size_t whole_pages(std::size_t bytes) {
 // itself); they are whole pages, which hand_over can move. Smaller blocks, all
 // that a page of a few kilobytes needs, come from the allocator, which reuses
 // their pages from one call to the next.
-Block* new_block(std::size_t size) {
+Block* new_block(std::size_t size, bool populate = true) {
   void* memory;
   if (size >= kMappedBlockSize) {
     size = whole_pages(size);
     // Populated at once: an arena fills its block from the start, so nearly
     // every page is written soon, and one call maps them all faster than a
     // fault each; only an arena's last block has pages it may never write.
-    memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0),
+                  -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
   } else {
     memory = std::malloc(size);
@@ -127,12 +128,21 @@ void ArenaBlocks::release_unused(std::size_t keep) {
   }
 }
 
-void* ArenaBlocks::borrow(std::size_t bytes) {
-  Block* block = new_block(std::max(sizeof(Block) + bytes, kMappedBlockSize));
-  taken_ += block->size;
+void* ArenaBlocks::borrow(std::size_t bytes, bool populate) {
+  Block* block = new_block(std::max(sizeof(Block) + bytes, kMappedBlockSize), populate);
   block->previous = lent_;
   lent_ = block;
   return block + 1;
+}
+
+void ArenaBlocks::give_back(void* borrowed, std::size_t used) {
+  Block* block = static_cast<Block*>(borrowed) - 1;
+  const std::size_t kept = std::max(whole_pages(sizeof(Block) + used), kMappedBlockSize);
+  if (kept < block->size) {
+    munmap(reinterpret_cast<char*>(block) + kept, block->size - kept);
+    block->size = kept;
+  }
+  give_back(borrowed);
 }
 
 void ArenaBlocks::give_back(void* borrowed) {
@@ -141,6 +151,7 @@ void ArenaBlocks::give_back(void* borrowed) {
   while (*link != block) link = &(*link)->previous;
   *link = block->previous;
   block->previous = nullptr;
+  taken_ += block->size;
   give(block);
 }
 

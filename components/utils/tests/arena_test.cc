@@ -212,6 +212,36 @@ TEST(ArenaBlocks, ABorrowedBlockIsLentToTheArenasOnceGivenBack) {
   std::memset(blocks.borrow(100), 'z', 100);
 }
 
+TEST(ArenaBlocks, ABlockGivenBackInPartLendsOnlyThePagesWritten) {
+  // Room for a text that may not fill it: only its start is written, and
+  // what is lent afterwards is the block cut to that (at least a mapped
+  // block's size), not pages nobody wrote.
+  const std::size_t bytes = 6 << 20;
+  const std::size_t used = 2 << 20;
+  ArenaBlocks blocks;
+  char* borrowed = static_cast<char*>(blocks.borrow(bytes, false));
+  std::memset(borrowed, 'x', used);
+  blocks.give_back(borrowed, used);
+  Arena arena(blocks, 256);
+  EXPECT_EQ(arena.copy(std::string(used / 2, 'y')).size(), used / 2);
+  EXPECT_TRUE(arena.contains(borrowed + used - 1));
+  EXPECT_FALSE(arena.contains(borrowed + used + 4096));
+  EXPECT_LE(arena.bytes_reserved(), used + 8192);
+}
+
+TEST(ArenaBlocks, ABorrowedBlockCountsTowardsTheLimitOnceGivenBack) {
+  ArenaBlocks blocks;
+  blocks.set_limit(2 << 20);
+  void* borrowed = blocks.borrow(3 << 20);
+  Arena first(blocks, 256);
+  EXPECT_EQ(first.copy(std::string(1 << 20, 'a')).size(), std::size_t(1) << 20);
+  blocks.give_back(borrowed);
+  Arena second(blocks, 256);
+  EXPECT_EQ(second.copy(std::string(2 << 20, 'b')).size(), std::size_t(2) << 20);  // in the block given back
+  Arena third(blocks, 256);
+  EXPECT_THROW(third.copy(std::string(1 << 20, 'c')), std::bad_alloc);
+}
+
 TEST(ArenaVector, GrowsInsertsAndErasesInOrder) {
   Arena arena;
   ArenaVector<int> v;

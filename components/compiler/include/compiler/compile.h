@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utils/result.h"
@@ -46,7 +47,7 @@ class ArenaBlocks;
 // written for what it makes of the result (ArenaBlocks::hand_over). Where the
 // texts hold characters outside ASCII, the blocks the trees release are kept
 // for that, rather than given back to the system before the code is printed.
-Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
+Result<CompileResult> compile_document(std::string_view value, const std::string& filepath, bool development,
                                        const std::string& root, ArenaBlocks& memory);
 
 }  // namespace vellum

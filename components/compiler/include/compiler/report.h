@@ -48,7 +48,7 @@ struct CompileReport {
 
 // Writes nothing to standard output or standard error. Safe to call from any
 // number of threads at once.
-CompileReport compile_report(const std::string& value, const std::string& filepath, bool development,
+CompileReport compile_report(std::string_view value, const std::string& filepath, bool development,
                              const std::string& root);
 
 }  // namespace vellum

@@ -52,7 +52,7 @@ bool ascii_only(std::string_view text) { return unicode::ascii_prefix_length(tex
 // also receives what our tools want to know about the page besides the result.
 // `handing_over` says the caller takes the blocks' pages for its copy of the
 // result once the passes end.
-Result<CompileResult> run_passes(const std::string& value, const std::string& filepath, bool development,
+Result<CompileResult> run_passes(std::string_view value, const std::string& filepath, bool development,
                                  const std::string& root, DiagnosticSink& sink, CompileReport* facts,
                                  ArenaBlocks& blocks, bool handing_over) {
   // One arena per tree, each released once the next stage no longer reads it,
@@ -210,14 +210,14 @@ Result<CompileResult> compile_document(const std::string& value, const std::stri
       [&] { return run_passes(value, filepath, development, root, sink, nullptr, blocks, false); });
 }
 
-Result<CompileResult> compile_document(const std::string& value, const std::string& filepath, bool development,
+Result<CompileResult> compile_document(std::string_view value, const std::string& filepath, bool development,
                                        const std::string& root, ArenaBlocks& memory) {
   PrintingSink sink(filepath);
   return without_exceptions(
       [&] { return run_passes(value, filepath, development, root, sink, nullptr, memory, true); });
 }
 
-CompileReport compile_report(const std::string& value, const std::string& filepath, bool development,
+CompileReport compile_report(std::string_view value, const std::string& filepath, bool development,
                              const std::string& root) {
   CompileReport report;
   CollectingSink sink;

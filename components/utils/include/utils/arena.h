@@ -59,13 +59,19 @@ class ArenaBlocks {
   void* hand_over(std::size_t bytes);
   static void free_handed_over(void* memory, std::size_t bytes);
 
-  // A mapped block of at least `bytes` for the caller's own use before the
-  // arenas start (the document, as the caller reads it in), then lent to
-  // them by give_back, which the caller calls once it no longer reads it: an
-  // arena then writes pages already written instead of fresh ones. The block
-  // counts towards the limit. Throws std::bad_alloc where it cannot be mapped.
-  void* borrow(std::size_t bytes);
+  // A mapped block of at least `bytes` for the caller's own use (the
+  // document, as the caller reads it in and converts it), then lent to the
+  // arenas, or to a hand-over, by give_back, which the caller calls once it
+  // no longer reads it: they then take pages already written instead of
+  // fresh ones. The block counts towards the limit once given back. With
+  // `populate` false, its pages are only taken as they are written: for room
+  // that a text may not fill. Throws std::bad_alloc where it cannot be mapped.
+  void* borrow(std::size_t bytes, bool populate = true);
   void give_back(void* borrowed);
+  // The same, for a block of which only the first `used` bytes were written:
+  // the whole pages after them are unmapped, so that no arena or hand-over
+  // takes them for written ones.
+  void give_back(void* borrowed, std::size_t used);
 
   // Blocks from this size on are mapped from the system (see new_block).
   static constexpr std::size_t kMappedBlockSize = std::size_t(1) << 20;
