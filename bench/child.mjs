@@ -43,6 +43,29 @@ function mainThreadSeconds() {
   }
 }
 
+// CPU seconds of the whole process (every thread), or null.
+function processSeconds() {
+  try {
+    const fields = fs.readFileSync('/proc/self/stat', 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / 100;
+  } catch {
+    return null;
+  }
+}
+
+// The machine's CPU time so far, in clock ticks summed over its CPUs: all of
+// it, and the part the hypervisor gave to others while our CPUs wanted to run
+// ("steal"). Null where /proc/stat has no steal field.
+function machineTicks() {
+  try {
+    const fields = fs.readFileSync('/proc/stat', 'utf8').split('\n')[0].trim().split(/\s+/).slice(1, 9).map(Number);
+    if (fields.length < 8) return null;
+    return { total: fields.reduce((sum, f) => sum + f, 0), steal: fields[7] };
+  } catch {
+    return null;
+  }
+}
+
 // compile with every document in flight against compileSync, in the same
 // process; with the JavaScript thread's share of the async rounds (its CPU time
 // against their wall time), which bounds how far the pool can scale.
@@ -56,6 +79,9 @@ async function pool() {
   let mainSeconds = 0;
   let asyncSeconds = 0;
   let asyncBytes = 0;
+  let processCpu = 0;
+  let steal = 0;
+  let machineTotal = 0;
   // Alternating rounds, best of each: the machine's noise hits both alike.
   for (let round = 0; round < 3; ++round) {
     sync = Math.max(sync, throughput(bytes, minSeconds / 2, () => {
@@ -64,6 +90,8 @@ async function pool() {
     let elapsed = 0;
     let passes = 0;
     const cpuStart = mainThreadSeconds();
+    const processStart = processSeconds();
+    const ticksStart = machineTicks();
     const start = process.hrtime.bigint();
     do {
       await Promise.all(options.map((o) => vellum.compile(o)));
@@ -71,6 +99,13 @@ async function pool() {
       elapsed = Number(process.hrtime.bigint() - start) / 1e9;
     } while (elapsed < minSeconds / 2);
     const cpuEnd = mainThreadSeconds();
+    const processEnd = processSeconds();
+    const ticksEnd = machineTicks();
+    if (processStart !== null && processEnd !== null) processCpu += processEnd - processStart;
+    if (ticksStart && ticksEnd) {
+      steal += ticksEnd.steal - ticksStart.steal;
+      machineTotal += ticksEnd.total - ticksStart.total;
+    }
     async = Math.max(async, (bytes * passes) / elapsed / 1e6);
     if (cpuStart !== null && cpuEnd !== null) mainSeconds += cpuEnd - cpuStart;
     asyncSeconds += elapsed;
@@ -85,6 +120,14 @@ async function pool() {
     async_mb_per_s: async,
     main_thread_busy: measured ? mainSeconds / asyncSeconds : null,
     main_thread_ms_per_mb: measured ? (mainSeconds * 1000) / (asyncBytes / 1e6) : null,
+    // Each pool thread's share of the wall time (the process's CPU time less
+    // the JavaScript thread's, spread over the pool), and the share of the
+    // machine's CPU time the hypervisor took during the async rounds: when
+    // neither thread kind is busy, the host is where the time went.
+    pool_thread_busy: measured && processCpu > 0
+      ? (processCpu - mainSeconds) / (Number(process.env.UV_THREADPOOL_SIZE) * asyncSeconds)
+      : null,
+    host_steal: machineTotal > 0 ? steal / machineTotal : null,
   };
 }
 
