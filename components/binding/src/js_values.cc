@@ -120,16 +120,6 @@ napi_value make_string(napi_env env, std::string&& text, BindingError* error) {
   return make_string(env, JsString{characters.data(), written}, error);
 }
 
-napi_value make_key(napi_env env, const char* name, BindingError* error) {
-  napi_value key = nullptr;
-  napi_status status = napi_create_string_latin1(env, name, NAPI_AUTO_LENGTH, &key);
-  if (status != napi_ok) {
-    *error = {status, std::string("Failed to create the property name `").append(name).append("`")};
-    return nullptr;
-  }
-  return key;
-}
-
 napi_value make_object(napi_env env, BindingError* error) {
   napi_value object = nullptr;
   napi_status status = napi_create_object(env, &object);
@@ -151,17 +141,6 @@ napi_value make_null(napi_env env, BindingError* error) {
 bool set_property(napi_env env, napi_value object, const char* name, napi_value value, BindingError* error) {
   if (value == nullptr) return false;
   napi_status status = napi_set_named_property(env, object, name, value);
-  if (status != napi_ok) {
-    *error = {status, std::string("Failed to set property with field `").append(name).append("`")};
-    return false;
-  }
-  return true;
-}
-
-bool set_property(napi_env env, napi_value object, napi_value key, const char* name, napi_value value,
-                  BindingError* error) {
-  if (value == nullptr || key == nullptr) return false;
-  napi_status status = napi_set_property(env, object, key, value);
   if (status != napi_ok) {
     *error = {status, std::string("Failed to set property with field `").append(name).append("`")};
     return false;

@@ -39,17 +39,12 @@ inline constexpr std::size_t kExternalLarge = 64 * 1024;
 napi_value make_string(napi_env env, const JsString& text, const std::shared_ptr<const void>& block,
                        ExternalUse use, BindingError* error);
 napi_value make_string(napi_env env, std::string&& text, BindingError* error);  // UTF-8
-// A property name made once for many napi_set_property calls.
-napi_value make_key(napi_env env, const char* name, BindingError* error);
 napi_value make_object(napi_env env, BindingError* error);
 napi_value make_uint32(napi_env env, std::uint32_t number, BindingError* error);
 napi_value make_null(napi_env env, BindingError* error);  // null
 
 // Sets object[name] = value; a null value (a failed creation) fails at once.
 bool set_property(napi_env env, napi_value object, const char* name, napi_value value, BindingError* error);
-// The same with the name made once by make_key (name is for the message).
-bool set_property(napi_env env, napi_value object, napi_value key, const char* name, napi_value value,
-                  BindingError* error);
 
 napi_value make_array_with_length(napi_env env, std::size_t length, BindingError* error);
 bool set_element(napi_env env, napi_value array, std::size_t index, napi_value value, BindingError* error);
