@@ -103,6 +103,25 @@ class Printer {
   [[gnu::always_inline]] inline bool text_in_one_write(const Node* child);
   void jsx_child(const Node* node);
 
+  // What a node printed where it was last met, for the nodes a program holds
+  // in many places: a compiled page's generated attributes and texts (a header
+  // anchor's class, the line feed between blocks) are one node each, and such
+  // a node prints the same wherever it stands. Only nodes without a place in
+  // the source are looked for (the generated ones, which have none); a small
+  // table by the node's address, where a node met again is copied from its
+  // earlier text.
+  struct Reprint {
+    const Node* node = nullptr;
+    std::size_t at = 0;
+    std::size_t size = 0;
+  };
+  static constexpr std::size_t kReprintBits = 6;
+  static bool may_reprint(const Node* node) { return node->span.end == 0; }
+  Reprint& reprint(const Node* node) {
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(node) >> 3;
+    return reprints_[(address * 0x9E3779B97F4A7C15ull) >> (64 - kReprintBits)];
+  }
+
   struct DepthScope {
     explicit DepthScope(Printer& p) : printer(p) {
       ok = ++printer.depth_ <= kMaxPrintDepth && printer.stack_.has_room();
@@ -127,6 +146,7 @@ class Printer {
   const StackGuard& stack_;
   std::vector<PrintedPlace>* places_;
   std::vector<ChainFrame> chain_;
+  Reprint reprints_[std::size_t(1) << kReprintBits] = {};
   std::uint32_t indent_ = 0;
   std::uint32_t depth_ = 0;
   bool too_deep_ = false;

@@ -108,8 +108,22 @@ inline bool Printer::text_in_one_write(const Node* child) {
   const auto* text = as<Literal>(child);
   if (text->literal_kind() != LiteralKind::String || text->raw()) return false;
   DepthScope depth(*this);
-  if (depth.ok) append_string_literal_in_braces(out_, text->string_value());
-  else out_.append("{}", 2);
+  if (!depth.ok) {
+    out_.append("{}", 2);
+    return true;
+  }
+  if (!may_reprint(text)) {
+    append_string_literal_in_braces(out_, text->string_value());
+    return true;
+  }
+  Reprint& known = reprint(text);
+  if (known.node == text) {
+    out_.repeat(known.at, known.size);
+    return true;
+  }
+  const std::size_t at = out_.size();
+  append_string_literal_in_braces(out_, text->string_value());
+  known = Reprint{text, at, out_.size() - at};
   return true;
 }
 
@@ -239,6 +253,17 @@ void Printer::jsx_element(const JSXElement* node) {
         const auto* named = as<JSXAttribute>(attribute);
         if (named->value == nullptr) {
           jsx_tag(" ", named->name, {});
+        } else if (may_reprint(named) && named->value->kind == NodeKind::Literal) {
+          // A literal value prints the same wherever it stands.
+          Reprint& known = reprint(named);
+          if (known.node == named) {
+            out_.repeat(known.at, known.size);
+            continue;
+          }
+          const std::size_t at = out_.size();
+          jsx_tag(" ", named->name, "=");
+          jsx_attribute_value(named->value);
+          known = Reprint{named, at, out_.size() - at};
         } else {
           jsx_tag(" ", named->name, "=");
           jsx_attribute_value(named->value);

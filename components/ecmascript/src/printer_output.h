@@ -57,6 +57,13 @@ class Output {
     return to + text.size();
   }
 
+  // The n bytes written from `from` on, written again at the end.
+  void repeat(std::size_t from, std::size_t n) {
+    if (limit_ - size_ < n) grow(n);
+    copy(data_ + size_, data_ + from, n);
+    size_ += n;
+  }
+
   void append(std::size_t count, char c) {
     if (limit_ - size_ < count) grow(count);
     std::memset(data_ + size_, c, count);

@@ -88,6 +88,34 @@ TEST(PrinterJsx, LiteralChildPrintsAsItsContainer) {
   EXPECT_EQ(literal_places[0].output, 4u);  // at the string, inside the brace
 }
 
+// A compiled page holds some generated nodes in many places (an anchor's
+// class, the line feed between blocks), and such a node prints the same in
+// each, among unique nodes that take the same places of the printer's table,
+// and as the text grows past its first buffer. Nodes with a place in the
+// source are printed each time.
+TEST(PrinterJsx, NodeHeldInManyPlacesPrintsTheSameInEach) {
+  TreeBuilder t;
+  Node* class_name = t.attr("className", t.str("header-anchor"));
+  Node* quoted = t.attr("title", t.str("it's \"x\""));
+  Node* flag = t.attr("hidden", t.boolean(true));
+  Node* hash = t.str("#");
+  Node* line_feed = t.str("\n");
+  Node* placed = t.str("placed");
+  placed->span = Span{3, 9, 0};
+  JSXFragment* page = t.fragment({});
+  std::string expected = "<>";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string id = "a-" + std::to_string(i);
+    JSXElement* anchor = t.jsx("a", {class_name, quoted, flag, t.attr("id", t.str(id))}, {hash, placed});
+    page->children.push_back(t.arena, anchor);
+    page->children.push_back(t.arena, line_feed);
+    expected += "<a className=\"header-anchor\" title={\"it's \\\"x\\\"\"} hidden={true} id=\"" + id +
+                "\">{\"#\"}{\"placed\"}</a>{\"\\n\"}";
+  }
+  expected += "</>";
+  EXPECT_EQ(print(*page), expected);
+}
+
 TEST(PrinterJsx, ElementStatementAndReturn) {
   TreeBuilder t;
   Program* program = t.program({t.stmt(t.jsx("a", {}, {}, true)), t.return_(t.fragment({t.text("\n  x\n", "\n  x\n")}))});
