@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "ecmascript/printer.h"
@@ -98,6 +100,43 @@ TEST(HastToEsforge, ElementsSharingPropertyTextsKeepTheirOwnValues) {
   EXPECT_EQ(convert_and_print(*tree, t.arena),
             "<><i title=\"xy\" lang=\"xy\" /><i title=\"x\" lang=\"xy\" /><i title=\"\" hidden />"
             "<i title=\"xy\" hidden=\"\" /><i hidden lang=\"x\" /></>;\n");
+}
+
+// Links to one page share their normalized href, one text of the tree's
+// arena: the program makes one attribute for them, with its own copy of the
+// value, which outlives the tree. Another text with the same bytes gets its
+// own attribute.
+TEST(HastToEsforge, ElementsSharingATextOfTheTreesArenaShareOneAttributeThatOutlivesIt) {
+  Arena program_arena;
+  std::string printed;
+  std::array<const es::Node*, 3> hrefs{};
+  {
+    TreeBuilder t;
+    std::string_view shared = t.arena.copy("/guide");
+    std::string_view same_bytes = t.arena.copy("/guide");
+    auto link = [&](std::string_view href) {
+      hast::Node* a = t.el("a", {t.text("l")});
+      hast::append_property(t.arena, *a, "href", hast::PropertyValue::of_string(href));
+      return a;
+    };
+    hast::Node* tree = t.root({link(shared), link(shared), link(same_bytes)});
+    Result<EsProgram> program = hast_util_to_esforge(program_arena, *tree, "doc.md", StackGuard(), &t.arena);
+    ASSERT_TRUE(program.ok());
+    const auto* statement = es::as<es::ExpressionStatement>(program->module->body[0]);
+    const auto* fragment = es::as<es::JSXFragment>(statement->expression);
+    ASSERT_EQ(fragment->children.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      hrefs[i] = es::as<es::JSXElement>(fragment->children[i])->opening.attributes[0];
+    }
+    // The tree's bytes change, as they do once its arena is released and
+    // reused: the program must not view them.
+    std::memset(const_cast<char*>(shared.data()), 'x', shared.size());
+    std::memset(const_cast<char*>(same_bytes.data()), 'x', same_bytes.size());
+    printed = es::print(*program->module);
+  }
+  EXPECT_EQ(hrefs[0], hrefs[1]);
+  EXPECT_NE(hrefs[0], hrefs[2]);
+  EXPECT_EQ(printed, "<><a href=\"/guide\">{\"l\"}</a><a href=\"/guide\">{\"l\"}</a><a href=\"/guide\">{\"l\"}</a></>;\n");
 }
 
 TEST(HastToEsforge, ConvertsJsxElementsWithTheirAttributes) {

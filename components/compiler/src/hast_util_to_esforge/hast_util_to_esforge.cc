@@ -339,19 +339,18 @@ class Converter {
   }
 
   // An element property's attribute. Many elements carry the same name and
-  // value (a header anchor's className="header-anchor" aria-hidden="true"),
-  // the value one text of the tree's passes, so the attribute made for a name
-  // node and a value text used as it is (see keep()) is used again, found by
-  // the tree's text before the text is kept: no pass changes an attribute in
-  // place. Texts copied for this program are never met again and are not
-  // kept.
+  // value (a header anchor's className="header-anchor" aria-hidden="true",
+  // links to one page, whose normalized href is one text of the tree's
+  // arena), so the attribute made for a name node and a value text is used
+  // again, found by the tree's own text before it is kept: no pass changes an
+  // attribute in place, nor a text of the tree while the program is made.
   es::Node* property_attribute(es::Node* name, es::OptionalText text) {
     AttributeKey key{name, text ? TextKey{text->data(), text->size()} : TextKey{}};
     std::uintptr_t hash = address_hash(name) ^ (address_hash(key.text.data) >> 1) ^ key.text.size;
     if (es::Node* known = attributes_.find(key, hash)) return known;
     es::OptionalText value = text ? es::OptionalText(keep(*text)) : std::nullopt;
     es::Node* made = attribute(name, value ? string_literal(arena_, *value) : nullptr);
-    if (!value || value->data() == text->data()) attributes_.put(key, hash, made);
+    attributes_.put(key, hash, made);
     return made;
   }
 
