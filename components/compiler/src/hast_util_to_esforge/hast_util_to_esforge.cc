@@ -327,15 +327,20 @@ class Converter {
         attributes.push_back(arena_, attribute(name.value(), string_literal(arena_, arena_.copy(property.value.text()))));
         continue;
       }
-      if (property.name == "id" && text) {
-        // An id names one element of the page: seldom met again, and not
-        // kept, so that it takes no place of the values that are.
+      if (text && names_one_element(property.name, *text)) {
         attributes.push_back(arena_, attribute(name.value(), string_literal(arena_, keep(*text))));
         continue;
       }
       attributes.push_back(arena_, property_attribute(name.value(), text));
     }
     return attributes;
+  }
+
+  // An id, or a link to one of the page's own elements (a header anchor's
+  // "#" and heading id, each its own text): seldom met again, and not kept,
+  // so that it takes no place of the values that are.
+  static bool names_one_element(std::string_view property, std::string_view value) {
+    return property == "id" || (property == "href" && value.starts_with('#'));
   }
 
   // An element property's attribute. Many elements carry the same name and

@@ -26,7 +26,7 @@ class HeadingCustomId {
   // Takes a text child; returns its visible part.
   std::string_view text(std::string_view value) {
     CustomIdSplit split = split_custom_id(value);
-    id_.assign(split.id);
+    if (!split.id.empty() || !id_.empty()) id_.assign(split.id);  // most texts have none, nor had the one before
     return split.visible;
   }
 
