@@ -275,6 +275,34 @@ void append_jsx_text(Output& out, std::string_view v) {
   out.append(v.data() + run, v.size() - run);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The bytes of a value shorter than sixteen in a register, as one or two
+// loads that may overlap, each within the value; the rest are zero, which
+// no test here looks for.
+[[gnu::always_inline]] inline __m128i short_bytes(const char* s, std::size_t n) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, s, 4);
+    std::memcpy(&last, s + n - 4, 4);
+    head = first;
+    tail = last;
+  } else if (n > 0) {
+    head = std::uint64_t(static_cast<unsigned char>(s[0])) | std::uint64_t(static_cast<unsigned char>(s[n / 2])) << 8 |
+           std::uint64_t(static_cast<unsigned char>(s[n - 1])) << 16;
+  }
+  return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
+}
+
+}  // namespace
+#endif
+
 void append_jsx_attribute_string(Output& out, std::string_view v) {
   // The value is copied as it is looked at, after the place of its opening
   // quote, which is known once the whole value has been seen.
@@ -305,13 +333,12 @@ void append_jsx_attribute_string(Output& out, std::string_view v) {
   {
     copy_bytes(body, s, n);
 #if defined(__SSE2__)
-    // Looked at where it was copied, which has room for sixteen: the bytes
-    // past the value are masked off.
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(body));
-    const unsigned within = (1u << n) - 1;
-    has_double = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))) & within) != 0;
-    has_single = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))) & within) != 0;
-    has_other = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')))) & within) != 0;
+    // Looked at in the value's own bytes, not in the copy: a load of the
+    // copy right after its stores waits for them.
+    const __m128i bytes = short_bytes(s, n);
+    has_double = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))) != 0;
+    has_single = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))) != 0;
+    has_other = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))) != 0;
 #else
     for (char c : v) {
       if (c == '"') has_double = true;

@@ -180,6 +180,7 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
     const char* value;
     const char* expected;
   } rows[] = {
+      {"", R"("")"},
       {"plain", R"("plain")"},
       {"say \"hi\"", R"('say "hi"')"},
       {"it's", R"("it's")"},
@@ -197,8 +198,8 @@ TEST(PrinterLiterals, JsxTextAndAttributeStrings) {
               append_jsx_attribute_string(out, "x & \"y\" and 'z', long enough");
             }),
             R"(a={"x & \"y\" and 'z', long enough"})");
-  // A short value is looked at where it was copied: the bytes past it there
-  // (here quotes and ampersands left in the string's capacity) are not its own.
+  // A short value's form depends on its own bytes only, not on those past
+  // its copy (here quotes and ampersands left in the string's capacity).
   for (const char* value : {"v", "it's", "fifteen bytes!!"}) {
     SCOPED_TRACE(value);
     std::string text(20000, '"');

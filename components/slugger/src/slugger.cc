@@ -200,7 +200,12 @@ void Slugger::insert(std::string_view head, std::string_view tail, std::size_t h
   if (entries_.size() >= UINT32_MAX) throw std::length_error("too many headings");
   // Most texts are their own cleaned form ("same", "same-1"): then one copy
   // is both the key and the id.
-  entries_.push_back(Entry{cleaned_is_key ? cleaned : keep(head, tail), cleaned, hash, 0});
+  // Written field by field where it lies: an entry built aside and copied
+  // over was read back before its own stores had landed.
+  Entry& entry = entries_.emplace_back();
+  entry.key = cleaned_is_key ? cleaned : keep(head, tail);
+  entry.cleaned = cleaned;
+  entry.hash = hash;
   table_[slot] = Slot{static_cast<std::uint32_t>(entries_.size()), tag_of(hash)};
 }
 
