@@ -480,7 +480,7 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
         case Kw::Null:
         case Kw::True:
         case Kw::False: {
-          auto* lit = make<Literal>(arena_);
+          auto* lit = make<LiteralWithRaw>(arena_);
           lit->set_literal_kind(cur_.keyword == Kw::Null ? LiteralKind::Null : LiteralKind::Boolean);
           lit->set_boolean_value(cur_.keyword == Kw::True);
           lit->set_raw(cur_.keyword == Kw::Null ? "null" : cur_.keyword == Kw::True ? "true" : "false");
@@ -570,7 +570,7 @@ Node* Parser::parse_expr_atom(DestructuringErrors* errors, ForInit for_init) {
 
 Node* Parser::parse_literal() {
   std::uint32_t start = cur_.start;
-  auto* lit = make<Literal>(arena_);
+  auto* lit = make<LiteralWithRaw>(arena_);
   switch (cur_.type) {
     case Tok::String:
       lit->set_literal_kind(LiteralKind::String);

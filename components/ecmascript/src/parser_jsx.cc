@@ -80,7 +80,7 @@ Node* Parser::parse_jsx_attribute_value() {
       return container;
     }
     case Tok::String: {
-      auto* lit = make<Literal>(arena_, span(cur_.start, cur_.end));
+      auto* lit = make<LiteralWithRaw>(arena_, span(cur_.start, cur_.end));
       lit->set_literal_kind(LiteralKind::String);
       lit->set_string_value(cur_.value);
       lit->set_raw(slice(cur_.start, cur_.end));

@@ -1041,7 +1041,7 @@ Node* Parser::parse_export(std::uint32_t start) {
         copy->name = as<Identifier>(spec->local)->name;
         spec->exported = copy;
       } else {
-        auto* copy = make<Literal>(arena_, spec->local->span);
+        Literal* copy = make<LiteralWithRaw>(arena_, spec->local->span);
         *copy = *as<Literal>(spec->local);
         spec->exported = copy;
       }

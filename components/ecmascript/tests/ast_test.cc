@@ -64,14 +64,23 @@ TEST(Ast, ALiteralReadsTheFieldsOfItsKind) {
     EXPECT_EQ(literal->span.start, 2u);
     EXPECT_EQ(literal->span.end, text.size());
   }
+  // A literal built for a text has no room for a raw text, and refuses one
+  // rather than writing past its record; one made with room keeps a present
+  // empty text apart from none.
   Arena arena;
   auto* built = make<Literal>(arena);
   EXPECT_EQ(built->literal_kind(), LiteralKind::Null);
   EXPECT_FALSE(built->raw());
-  built->set_raw("");
-  EXPECT_TRUE(built->raw());  // present and empty is not absent
+  EXPECT_THROW(built->set_raw("x"), std::logic_error);
   built->set_raw(std::nullopt);
   EXPECT_FALSE(built->raw());
+  Literal* with_room = make<LiteralWithRaw>(arena);
+  EXPECT_EQ(with_room->literal_kind(), LiteralKind::Null);
+  EXPECT_FALSE(with_room->raw());
+  with_room->set_raw("");
+  EXPECT_TRUE(with_room->raw());  // present and empty is not absent
+  with_room->set_raw(std::nullopt);
+  EXPECT_FALSE(with_room->raw());
 }
 
 }  // namespace

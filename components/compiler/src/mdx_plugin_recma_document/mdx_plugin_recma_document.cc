@@ -211,7 +211,7 @@ class DocumentRewriter {
       auto* specifier = es::make<es::ImportSpecifier>(arena_);
       specifier->imported = make_identifier(arena_, layout_name->name);
       specifier->local = make_identifier(arena_, "MDXLayout");
-      auto* source = es::make<es::Literal>(arena_);
+      es::Literal* source = es::make<es::LiteralWithRaw>(arena_);
       *source = *declaration->source;
       source->span = es::Span{};
       auto* import = es::make<es::ImportDeclaration>(arena_);

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -221,9 +222,25 @@ struct RegexParts {
 // value is one slot, a text (String, BigInt), a number (Number) or the
 // regular expression's parts (RegExp), no literal having two; the texts are
 // kept with 32-bit sizes (no source text reaches 4 GB: positions are 32-bit).
+// The raw text, which only the parser gives, is one more pointer that only a
+// LiteralWithRaw has room for: the literals built for a document's texts
+// have none, and are 8 bytes smaller.
 struct Literal : Node {
   static constexpr NodeKind kKind = NodeKind::Literal;
   Literal() { set_literal_kind(LiteralKind::Null); }
+  // A copy keeps its own record's room: a raw text it has none for is refused
+  // (see set_raw), never written past the record.
+  Literal(const Literal& other) : Node(other) {
+    packed_bytes[2] = 0;
+    copy_fields(other);
+  }
+  Literal& operator=(const Literal& other) {
+    const std::uint8_t room = packed_bytes[2];
+    Node::operator=(other);
+    packed_bytes[2] = room;
+    copy_fields(other);
+    return *this;
+  }
 
   LiteralKind literal_kind() const { return static_cast<LiteralKind>(packed_bytes[0]); }
   void set_literal_kind(LiteralKind kind) { packed_bytes[0] = static_cast<std::uint8_t>(kind); }
@@ -257,29 +274,69 @@ struct Literal : Node {
 
   // The source text of the literal when it came from source; a printer writes
   // it as it is, and builds a text itself when it is absent.
-  OptionalText raw() const {
-    return raw_ != nullptr ? OptionalText(std::string_view(raw_, raw_size_)) : OptionalText();
-  }
-  void set_raw(OptionalText raw) {
-    raw_ = raw ? raw->data() : nullptr;
-    raw_size_ = raw ? size32(raw->size()) : 0;
-  }
+  inline OptionalText raw() const;
+  // A present text needs a literal made with room for it (make<LiteralWithRaw>);
+  // any literal can be made to have none.
+  inline void set_raw(OptionalText raw);
+  // Whether the record is a LiteralWithRaw.
+  bool has_room_for_raw() const { return packed_bytes[2] != 0; }
+
+ protected:
+  void set_room_for_raw() { packed_bytes[2] = 1; }
 
  private:
   static std::uint32_t size32(std::size_t size) {
     if (size > UINT32_MAX) throw std::length_error("a literal's text is too long");
     return static_cast<std::uint32_t>(size);
   }
+  inline void copy_fields(const Literal& other);
 
   union {
     const char* text_ = nullptr;
     double number_;
     const RegexParts* regex_;
   };
-  const char* raw_ = nullptr;  // null: no raw text (a present empty one is "")
   std::uint32_t text_size_ = 0;
-  std::uint32_t raw_size_ = 0;
+  std::uint32_t raw_size_ = 0;  // of a LiteralWithRaw's raw text
 };
+
+// A literal with its source text, as the parser makes them.
+struct LiteralWithRaw final : Literal {
+  LiteralWithRaw() { set_room_for_raw(); }
+  LiteralWithRaw(const LiteralWithRaw& other) : Literal() {
+    set_room_for_raw();
+    *this = other;
+  }
+  LiteralWithRaw& operator=(const LiteralWithRaw& other) {
+    Literal::operator=(other);
+    return *this;
+  }
+
+ private:
+  friend struct Literal;
+  const char* raw_ = nullptr;  // null: no raw text (a present empty one is "")
+};
+
+inline OptionalText Literal::raw() const {
+  if (!has_room_for_raw()) return {};
+  const char* raw = static_cast<const LiteralWithRaw*>(this)->raw_;
+  return raw != nullptr ? OptionalText(std::string_view(raw, raw_size_)) : OptionalText();
+}
+
+inline void Literal::copy_fields(const Literal& other) {
+  std::memcpy(static_cast<void*>(&number_), &other.number_, sizeof number_);  // the slot, whichever member it holds
+  text_size_ = other.text_size_;
+  set_raw(other.raw());
+}
+
+inline void Literal::set_raw(OptionalText raw) {
+  if (!has_room_for_raw()) {
+    if (raw) throw std::logic_error("a literal made without room for a raw text was given one");
+    return;
+  }
+  static_cast<LiteralWithRaw*>(this)->raw_ = raw ? raw->data() : nullptr;
+  raw_size_ = raw ? size32(raw->size()) : 0;
+}
 
 // ---------------------------------------------------------------- statements
 
@@ -751,7 +808,8 @@ static_assert(sizeof(Node) == 16);
 static_assert(sizeof(Program) == 40);
 static_assert(sizeof(Identifier) == 32);
 static_assert(sizeof(PrivateIdentifier) == 32);
-static_assert(sizeof(Literal) == 40);
+static_assert(sizeof(Literal) == 32);
+static_assert(sizeof(LiteralWithRaw) == 40);
 static_assert(sizeof(ExpressionStatement) == 48);
 static_assert(sizeof(BlockStatement) == 32);
 static_assert(sizeof(EmptyStatement) == 16);

@@ -34,7 +34,9 @@ class TreeBuilder {
     return n;
   }
   Literal* num_raw(std::string_view raw, double value) {
-    auto* n = num(value);
+    auto* n = make<LiteralWithRaw>(arena);
+    n->set_literal_kind(LiteralKind::Number);
+    n->set_number_value(value);
     n->set_raw(arena.copy(raw));
     return n;
   }
@@ -45,7 +47,9 @@ class TreeBuilder {
     return n;
   }
   Literal* str_raw(std::string_view value, std::string_view raw) {
-    auto* n = str(value);
+    auto* n = make<LiteralWithRaw>(arena);
+    n->set_literal_kind(LiteralKind::String);
+    n->set_string_value(arena.copy(value));
     n->set_raw(arena.copy(raw));
     return n;
   }
