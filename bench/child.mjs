@@ -128,6 +128,11 @@ async function pool() {
       ? (processCpu - mainSeconds) / (Number(process.env.UV_THREADPOOL_SIZE) * asyncSeconds)
       : null,
     host_steal: machineTotal > 0 ? steal / machineTotal : null,
+    // The CPU time of every thread of the process per MB during the async
+    // rounds (pool threads, the JavaScript thread, V8's helpers), against
+    // which compileSync's time per MB on one thread shows what running in
+    // parallel in one process costs on top of the work itself.
+    process_ms_per_mb: processCpu > 0 ? (processCpu * 1000) / (asyncBytes / 1e6) : null,
   };
 }
 

@@ -245,6 +245,11 @@ for (const [threads, p] of Object.entries(report.pool)) {
     line(`  JavaScript thread`, `busy ${fmt(100 * p.main_thread_busy, 0)}% of the time, ${fmt(p.main_thread_ms_per_mb, 2)} ms CPU per MB (compileSync: ${fmt(1000 / p.sync_mb_per_s, 2)} ms per MB)`);
   }
   if (p.pool_thread_busy != null) line(`  pool threads`, `busy ${fmt(100 * p.pool_thread_busy, 0)}% of the time each`);
+  // More CPU per MB here than compileSync's on one thread is what the threads
+  // cost each other in one process (shared caches, locks, the hand-over).
+  if (p.process_ms_per_mb != null) {
+    line(`  all threads`, `${fmt(p.process_ms_per_mb, 2)} ms CPU per MB (compileSync on one: ${fmt(1000 / p.sync_mb_per_s, 2)})`);
+  }
   // Steal is CPU time our virtual CPUs wanted and the host gave elsewhere:
   // a pool that waits on it is not scaling worse, it is running on less.
   if (p.host_steal != null) line(`  host`, `took ${fmt(100 * p.host_steal, 0)}% of the machine's CPU time (steal)`);
