@@ -54,13 +54,28 @@ std::size_t whole_pages(std::size_t bytes) {
 // itself); they are whole pages, which hand_over can move. Smaller blocks, all
 // that a page of a few kilobytes needs, come from the allocator, which reuses
 // their pages from one call to the next.
+// A fresh mapped block's pages are populated by the system's call, not a
+// fault a page: all at once for a block its borrower fills whole, a step at a
+// time for an arena's (Arena::allocate_slow), so that the end of an arena's
+// last block, which it may never reach, costs nothing.
+constexpr std::size_t kPopulateStep = std::size_t(1) << 20;
+
+// Whether the pages from `from` to `to` bytes after the block's start are
+// now populated; where the system cannot do it on request, they are taken
+// as they are written.
+bool populate_pages(Block* block, std::size_t from, std::size_t to) {
+#if defined(MADV_POPULATE_WRITE)
+  return madvise(reinterpret_cast<char*>(block) + from, to - from, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)block, (void)from, (void)to;
+  return false;
+#endif
+}
+
 Block* new_block(std::size_t size, bool populate = true) {
   void* memory;
   if (size >= kMappedBlockSize) {
     size = whole_pages(size);
-    // Populated at once: an arena fills its block from the start, so nearly
-    // every page is written soon, and one call maps them all faster than a
-    // fault each; only an arena's last block has pages it may never write.
     memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0),
                   -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
@@ -95,17 +110,19 @@ ArenaBlocks::~ArenaBlocks() {
   free_chain(lent_);
 }
 
-Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
+Block* ArenaBlocks::take(std::size_t size, std::size_t at_least, bool* fresh) {
   Block** best = nullptr;
   for (Block** link = &free_; *link != nullptr; link = &(*link)->previous) {
     if ((*link)->size >= at_least && (best == nullptr || (*link)->size > (*best)->size)) best = link;
   }
   if (best == nullptr) {
     if (size > budget_ - std::min(taken_, budget_)) throw std::bad_alloc();
-    Block* block = new_block(size);
+    Block* block = new_block(size, false);
     taken_ += block->size;
+    *fresh = true;
     return block;
   }
+  *fresh = false;
   Block* block = *best;
   *best = block->previous;
   block->previous = nullptr;
@@ -251,6 +268,17 @@ bool Arena::contains(const void* byte) const {
 }
 
 void* Arena::allocate_slow(std::size_t size, std::size_t align) {
+  // The head block has pages past the limit not yet populated (a fresh
+  // mapped block's limit is where its populated pages end): enough of them
+  // for this request, when it fits.
+  if (head_ != nullptr && limit_ != reinterpret_cast<char*>(head_) + head_->size) {
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(head_);
+    const std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(cursor_) + (align - 1)) & ~(std::uintptr_t(align) - 1);
+    if (p + size <= start + head_->size) {
+      limit_ = populate_head(p + size - start);
+      return allocate(size, align);
+    }
+  }
   // Blocks double up to 8 MiB so that large documents need few system calls;
   // an oversized request gets a block of its own size. A shared block may be
   // larger than asked for: the arena uses all of it.
@@ -258,7 +286,8 @@ void* Arena::allocate_slow(std::size_t size, std::size_t align) {
   std::size_t block_size = std::max(next_block_size_, needed);
   next_block_size_ = std::min<std::size_t>(next_block_size_ * 2, std::size_t(8) << 20);
   if (block_size > budget_ - std::min(reserved_, budget_)) throw std::bad_alloc();
-  Block* block = blocks_ != nullptr ? blocks_->take(block_size, needed) : new_block(block_size);
+  bool fresh = true;
+  Block* block = blocks_ != nullptr ? blocks_->take(block_size, needed, &fresh) : new_block(block_size, false);
   block->previous = head_;
   head_ = block;
   reserved_ += block->size;
@@ -267,8 +296,22 @@ void* Arena::allocate_slow(std::size_t size, std::size_t align) {
                                   [](std::uintptr_t value, const Range& r) { return value < r.start; }),
                  range);
   cursor_ = reinterpret_cast<char*>(block + 1);
+  // A block given back by another arena is used to its end (its pages were
+  // populated, or are taken as they are written); a fresh mapped one up to
+  // its populated pages.
   limit_ = reinterpret_cast<char*>(block) + block->size;
+  if (fresh && block->size >= kMappedBlockSize) {
+    limit_ = reinterpret_cast<char*>(block);
+    limit_ = populate_head(needed);
+  }
   return allocate(size, align);
+}
+
+char* Arena::populate_head(std::size_t bytes) {
+  const std::size_t from = static_cast<std::size_t>(limit_ - reinterpret_cast<char*>(head_)) / kPopulateStep * kPopulateStep;
+  const std::size_t to = std::min(head_->size, (bytes + kPopulateStep - 1) / kPopulateStep * kPopulateStep);
+  if (!populate_pages(head_, from, to)) return reinterpret_cast<char*>(head_) + head_->size;
+  return reinterpret_cast<char*>(head_) + to;
 }
 
 }  // namespace vellum

@@ -196,6 +196,37 @@ TEST(ArenaBlocks, WhatAHandOverLeavesOfABlockIsFreedTheWayItWasTaken) {
   }
 }
 
+// A fresh mapped block's pages are taken as the arena reaches them, a step
+// at a time: the end of an arena's last block, which it may never reach,
+// costs nothing. The arena still uses the whole block, and so does the next
+// arena given it.
+TEST(ArenaBlocks, AnArenaTakesTheFreshPagesOfABlockAsItReachesThem) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t mib = std::size_t(1) << 20;
+  ArenaBlocks blocks;
+  Arena arena(blocks, 8 * mib);
+  std::string_view first = arena.copy(std::string(mib, 'a'));
+  auto page_at = [&](const char* byte) {
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(byte) & ~(page - 1));
+  };
+  EXPECT_EQ(resident_pages(page_at(first.data()), mib), mib / page);
+  EXPECT_EQ(resident_pages(page_at(first.data() + 3 * mib), 4 * mib), 0u);
+
+  std::string_view second = arena.copy(std::string(6 * mib, 'b'));
+  EXPECT_EQ(second.data(), first.data() + first.size());  // the same block, past where the first reached
+  EXPECT_EQ(resident_pages(page_at(second.data() + mib), 4 * mib), 4 * mib / page);
+  EXPECT_EQ(arena.bytes_reserved(), 8 * mib);
+  EXPECT_EQ(first, std::string(mib, 'a'));
+  EXPECT_EQ(second, std::string(6 * mib, 'b'));
+  arena.release();
+
+  Arena next(blocks, 256);
+  std::string_view third = next.copy(std::string(8 * mib - 64 * 1024, 'c'));
+  EXPECT_EQ(third.data(), first.data());  // the block given back, to its end
+  EXPECT_EQ(third, std::string(8 * mib - 64 * 1024, 'c'));
+  EXPECT_EQ(next.bytes_reserved(), 8 * mib);
+}
+
 TEST(ArenaBlocks, ABorrowedBlockIsLentToTheArenasOnceGivenBack) {
   const std::size_t bytes = 3 << 20;
   ArenaBlocks blocks;

@@ -79,8 +79,10 @@ class ArenaBlocks {
  private:
   friend class Arena;
   // The largest free block of at least `at_least` bytes, or a new one of
-  // `size`: memory an arena gave back is all used before more is taken.
-  Block* take(std::size_t size, std::size_t at_least);
+  // `size`: memory an arena gave back is all used before more is taken. A
+  // new one is mapped unpopulated (*fresh is set): its arena populates it as
+  // it goes (see Arena::allocate_slow).
+  Block* take(std::size_t size, std::size_t at_least, bool* fresh);
   void give(Block* blocks);  // a chain linked through previous
 
   Block* free_ = nullptr;
@@ -162,6 +164,9 @@ class Arena {
  private:
   using Block = ArenaBlocks::Block;
   void* allocate_slow(std::size_t size, std::size_t align);
+  // The end of the head block's populated pages once those up to `bytes`
+  // from its header are (see allocate_slow).
+  char* populate_head(std::size_t bytes);
 
   // The blocks' memory, sorted by address, so contains() is a binary search
   // (a large document's arena has dozens of blocks).
