@@ -109,17 +109,42 @@ class Printer {
   // a node prints the same wherever it stands. Only nodes without a place in
   // the source are looked for (the generated ones, which have none); a small
   // table by the node's address, where a node met again is copied from its
-  // earlier text.
+  // earlier text. Most generated nodes are met once (an id, an href), so an
+  // entry found again since it was made is not given up for a new node at
+  // once: the miss only unmarks it, and it goes at a later miss unless found
+  // again first. The address is mixed well before it picks the slot: a
+  // multiplication alone put a page's line feed and an anchor's class in one
+  // slot, where each pushed the other out at every heading.
   struct Reprint {
     const Node* node = nullptr;
     std::size_t at = 0;
     std::size_t size = 0;
+    bool found_again = false;
   };
   static constexpr std::size_t kReprintBits = 6;
   static bool may_reprint(const Node* node) { return node->span.end == 0; }
   Reprint& reprint(const Node* node) {
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(node) >> 3;
-    return reprints_[(address * 0x9E3779B97F4A7C15ull) >> (64 - kReprintBits)];
+    std::uint64_t x = reinterpret_cast<std::uintptr_t>(node);
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return reprints_[x >> (64 - kReprintBits)];
+  }
+  // Copies the node's earlier text when `known` holds it.
+  bool reprinted(Reprint& known, const Node* node) {
+    if (known.node != node) return false;
+    known.found_again = true;
+    out_.repeat(known.at, known.size);
+    return true;
+  }
+  // The node was printed from `at` on, after reprint() missed it.
+  void remember(Reprint& known, const Node* node, std::size_t at) {
+    if (known.found_again) {
+      known.found_again = false;
+      return;
+    }
+    known = Reprint{node, at, out_.size() - at, false};
   }
 
   struct DepthScope {

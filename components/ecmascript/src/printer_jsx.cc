@@ -117,13 +117,10 @@ inline bool Printer::text_in_one_write(const Node* child) {
     return true;
   }
   Reprint& known = reprint(text);
-  if (known.node == text) {
-    out_.repeat(known.at, known.size);
-    return true;
-  }
+  if (reprinted(known, text)) return true;
   const std::size_t at = out_.size();
   append_string_literal_in_braces(out_, text->string_value());
-  known = Reprint{text, at, out_.size() - at};
+  remember(known, text, at);
   return true;
 }
 
@@ -256,14 +253,11 @@ void Printer::jsx_element(const JSXElement* node) {
         } else if (may_reprint(named) && named->value->kind == NodeKind::Literal) {
           // A literal value prints the same wherever it stands.
           Reprint& known = reprint(named);
-          if (known.node == named) {
-            out_.repeat(known.at, known.size);
-            continue;
-          }
+          if (reprinted(known, named)) continue;
           const std::size_t at = out_.size();
           jsx_tag(" ", named->name, "=");
           jsx_attribute_value(named->value);
-          known = Reprint{named, at, out_.size() - at};
+          remember(known, named, at);
         } else {
           jsx_tag(" ", named->name, "=");
           jsx_attribute_value(named->value);
