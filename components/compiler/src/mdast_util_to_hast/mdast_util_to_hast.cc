@@ -121,9 +121,7 @@ std::string_view code_with_line_feed(ConversionState& state, std::string_view va
     hast::append_property(state.arena, *code, "meta",
                           hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.meta())}));
   }
-  code->mutable_children().reserve(state.arena, 1);
   code->mutable_children().push_back(state.arena, hast::make_text(state.arena, code_with_line_feed(state, node.value())));
-  pre->mutable_children().reserve(state.arena, 1);
   pre->mutable_children().push_back(state.arena, code);
   return pre;
 }
@@ -167,9 +165,6 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
     hast::append_property(state.arena, *code, "className",
                           hast::PropertyValue::of_space_separated(state.arena, {"language-math", "math-inline"}));
   }
-  // One child: its list is made at that size (a line of inline code has
-  // thousands of these).
-  code->mutable_children().reserve(state.arena, 1);
   code->mutable_children().push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value()))));
   return code;
 }
