@@ -26,6 +26,16 @@ namespace {
 
 constexpr int kNone = -1;
 
+// Whether the scan stops at byte i of p[0, n): its byte is in the table of those
+// that may start a construct ("h" only before "t", "w" only before "w").
+inline bool may_start_construct(const bool (&special)[256], const char* p, std::size_t n, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(p[i]);
+  if (!special[c]) return false;
+  if (c == 'h') return i + 1 < n && p[i + 1] == 't';
+  if (c == 'w') return i + 1 < n && p[i + 1] == 'w';
+  return true;
+}
+
 struct Delimiter {
   InlineItem* item;
   char marker;  // '*', '_' or '~'
@@ -273,13 +283,7 @@ class InlineParser {
   }
   // Whether handle can do anything at i: "h" and "w" only start a literal
   // autolink before "t" and "w".
-  bool stops_at(const char* p, std::size_t n, std::size_t i) const {
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (!special_[c]) return false;
-    if (c == 'h') return i + 1 < n && p[i + 1] == 't';
-    if (c == 'w') return i + 1 < n && p[i + 1] == 'w';
-    return true;
-  }
+  bool stops_at(const char* p, std::size_t n, std::size_t i) const { return may_start_construct(special_, p, n, i); }
 
   // Handles the special byte at i; returns where scanning continues. Every branch
   // either leaves the byte in the pending text or flushes and sets text_start_.
@@ -1263,12 +1267,63 @@ void InlineJobs::add_chunk() {
   last_ = chunk;
 }
 
+namespace {
+
+// Leaves up to this size are first tried as plain text: past it, the parser's
+// sixteen-byte scan is the quicker way to find out.
+constexpr std::size_t kPlainLeafBytes = 64;
+
+// A short leaf with no byte where a construct may start, within one stop and on
+// the line its block starts on (most paragraphs, headings and list items of a
+// changelog or reference page), becomes its one text node here, without the
+// parser's state or the line index: what the parser would make, node and
+// position alike. False when the leaf is not such a leaf.
+bool parse_plain_leaf(ParseContext& context, const InlineWorkspace& workspace, const InlineJob& job) {
+  std::string_view text = job.source.text;
+  const std::size_t n = text.size();
+  if (n > kPlainLeafBytes || job.depth + 1 >= kMaxTreeDepth) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (may_start_construct(workspace.special, text.data(), n, i)) return false;
+  }
+  // "\n" starts a construct, so the text is one line; its final spaces are not part of it.
+  std::size_t end = n;
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  if (end == 0) return false;
+  std::size_t delta = 0;
+  if (job.source.stop_count != 0) {
+    const Stop* stops = job.source.stops;
+    if (stops[0].value_offset != 0 || (job.source.stop_count > 1 && stops[1].value_offset < end)) return false;
+    delta = stops[0].document_offset;
+  }
+  const std::size_t first = delta, after = end + delta;
+  const LineIndex& lines = context.lines;
+  const std::size_t line = job.node->position.start.line;
+  if (line == 0 || line > lines.line_count() || after > lines.size()) return false;
+  const std::size_t line_start = lines.line_start(line);
+  if (first < line_start || after >= lines.next_line_start(line)) return false;
+  Node* parent = job.node;
+  ChildList children = parent->mutable_children();
+  children.reserve(context.arena, children.size() + 1);
+  Node* node = context.arena.make<Node>();
+  node->type = NodeType::Text;
+  node->set_value(text.substr(0, end));
+  const auto at = [&](std::size_t offset) {
+    return Point{static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(offset - line_start + 1),
+                 static_cast<std::uint32_t>(offset)};
+  };
+  node->position = Position{at(first), at(after)};
+  children.push_back(context.arena, node);
+  return true;
+}
+
+}  // namespace
+
 void parse_inlines(ParseContext& context, const InlineJobs& jobs) {
   InlineWorkspace workspace(context.settings.constructs, context.arena);
   for (const InlineJobs::Chunk* chunk = jobs.first(); chunk != nullptr; chunk = chunk->next) {
     for (std::uint32_t i = 0; i < chunk->size; ++i) {
       const InlineJob& job = chunk->jobs[i];
-      if (job.source.text.empty()) continue;
+      if (job.source.text.empty() || parse_plain_leaf(context, workspace, job)) continue;
       InlineParser parser(context, workspace, job.source, job.depth);
       parser.run(job.node);
       if (context.error) return;

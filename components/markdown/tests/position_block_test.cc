@@ -71,6 +71,47 @@ TEST(PositionTest, NodesStartAtTheirFirstByteAndEndJustPastThem) {
   }
 }
 
+// A short leaf of plain text becomes one text node without the inline parser's
+// scan; its value and position must be what the scan would make, in every
+// container and at the size where the shortcut stops.
+TEST(PositionTest, TextOfAPlainLeaf) {
+  struct TextCase {
+    const char* name;
+    std::string markdown;
+    std::vector<std::size_t> path;
+    std::string value;
+    const char* position;
+  };
+  const std::string at_limit(64, 'x'), past_limit(65, 'x');
+  const TextCase cases[] = {
+      {"second paragraph", "a\n\nb\n", {1, 0}, "b", "3:1-3:2"},
+      {"last paragraph without a line ending", "a\n\nlast", {1, 0}, "last", "3:1-3:5"},
+      {"paragraph before CRLF", "a\r\n\r\nb\r\n", {1, 0}, "b", "3:1-3:2"},
+      {"setext heading without its final spaces", "Title \t\n===\n", {0, 0}, "Title", "1:1-1:6"},
+      {"atx heading after a tab", "#\tT\n", {0, 0}, "T", "1:3-1:4"},
+      {"list item", "- item\n", {0, 0, 0, 0}, "item", "1:3-1:7"},
+      {"quote in a list item", "- > deep\n", {0, 0, 0, 0, 0}, "deep", "1:5-1:9"},
+      {"paragraph after a definition", "[x]: /u\nnext\n", {1, 0}, "next", "2:1-2:5"},
+      {"footnote definition", "[^a]: b\n", {0, 0, 0}, "b", "1:7-1:8"},
+      {"table cell", "| a | b |\n|---|---|\n| 1 | 2 |\n", {0, 1, 1, 0}, "2", "3:7-3:8"},
+      {"an h not before t", "oh hi\n", {0, 0}, "oh hi", "1:1-1:6"},
+      {"http that is no link", "see http\n", {0, 0}, "see http", "1:1-1:9"},
+      {"leaf at the size limit", at_limit + "\n", {0, 0}, at_limit, "1:1-1:65"},
+      {"leaf past the size limit", "- " + past_limit + "\n", {0, 0, 0, 0}, past_limit, "1:3-1:68"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parse_document(c.markdown);
+    const Node* node = node_at(parsed.root, c.path);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->type, NodeType::Text) << node_type_name(node->type);
+    EXPECT_EQ(node->value(), c.value);
+    EXPECT_EQ(position_text(node), c.position);
+    const Point& start = node->position.start;
+    EXPECT_EQ(c.markdown.substr(start.offset, node->position.end.offset - start.offset), c.value);
+  }
+}
+
 TEST(PositionTest, OffsetsAgreeWithLinesAndColumns) {
   // Every node's offsets must match its line and column, checked on a document
   // that mixes containers, tabs and line endings.
