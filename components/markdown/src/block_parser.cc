@@ -357,7 +357,9 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
                                          Point end) {
   OpenBlock& parent = open_[parent_index];
   std::size_t consumed = 0;
-  if (constructs_.definition) consumed = parse_definitions(context_, source, *parent.node);
+  if (constructs_.definition && may_start_definition(source.text)) {
+    consumed = parse_definitions(context_, source, *parent.node);
+  }
   while (consumed < source.text.size() &&
          (is_space_or_tab(source.text[consumed]) || source.text[consumed] == '\n')) {
     ++consumed;

@@ -33,10 +33,7 @@ Position span_position(const ParseContext& context, InlineSource source, std::si
 std::size_t parse_definitions(ParseContext& context, InlineSource source, Node& parent) {
   if (!context.settings.constructs.definition) return 0;
   std::string_view text = source.text;
-  // Nearly every paragraph starts with no label: answered before any setup.
-  std::size_t lead = 0;
-  while (lead < text.size() && is_space_or_tab(text[lead])) ++lead;
-  if (lead == text.size() || text[lead] != '[') return 0;
+  if (!may_start_definition(text)) return 0;
   bool escapes = context.settings.constructs.character_escape;
   bool references = context.settings.constructs.character_reference;
   std::size_t consumed = 0;

@@ -96,6 +96,15 @@ void parse_inlines(ParseContext& context, const InlineJobs& jobs);
 // context.definitions unless its label is already there.
 std::size_t parse_definitions(ParseContext& context, InlineSource source, Node& parent);
 
+// Whether a leaf's content may start with a definition: its first byte after
+// spaces and tabs is "[". Nearly every paragraph does not, and is answered here
+// without the call.
+inline bool may_start_definition(std::string_view text) {
+  std::size_t lead = 0;
+  while (lead < text.size() && (text[lead] == ' ' || text[lead] == '\t')) ++lead;
+  return lead < text.size() && text[lead] == '[';
+}
+
 // Label normalization for matching references to definitions: Unicode case
 // fold, inner runs of whitespace collapsed to one space, outer whitespace removed.
 std::string_view normalize_label(Arena& arena, std::string_view label);
