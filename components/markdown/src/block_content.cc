@@ -16,7 +16,7 @@ bool contiguous(std::string_view document, const ContentLine* lines, std::size_t
 
 }  // namespace
 
-InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
+InlineSource join_lines(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
   InlineSource source;
   if (count == 0) return source;
   if (contiguous(document, lines, count)) {

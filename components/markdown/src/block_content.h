@@ -29,7 +29,16 @@ inline Point content_point(const ContentLine& line, std::uint32_t offset) {
 
 // Lines joined by "\n", with one stop per line. Virtual spaces are not part of
 // inline content (paragraph lines drop their indentation).
-InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
+InlineSource join_lines(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
+
+// The same; most leaves are one line without virtual spaces, whose content is
+// its bytes in the document, answered here without the call.
+inline InlineSource join_inline(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count) {
+  if (count != 1 || lines[0].virtual_spaces != 0) return join_lines(arena, document, lines, count);
+  Stop* stop = arena.allocate_array<Stop>(1);
+  *stop = Stop{0, lines[0].start};
+  return InlineSource{document.substr(lines[0].start, lines[0].end - lines[0].start), stop, 1};
+}
 
 // Lines joined by "\n", virtual spaces written as spaces; no stops.
 std::string_view join_value(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);
