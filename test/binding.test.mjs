@@ -434,3 +434,23 @@ test("a report's lists come out whole and in order across the batches they are w
     }
   }
 });
+
+test('runs of equal texts come out right, across batches and beside texts of their length', () => {
+  // A run of one text crosses the batches the binding writes in, and is
+  // broken by texts of its length that differ in one character or in their
+  // form (two-byte, a NUL); each text's expected value is its own document's.
+  // A NUL ends no link: the links have an "x" there.
+  const linked = (text) => text.replace('\0', 'x');
+  const runs = [['Same', 600], ['Samf', 1], ['Same', 2], ['Sam€', 400], ['Sa€m', 1], ['Sam€', 1], ['S\0me', 2], ['Same', 1]];
+  const texts = runs.flatMap(([text, count]) => Array(count).fill(text));
+  const alone = (value) => compileSync({ value, filepath: 'runs.md', development: false, root: '' });
+  const expected = new Map(runs.map(([text]) => [text, { toc: alone(`## ${text}`).toc[0].text, link: alone(`[l](./${linked(text)}.md)`).links[0] }]));
+  const value = texts.map((t) => `## ${t}`).concat(texts.map((t) => `[l](./${linked(t)}.md)`)).join('\n\n');
+  const result = alone(value);
+  assert.equal(result.toc.length, texts.length);
+  assert.equal(result.links.length, 2 * texts.length);
+  texts.forEach((text, i) => {
+    assert.equal(result.toc[i].text, expected.get(text).toc, `toc ${i}`);
+    assert.equal(result.links[texts.length + i], expected.get(text).link, `link ${texts.length + i}`);
+  });
+});

@@ -27,6 +27,7 @@ ResultBuilder::ResultBuilder(napi_env env, std::size_t links, std::size_t toc, s
 
 void ResultBuilder::begin_value(std::size_t count) {
   if (!call_.begin(count)) return;
+  ++batches_;
   // A batch begins here: the function learns where, and the numbers made for
   // the last one are gone with its scope.
   napi_value place[2] = {nullptr, nullptr};

@@ -33,6 +33,9 @@ class ResultBuilder {
   void begin_value(std::size_t count = 1);
   void add(napi_value value);
   void add_toc_item(napi_value text, napi_value id, std::uint8_t depth);
+  // The batch the values being made go to: a value made for one batch lives
+  // in its handle scope, and may be given again only within that batch.
+  std::size_t batch() const { return batches_; }
 
   // The result object, or nullptr with the error set.
   napi_value finish();
@@ -47,6 +50,7 @@ class ResultBuilder {
   // Where the next value goes.
   std::uint32_t phase_ = kCode;
   std::uint32_t index_ = 0;
+  std::size_t batches_ = 0;
 };
 
 }  // namespace vellum::binding

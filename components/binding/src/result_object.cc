@@ -109,6 +109,33 @@ std::span<const T> place_list(const std::vector<T>& items, std::byte** at) {
   return {placed, items.size()};
 }
 
+// Equal short texts of one result in a row (a page's headings of one name,
+// its links to one page, its code blocks in one language) become one
+// JavaScript string: a string is a value, so sharing it cannot be observed.
+// The string is given again only within the batch it was made for, whose
+// handle scope holds it.
+class RepeatedText {
+ public:
+  napi_value make(napi_env env, const JsString& text, std::size_t batch, BindingError* error) {
+    if (value_ != nullptr && batch == batch_ && same(text)) return value_;
+    value_ = make_string(env, text, error);
+    last_ = text;
+    batch_ = batch;
+    return value_;
+  }
+
+ private:
+  bool same(const JsString& text) const {
+    if (text.form.length != last_.form.length || text.form.two_byte != last_.form.two_byte) return false;
+    const std::size_t bytes = text.form.two_byte ? 2 * text.form.length : text.form.length;
+    return text.data == last_.data || std::memcmp(text.data, last_.data, bytes) == 0;
+  }
+
+  JsString last_;
+  napi_value value_ = nullptr;
+  std::size_t batch_ = 0;
+};
+
 }  // namespace
 
 JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place, ArenaBlocks* memory) {
@@ -154,18 +181,25 @@ napi_value write_compile_result(napi_env env, const JsCompileResult& result, boo
     builder.begin_value();
     if (builder.ok()) builder.add(make_string(env, text, result.block, external, error));
   };
+  auto add_repeated_text = [&](const JsString& text, RepeatedText& repeated) {
+    builder.begin_value();
+    if (builder.ok()) builder.add(repeated.make(env, text, builder.batch(), error));
+  };
   add_long_text(result.code);
-  for (const JsString& link : result.links) add_text(link);
+  RepeatedText links;
+  for (const JsString& link : result.links) add_repeated_text(link, links);
   add_long_text(result.html);
   add_text(result.title);
+  RepeatedText toc_texts;  // the ids of a page differ
   for (const JsCompileResult::TocEntry& item : result.toc) {
     builder.begin_value(3);
     if (!builder.ok()) break;
-    napi_value text = make_string(env, item.text, error);
+    napi_value text = toc_texts.make(env, item.text, builder.batch(), error);
     napi_value id = text == nullptr ? nullptr : make_string(env, item.id, error);
     builder.add_toc_item(text, id, item.depth);
   }
-  for (const JsString& language : result.languages) add_text(language);
+  RepeatedText languages;
+  for (const JsString& language : result.languages) add_repeated_text(language, languages);
   add_text(result.frontmatter);
   return builder.finish();
 }
