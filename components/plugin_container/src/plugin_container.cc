@@ -57,10 +57,16 @@ class ContainerScan {
     // The root's new children are written to `out` while the old list is read:
     // one pass, whatever the number of containers. Nodes that go into a
     // container are moved there (their old slots disappear with the run).
-    std::vector<Node*> out;
-    out.reserve(root.children().size());
+    // A page without containers, nearly every page, keeps its list: the
+    // copy would be as long as the page's top-level nodes.
     const std::size_t count = root.children().size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t first = 0;
+    while (first < count && !is_opening(*root.children()[first])) ++first;
+    if (first == count) return;
+    std::vector<Node*> out;
+    out.reserve(count);
+    out.insert(out.end(), root.children().begin(), root.children().begin() + first);
+    for (std::size_t i = first; i < count; ++i) {
       Node* node = root.children()[i];
       if (!open_) {
         if (is_opening(*node)) {
