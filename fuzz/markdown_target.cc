@@ -1,7 +1,6 @@
 #include <vector>
 
 #include "compiler/parse_settings.h"
-#include "markdown/line_index.h"
 #include "markdown/parse.h"
 #include "targets.h"
 
@@ -9,13 +8,9 @@ namespace vellum::fuzz {
 namespace {
 
 std::string describe(const markdown::Node& node, std::string_view what) {
-  const markdown::Position& p = node.position;
+  const markdown::Extent& p = node.position;
   return std::string(markdown::node_type_name(node.type)) + " at " + std::to_string(p.start.offset) + "-" +
          std::to_string(p.end.offset) + ": " + std::string(what);
-}
-
-bool same_place(const markdown::Point& a, const std::optional<markdown::Point>& b) {
-  return b && a.line == b->line && a.column == b->column && a.offset == b->offset;
 }
 
 }  // namespace
@@ -32,7 +27,6 @@ std::optional<std::string> markdown_input(std::string_view input) {
     if (!mdx) return "a Markdown document failed to parse: " + parsed.error().message;
     return std::nullopt;
   }
-  markdown::LineIndex lines(document);
   struct Item {
     const markdown::Node* node;
     std::uint32_t depth;
@@ -43,11 +37,9 @@ std::optional<std::string> markdown_input(std::string_view input) {
     stack.pop_back();
     const markdown::Node& node = *item.node;
     if (item.depth > markdown::kMaxTreeDepth) return describe(node, "nests deeper than kMaxTreeDepth");
-    const markdown::Position& p = node.position;
+    const markdown::Extent& p = node.position;
     if (p.start.offset > p.end.offset) return describe(node, "ends before it starts");
     if (p.end.offset > document.size()) return describe(node, "ends past the document");
-    if (!same_place(p.start, lines.point(p.start.offset))) return describe(node, "start line or column is wrong");
-    if (!same_place(p.end, lines.point(p.end.offset))) return describe(node, "end line or column is wrong");
     for (std::size_t i = 0; i < node.stops().size(); ++i) {
       const markdown::Stop& stop = node.stops()[i];
       if (stop.document_offset > document.size()) return describe(node, "has a stop past the document");
@@ -60,7 +52,7 @@ std::optional<std::string> markdown_input(std::string_view input) {
     // Children lie inside their parent, one after another.
     std::uint32_t after = p.start.offset;
     for (const markdown::Node* child : node.children()) {
-      const markdown::Position& c = child->position;
+      const markdown::Extent& c = child->position;
       if (c.start.offset < after) return describe(*child, "starts before the end of its previous sibling or its parent's start");
       if (c.end.offset > p.end.offset) return describe(*child, "ends after its parent " + describe(node, ""));
       after = c.end.offset;

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
       auto result = md::parse(documents[i], settings, arena);
       if (batch_json) {
         if (result.ok()) {
-          out += vellum::markdown::testing::mdast_json(result.value());
+          out += vellum::markdown::testing::mdast_json(result.value(), md::LineIndex(documents[i]));
         } else {
           out += "{\"error\":";
           vellum::append_json_string(out, md::LineIndex(documents[i]).placed_message(result.error()));
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string out = html ? vellum::markdown::testing::render_html(result.value())
-                         : vellum::markdown::testing::mdast_json(result.value()) + "\n";
+                         : vellum::markdown::testing::mdast_json(result.value(), md::LineIndex(document)) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

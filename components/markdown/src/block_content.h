@@ -23,10 +23,6 @@ struct ContentLine {
   std::uint32_t virtual_spaces;
 };
 
-inline Point content_point(const ContentLine& line, std::uint32_t offset) {
-  return Point{line.line_number, offset - line.line_start + 1, offset};
-}
-
 // Lines joined by "\n", with one stop per line. Virtual spaces are not part of
 // inline content (paragraph lines drop their indentation).
 InlineSource join_lines(Arena& arena, std::string_view document, const ContentLine* lines, std::size_t count);

@@ -50,7 +50,7 @@ bool can_contain(BlockKind parent, BlockKind child) {
 struct OpenBlock {
   BlockKind kind = BlockKind::Document;
   Node* node = nullptr;  // paragraphs get theirs when they close
-  Point end;             // containers: end of the prefixes matched so far
+  Offset end;            // containers: end of the prefixes matched so far
   // A blank line was seen in this container since its last child began; decides
   // list looseness when another child follows.
   bool blank_pending = false;
@@ -84,7 +84,7 @@ class BlockParser {
 
  private:
   // --- line cursor ---------------------------------------------------------
-  Point point(std::uint32_t offset) const { return Point{line_number_, offset - line_begin_ + 1, offset}; }
+  Offset point(std::uint32_t offset) const { return Offset{offset}; }
   char char_at(std::uint32_t offset) const { return offset < line_end_ ? document_[offset] : '\0'; }
   std::string_view rest_from(std::uint32_t offset) const {
     return document_.substr(offset, line_end_ - offset);
@@ -110,7 +110,7 @@ class BlockParser {
   bool indented() const { return constructs_.code_indented && indent_ >= 4; }
 
   // --- tree ----------------------------------------------------------------
-  Node* make_node(NodeType type, Point start) {
+  Node* make_node(NodeType type, Offset start) {
     Node* node = arena_.make<Node>();
     node->type = type;
     node->position.start = start;
@@ -129,9 +129,9 @@ class BlockParser {
   void close_block();
   void close_container(OpenBlock& block);
   void close_paragraph(std::size_t parent_index);
-  bool close_paragraph_as_heading(int depth, Point end);
+  bool close_paragraph_as_heading(int depth, Offset end);
   bool emit_paragraph_content(std::size_t parent_index, InlineSource source, NodeType type, int depth,
-                              Point end);
+                              Offset end);
   void close_code(OpenBlock& block);
   void queue_inline(Node* node, InlineSource source, std::uint32_t depth) {
     if (!source.text.empty()) jobs_.push_back(InlineJob{node, source, depth});
@@ -285,13 +285,13 @@ void BlockParser::add_leaf(Node* node) {
   matched_ = open_.size();
 }
 
-bool point_before(const Point& a, const Point& b) { return a.offset < b.offset; }
+bool point_before(Offset a, Offset b) { return a.offset < b.offset; }
 
 void BlockParser::close_container(OpenBlock& block) {
   Node* node = block.node;
-  Point end = block.end;
+  Offset end = block.end;
   if (!node->children().empty()) {
-    const Point& child_end = node->children().back()->position.end;
+    Offset child_end = node->children().back()->position.end;
     if (point_before(end, child_end) || block.kind == BlockKind::List) end = child_end;
   }
   node->position.end = end;
@@ -310,7 +310,7 @@ void BlockParser::close_block() {
       break;
     case BlockKind::Html:
       block.node->set_value(join_value(arena_, document_, lines_.data(), lines_.size()));
-      if (!lines_.empty()) block.node->position.end = content_point(lines_.back(), lines_.back().end);
+      if (!lines_.empty()) block.node->position.end = Offset{lines_.back().end};
       break;
     case BlockKind::Table:
       block.node->position.end = block.end;
@@ -344,17 +344,17 @@ void BlockParser::close_code(OpenBlock& block) {
       if (!blank) break;
       --count;
     }
-    if (count > 0) block.node->position.end = content_point(lines_[count - 1], lines_[count - 1].end);
+    if (count > 0) block.node->position.end = Offset{lines_[count - 1].end};
   } else if (block.node->position.end.offset == block.node->position.start.offset) {
     // Unclosed fence: the block ends with its last line (or its opening line).
-    if (count > 0) block.node->position.end = content_point(lines_[count - 1], lines_[count - 1].end);
+    if (count > 0) block.node->position.end = Offset{lines_[count - 1].end};
     else block.node->position.end = block.end;
   }
   block.node->set_value(join_value(arena_, document_, lines_.data(), count));
 }
 
 bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource source, NodeType type, int depth,
-                                         Point end) {
+                                         Offset end) {
   OpenBlock& parent = open_[parent_index];
   std::size_t consumed = 0;
   if (constructs_.definition && may_start_definition(source.text)) {
@@ -380,8 +380,8 @@ bool BlockParser::emit_paragraph_content(std::size_t parent_index, InlineSource 
     }
   }
   if (consumed > 0) source = drop_source_prefix(arena_, source, consumed);
-  Point start = consumed == 0 ? content_point(lines_.front(), lines_.front().start)
-                              : *context_.lines.point(source_document_offset(source, 0));
+  Offset start = consumed == 0 ? Offset{lines_.front().start}
+                               : Offset{static_cast<std::uint32_t>(source_document_offset(source, 0))};
   Node* node = make_node(type, start);
   node->position.end = end;
   node->depth = static_cast<std::uint8_t>(depth);
@@ -395,12 +395,12 @@ void BlockParser::close_paragraph(std::size_t parent_index) {
   ContentLine& last = lines_.back();
   while (last.end > last.start && is_space_or_tab(document_[last.end - 1])) --last.end;
   InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size());
-  emit_paragraph_content(parent_index, source, NodeType::Paragraph, 0, content_point(last, last.end));
+  emit_paragraph_content(parent_index, source, NodeType::Paragraph, 0, Offset{last.end});
 }
 
 // Setext underline under the open paragraph (the tip). False when definitions
 // took the whole paragraph, which then is gone and the underline is read anew.
-bool BlockParser::close_paragraph_as_heading(int depth, Point end) {
+bool BlockParser::close_paragraph_as_heading(int depth, Offset end) {
   ContentLine& last = lines_.back();
   while (last.end > last.start && is_space_or_tab(document_[last.end - 1])) --last.end;
   InlineSource source = join_inline(arena_, document_, lines_.data(), lines_.size());
@@ -545,7 +545,7 @@ bool BlockParser::try_table() {
     open_.pop_back();
   }
   matched_ = open_.size();
-  Node* node = make_node(NodeType::Table, content_point(header, header.start));
+  Node* node = make_node(NodeType::Table, Offset{header.start});
   for (Align a : align_scratch_) mutable_align(arena_, *node).push_back(arena_, a);
   std::size_t index = open_block(BlockKind::Table, node);
   add_table_row(node, header.start, header.end, &header, static_cast<std::uint32_t>(index + 1));
@@ -555,17 +555,16 @@ bool BlockParser::try_table() {
 
 void BlockParser::add_table_row(Node* table, std::uint32_t begin, std::uint32_t end, const ContentLine* from_line,
                                 std::uint32_t depth) {
-  auto at = [&](std::uint32_t offset) { return from_line ? content_point(*from_line, offset) : point(offset); };
   if (from_line == nullptr) table::split_row(document_, begin, end, cells_scratch_);
-  Node* row = make_node(NodeType::TableRow, at(begin));
-  row->position.end = at(end);
+  Node* row = make_node(NodeType::TableRow, Offset{begin});
+  row->position.end = Offset{end};
   std::size_t columns = table->align().size();
   std::size_t count = cells_scratch_.size() < columns ? cells_scratch_.size() : columns;
   row->mutable_children().reserve(arena_, count);
   for (std::size_t i = 0; i < count; ++i) {
     table::CellSpan span = cells_scratch_[i];
-    Node* cell = make_node(NodeType::TableCell, at(span.start));
-    cell->position.end = at(span.end);
+    Node* cell = make_node(NodeType::TableCell, Offset{span.start});
+    cell->position.end = Offset{span.end};
     row->mutable_children().push_back(arena_, cell);
     if (span.end > span.start) queue_inline(cell, table::cell_source(arena_, document_, span), depth + 1);
   }
@@ -898,7 +897,7 @@ void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, st
         continue;
       }
     } else if (!maybe_lazy && container != BlockKind::Table) {
-      Point start = point(pos_);
+      Offset start = point(pos_);
       advance_columns(4);
       Node* node = make_node(NodeType::Code, start);
       open_block(BlockKind::CodeIndented, node);
@@ -993,7 +992,7 @@ void BlockParser::add_line_to_tip(bool opened) {
 }
 
 Node* BlockParser::run() {
-  Node* root = make_node(NodeType::Root, Point{1, 1, 0});
+  Node* root = make_node(NodeType::Root, Offset{0});
   OpenBlock document;
   document.kind = BlockKind::Document;
   document.node = root;
@@ -1036,7 +1035,7 @@ Node* BlockParser::run() {
   }
   matched_ = 1;
   while (open_.size() > 1) close_block();
-  root->position.end = *context_.lines.point(size);
+  root->position.end = Offset{static_cast<std::uint32_t>(size)};
 
   parse_inlines(context_, jobs_);
   return root;

@@ -46,8 +46,8 @@ Frontmatter parse_frontmatter(std::string_view document, std::size_t start_offse
       Node* node = arena.make<Node>();
       node->type = marker == '-' ? NodeType::Yaml : NodeType::Toml;
       node->set_value(document.substr(value_start, value_end - value_start));
-      node->position.start = Point{1, static_cast<std::uint32_t>(start_offset + 1), static_cast<std::uint32_t>(start_offset)};
-      node->position.end = Point{line_number, 4, static_cast<std::uint32_t>(start + 3)};
+      node->position.start = Offset{static_cast<std::uint32_t>(start_offset)};
+      node->position.end = Offset{static_cast<std::uint32_t>(start + 3)};
       result.node = node;
       result.resume = line.next;
       result.resume_line = line_number + 1;

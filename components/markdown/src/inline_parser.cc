@@ -139,8 +139,6 @@ class InlineParser {
   }
 
   void run(Node* parent) {
-    // The leaf's text nearly always starts on the line its block starts on.
-    line_hint_ = parent->position.start.line;
     scan();
     process_top_closers();
     while (top_delimiter_ != kNone) remove_delimiter(top_delimiter_);
@@ -964,8 +962,8 @@ class InlineParser {
 
   // ---- output -------------------------------------------------------------
 
-  // Node positions come in near document order, so both lookups first try the
-  // stop and the lines used last before searching.
+  // Node positions come in near document order, so the lookup first tries the
+  // stop used last before searching.
   std::size_t document_offset(std::size_t content_offset) {
     if (source_.stop_count == 0) return content_offset;
     const Stop* stops = source_.stops;
@@ -980,36 +978,9 @@ class InlineParser {
     }
     return content_offset + stops[c].document_offset - stops[c].value_offset;
   }
-  Point point(std::size_t document) {
-    document = std::min(document, context_.lines.size());
-    for (const LineSlot& slot : line_slots_) {
-      if (document >= slot.start && document < slot.next) {
-        return Point{slot.line, static_cast<std::uint32_t>(document - slot.start + 1),
-                     static_cast<std::uint32_t>(document)};
-      }
-    }
-    std::optional<Point> p = context_.lines.point(document, line_hint_);
-    if (!p) return Point{};
-    line_hint_ = p->line;
-    LineSlot& slot = line_slots_[line_slot_turn_ ^= 1];
-    slot.start = document - (p->column - 1);
-    slot.line = p->line;
-    // The line goes on to its line ending ("\n", "\r" or "\r\n"), which belongs to it.
-    slot.next = context_.lines.next_line_start(p->line);
-    return *p;
-  }
-  [[gnu::always_inline]] Position position(std::size_t start, std::size_t end) {
-    // Most nodes lie within the content range that the last such hit found to be
-    // in one stop and one line: then both points are offsets from there.
-    if (start >= same_line_.from && end < same_line_.before && end > start && text_[end - 1] != '\n') {
-      const SameLine& s = same_line_;
-      return Position{Point{s.line, static_cast<std::uint32_t>(start + s.column_shift),
-                            static_cast<std::uint32_t>(start + s.delta)},
-                      Point{s.line, static_cast<std::uint32_t>(end + s.column_shift),
-                            static_cast<std::uint32_t>(end + s.delta)}};
-    }
-    // Otherwise they may still lie within one stop of the content and one line of
-    // the document, both the ones used last: then both points come from there.
+  [[gnu::always_inline]] Extent position(std::size_t start, std::size_t end) {
+    // Most nodes lie within one stop, the one used last, and do not end with a
+    // line ending: both offsets are then the content's shifted by that stop.
     if (end > start && text_[end - 1] != '\n') {
       std::size_t delta = 0;
       bool one_stop = true;
@@ -1019,46 +990,26 @@ class InlineParser {
                    (stop_cursor_ + 1 == source_.stop_count || c[1].value_offset >= end);
         delta = c->document_offset - c->value_offset;
       }
-      std::size_t first = start + delta, after = end + delta;
-      for (const LineSlot& slot : line_slots_) {
-        if (one_stop && first >= slot.start && after < slot.next) {
-          note_same_line(slot.start, slot.next, slot.line, delta);
-          return Position{Point{slot.line, static_cast<std::uint32_t>(first - slot.start + 1),
-                                static_cast<std::uint32_t>(first)},
-                          Point{slot.line, static_cast<std::uint32_t>(after - slot.start + 1),
-                                static_cast<std::uint32_t>(after)}};
-        }
+      if (one_stop) {
+        return Extent{Offset{static_cast<std::uint32_t>(start + delta)}, Offset{static_cast<std::uint32_t>(end + delta)}};
       }
     }
-    Position pos;
-    pos.start = point(document_offset(start));
+    return position_across(start, end);
+  }
+  // Offsets past the document (which no node's content reaches) end there.
+  Extent position_across(std::size_t start, std::size_t end) {
+    const std::size_t size = context_.lines.size();
+    const auto at = [size](std::size_t offset) { return Offset{static_cast<std::uint32_t>(std::min(offset, size))}; };
+    const Offset first = at(document_offset(start));
+    if (end <= start) return Extent{first, first};
     // The end is just past the last byte, which may sit at the end of a line whose
     // successor in the content comes from elsewhere in the document.
-    if (end > start) {
-      std::size_t last = document_offset(end - 1);
-      std::size_t after = last + 1;
-      // A line ending is one byte in the content but may be "\r\n" in the document.
-      std::string_view doc = context_.document;
-      if (text_[end - 1] == '\n' && last + 1 < doc.size() && doc[last] == '\r' && doc[last + 1] == '\n') after = last + 2;
-      pos.end = point(after);
-    } else {
-      pos.end = pos.start;
-    }
-    return pos;
-  }
-
-  // Remembers the content offsets whose nodes position as the one just placed on
-  // that line: from the later of the stop's start and the line's, up to the earlier of
-  // the next stop's start and the line's end.
-  void note_same_line(std::size_t line_start, std::size_t next_line, std::uint32_t line, std::size_t delta) {
-    if (delta > line_start) return;  // content offsets lie before their document offsets
-    std::size_t from = line_start - delta, before = next_line - delta;
-    if (source_.stop_count != 0) {
-      const Stop* c = source_.stops + stop_cursor_;
-      from = std::max<std::size_t>(from, c->value_offset);
-      if (stop_cursor_ + 1 != source_.stop_count) before = std::min<std::size_t>(before, c[1].value_offset + 1);
-    }
-    same_line_ = SameLine{from, before, delta + 1 - line_start, delta, line};
+    std::size_t last = document_offset(end - 1);
+    std::size_t after = last + 1;
+    // A line ending is one byte in the content but may be "\r\n" in the document.
+    std::string_view doc = context_.document;
+    if (text_[end - 1] == '\n' && last + 1 < doc.size() && doc[last] == '\r' && doc[last + 1] == '\n') after = last + 2;
+    return Extent{first, at(after)};
   }
 
   [[gnu::always_inline]] void emit_text_run(Node* parent, InlineItem* first, InlineItem* last_exclusive) {
@@ -1232,22 +1183,6 @@ class InlineParser {
   std::vector<Bracket>& brackets_;
   std::size_t link_barrier_ = 0;  // link brackets below this stack index are inactive
   std::uint64_t bracket_events_ = 0;
-  struct LineSlot {
-    std::size_t start = 1;  // empty: start > next
-    std::size_t next = 0;
-    std::uint32_t line = 0;
-  };
-  LineSlot line_slots_[2];
-  struct SameLine {
-    std::size_t from = 1;  // empty: from > before
-    std::size_t before = 0;
-    std::size_t column_shift = 0;  // column minus content offset, modulo 2^64
-    std::size_t delta = 0;         // document offset minus content offset
-    std::uint32_t line = 0;
-  };
-  SameLine same_line_;
-  int line_slot_turn_ = 0;
-  std::uint32_t line_hint_ = 0;
   std::size_t stop_cursor_ = 0;
   bool runs_indexed_ = false;
   std::vector<BacktickRun>& runs_;
@@ -1273,10 +1208,10 @@ namespace {
 // sixteen-byte scan is the quicker way to find out.
 constexpr std::size_t kPlainLeafBytes = 64;
 
-// A short leaf with no byte where a construct may start, within one stop and on
-// the line its block starts on (most paragraphs, headings and list items of a
+// A short leaf with no byte where a construct may start and within one stop
+// (most paragraphs, headings and list items of a
 // changelog or reference page), becomes its one text node here, without the
-// parser's state or the line index: what the parser would make, node and
+// parser's state: what the parser would make, node and
 // position alike. False when the leaf is not such a leaf.
 bool parse_plain_leaf(ParseContext& context, const InlineWorkspace& workspace, const InlineJob& job) {
   std::string_view text = job.source.text;
@@ -1296,22 +1231,14 @@ bool parse_plain_leaf(ParseContext& context, const InlineWorkspace& workspace, c
     delta = stops[0].document_offset;
   }
   const std::size_t first = delta, after = end + delta;
-  const LineIndex& lines = context.lines;
-  const std::size_t line = job.node->position.start.line;
-  if (line == 0 || line > lines.line_count() || after > lines.size()) return false;
-  const std::size_t line_start = lines.line_start(line);
-  if (first < line_start || after >= lines.next_line_start(line)) return false;
+  if (after > context.lines.size()) return false;
   Node* parent = job.node;
   ChildList children = parent->mutable_children();
   children.reserve(context.arena, children.size() + 1);
   Node* node = context.arena.make<Node>();
   node->type = NodeType::Text;
   node->set_value(text.substr(0, end));
-  const auto at = [&](std::size_t offset) {
-    return Point{static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(offset - line_start + 1),
-                 static_cast<std::uint32_t>(offset)};
-  };
-  node->position = Position{at(first), at(after)};
+  node->position = Extent{Offset{static_cast<std::uint32_t>(first)}, Offset{static_cast<std::uint32_t>(after)}};
   children.push_back(context.arena, node);
   return true;
 }

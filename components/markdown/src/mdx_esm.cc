@@ -86,8 +86,8 @@ MdxEsmResult mdx_scan_esm(ParseContext& context, std::size_t start) {
     if (eol >= end) break;
     line = eol + line_ending_length(text, eol);
   }
-  if (auto p = context.lines.point(start)) node->position.start = *p;
-  if (auto p = context.lines.point(end)) node->position.end = *p;
+  if (start <= context.lines.size()) node->position.start = Offset{static_cast<std::uint32_t>(start)};
+  if (end <= context.lines.size()) node->position.end = Offset{static_cast<std::uint32_t>(end)};
   result.node = node;
   result.resume = pos;
   return result;

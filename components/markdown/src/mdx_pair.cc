@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::string_view kMismatch = " (mdx-jsx:end-tag-mismatch)";
 
-std::string point_text(const Point& point) {
-  return std::to_string(point.line) + ":" + std::to_string(point.column);
-}
-
 // How the messages name the construct an element may not straddle.
 std::string_view construct_name(NodeType type) {
   switch (type) {
@@ -127,8 +123,14 @@ class Pairer {
   }
 
  private:
-  bool fail(const Point& point, std::string message) { return fail(Position{point, point}, std::move(message)); }
-  bool fail(const Position& place, std::string message) {
+  // The line and column of a node's place, which the tree keeps as an offset.
+  std::string point_text(Offset place) const {
+    Point point = context_.lines.point(place.offset).value_or(Point{});
+    return std::to_string(point.line) + ":" + std::to_string(point.column);
+  }
+
+  bool fail(Offset place, std::string message) { return fail(Extent{place, place}, std::move(message)); }
+  bool fail(const Extent& place, std::string message) {
     if (!context_.error) context_.error = diagnostic_at(std::move(message), place.start.offset, place.end.offset);
     return false;
   }

@@ -40,12 +40,16 @@ inline const Node* node_at(const Node* root, const std::vector<std::size_t>& pat
   return node;
 }
 
-// "line:column-line:column", offsets checked separately where they matter.
-inline std::string position_text(const Node* node) {
+// "line:column-line:column" of a node of the parsed document (the tree keeps
+// offsets; the document's line index gives lines and columns), offsets checked
+// separately where they matter.
+inline std::string position_text(const Parsed& parsed, const Node* node) {
   if (node == nullptr) return "(no node)";
-  const Position& p = node->position;
-  return std::to_string(p.start.line) + ":" + std::to_string(p.start.column) + "-" + std::to_string(p.end.line) +
-         ":" + std::to_string(p.end.column);
+  LineIndex lines(parsed.document);
+  Point start = lines.point(node->position.start.offset).value_or(Point{});
+  Point end = lines.point(node->position.end.offset).value_or(Point{});
+  return std::to_string(start.line) + ":" + std::to_string(start.column) + "-" + std::to_string(end.line) + ":" +
+         std::to_string(end.column);
 }
 
 // "root(heading(text) paragraph(text))": node types with their children (small trees only).

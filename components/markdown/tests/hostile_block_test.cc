@@ -32,7 +32,7 @@ void expect_bounded(const std::string& document, bool render = true) {
   ASSERT_NE(parsed.root, nullptr);
   EXPECT_LE(tree_depth(parsed.root), kMaxTreeDepth);
   if (render) EXPECT_FALSE(testing::render_html(parsed.root).empty());
-  EXPECT_FALSE(testing::mdast_json(parsed.root).empty());
+  EXPECT_FALSE(testing::mdast_json(parsed.root, LineIndex(parsed.document)).empty());
 }
 
 TEST(HostileTest, DeepNestingStopsAtTheDepthLimitAndKeepsTheRestAsText) {

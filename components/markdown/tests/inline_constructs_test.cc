@@ -12,11 +12,13 @@
 namespace vellum::markdown::testing {
 namespace {
 
-std::string point_text(const Point& p) {
+// "line:column@offset-line:column@offset", the lines and columns from the document's index.
+std::string point_text(const LineIndex& lines, Offset place) {
+  Point p = lines.point(place.offset).value_or(Point{});
   return std::to_string(p.line) + ":" + std::to_string(p.column) + "@" + std::to_string(p.offset);
 }
-std::string position_text(const Node* n) {
-  return point_text(n->position.start) + "-" + point_text(n->position.end);
+std::string position_text(const LineIndex& lines, const Node* n) {
+  return point_text(lines, n->position.start) + "-" + point_text(lines, n->position.end);
 }
 
 TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
@@ -42,13 +44,13 @@ TEST(InlinePositions, MapThroughStopsOfIndentedLines) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(p->children()[i]->type, cases[i].type);
-    EXPECT_EQ(position_text(p->children()[i]), cases[i].position);
+    EXPECT_EQ(position_text(h.lines(), p->children()[i]), cases[i].position);
   }
   const Node* em_text = p->children()[0]->children()[0];
-  EXPECT_EQ(position_text(em_text), "1:4@3-1:5@4");
+  EXPECT_EQ(position_text(h.lines(), em_text), "1:4@3-1:5@4");
   const Node* link_text = p->children()[4]->children()[0];
   EXPECT_EQ(link_text->value(), "d\ne");
-  EXPECT_EQ(position_text(link_text), "3:4@18-4:3@22");
+  EXPECT_EQ(position_text(h.lines(), link_text), "3:4@18-4:3@22");
 }
 
 TEST(InlinePositions, SeveralNodesPerLineOnConsecutiveIndentedLines) {
@@ -64,18 +66,18 @@ TEST(InlinePositions, SeveralNodesPerLineOnConsecutiveIndentedLines) {
   ASSERT_EQ(p->children().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(position_text(p->children()[i]), expected[i]);
+    EXPECT_EQ(position_text(h.lines(), p->children()[i]), expected[i]);
   }
-  EXPECT_EQ(position_text(p->children()[10]->children()[0]), "2:12@25-2:13@26");
+  EXPECT_EQ(position_text(h.lines(), p->children()[10]->children()[0]), "2:12@25-2:13@26");
 }
 
 TEST(InlinePositions, LineEndingsEndAfterCrLf) {
   InlineHarness h("a  \r\nb\\\r\nc\r\nd");
   const Node* p = h.parse()->children()[0];
   ASSERT_EQ(p->children().size(), 5u);
-  EXPECT_EQ(position_text(p->children()[1]), "1:2@1-2:1@5");   // trailing-space break
-  EXPECT_EQ(position_text(p->children()[3]), "2:2@6-3:1@9");   // backslash break
-  EXPECT_EQ(position_text(p->children()[4]), "3:1@9-4:2@13");  // "c\nd"
+  EXPECT_EQ(position_text(h.lines(), p->children()[1]), "1:2@1-2:1@5");   // trailing-space break
+  EXPECT_EQ(position_text(h.lines(), p->children()[3]), "2:2@6-3:1@9");   // backslash break
+  EXPECT_EQ(position_text(h.lines(), p->children()[4]), "3:1@9-4:2@13");  // "c\nd"
   EXPECT_EQ(p->children()[4]->value(), "c\nd");
 }
 
@@ -84,7 +86,7 @@ TEST(InlinePositions, TextMergedAcrossEscapesAndReferencesKeepsOneSpan) {
   const Node* p = h.parse()->children()[0];
   ASSERT_EQ(p->children().size(), 1u);
   EXPECT_EQ(p->children()[0]->value(), "a*b&c");
-  EXPECT_EQ(position_text(p->children()[0]), "1:1@0-1:11@10");
+  EXPECT_EQ(position_text(h.lines(), p->children()[0]), "1:1@0-1:11@10");
 }
 
 TEST(InlinePositions, DefinitionSpansLabelToTitle) {
@@ -94,11 +96,11 @@ TEST(InlinePositions, DefinitionSpansLabelToTitle) {
   const Node* def = root->children()[0];
   ASSERT_EQ(def->type, NodeType::Definition);
   EXPECT_EQ(def->title().value_or("-"), "ti\ntle");
-  EXPECT_EQ(position_text(def), "1:2@1-4:6@22");
+  EXPECT_EQ(position_text(h.lines(), def), "1:2@1-4:6@22");
   const Node* p = root->children()[1];
   ASSERT_EQ(p->children().size(), 1u);
   EXPECT_EQ(p->children()[0]->value(), "rest");
-  EXPECT_EQ(position_text(p->children()[0]), "5:1@23-5:5@27");
+  EXPECT_EQ(position_text(h.lines(), p->children()[0]), "5:1@23-5:5@27");
 }
 
 struct SwitchCase {
@@ -274,7 +276,7 @@ TEST(InlineLongLeaves, AreWrittenOutInPartsWithTheTreeOfOnePass) {
       const Node* link = strong->children()[1];
       std::size_t line = seen + 1, column = link_column + (seen == 0 ? std::strlen(c.head) : 0);
       std::size_t offset = std::strlen(c.head) + seen * unit.size() + link_column - 1;
-      EXPECT_EQ(position_text(link), std::to_string(line) + ":" + std::to_string(column) + "@" + std::to_string(offset) +
+      EXPECT_EQ(position_text(h.lines(), link), std::to_string(line) + ":" + std::to_string(column) + "@" + std::to_string(offset) +
                                          "-" + std::to_string(line) + ":" + std::to_string(column + 6) + "@" +
                                          std::to_string(offset + 6));
       ++seen;
@@ -471,7 +473,7 @@ TEST(InlineScan, ConstructsAreFoundAtEveryOffset) {
         const Node* p = h.parse()->children()[0];
         ASSERT_GE(p->children().size(), 2u);
         const std::size_t start = pad + 1;
-        EXPECT_EQ(position_text(p->children()[1]), "1:" + std::to_string(start + 1) + "@" + std::to_string(start) +
+        EXPECT_EQ(position_text(h.lines(), p->children()[1]), "1:" + std::to_string(start + 1) + "@" + std::to_string(start) +
                                                        "-1:" + std::to_string(start + length + 1) + "@" +
                                                        std::to_string(start + length));
       }

@@ -36,6 +36,7 @@ class InlineHarness {
 
   ParseContext& context() { return context_; }
   Arena& arena() { return arena_; }
+  const LineIndex& lines() const { return lines_; }
 
   // Declares a footnote definition label (normally the block parser's job).
   void add_footnote(std::string_view label) {

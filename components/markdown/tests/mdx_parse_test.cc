@@ -157,8 +157,8 @@ TEST(MdxTrees, EmbeddedCodeKeepsItsTextWithoutPrefixesAndStopsMapItBack) {
   EXPECT_EQ(expression->stops()[0].document_offset, 3u);
   EXPECT_EQ(expression->stops()[1].value_offset, 4u);
   EXPECT_EQ(expression->stops()[1].document_offset, 9u);
-  EXPECT_EQ(expression->position.start.column, 3u);
-  EXPECT_EQ(expression->position.end.line, 2u);
+  EXPECT_EQ(expression->position.start.offset, 2u);  // line 1, column 3
+  EXPECT_EQ(expression->position.end.offset, 13u);   // line 2, column 7
 
   const Node* element = quote->children()[1];
   EXPECT_EQ(element->type, NodeType::MdxJsxFlowElement);

@@ -346,8 +346,8 @@ TEST(MdxText, ConstructsInLeafContentMapBackThroughTheLeafStops) {
   EXPECT_EQ(stops_text(expression.node->stops()), "(0,5)(2,9)");
   EXPECT_EQ(expression.end, 7u);
   EXPECT_EQ(expression.node->position.start.offset, 4u);
-  EXPECT_EQ(expression.node->position.end.line, 2u);
-  EXPECT_EQ(expression.node->position.end.column, 5u);
+  EXPECT_EQ(h.lines.point(expression.node->position.end.offset)->line, 2u);
+  EXPECT_EQ(h.lines.point(expression.node->position.end.offset)->column, 5u);
 
   MdxTextResult tag = mdx_scan_text(h.context, source, 8, nullptr);
   ASSERT_EQ(tag.kind, MdxTextResult::Kind::Node) << h.error();
@@ -411,8 +411,8 @@ TEST(MdxEsm, BlockRunsToABlankLineAndCarriesAStopPerLine) {
   EXPECT_EQ(result.node->value(), "import a from 'a'\nexport const b = 1");
   EXPECT_EQ(stops_text(result.node->stops()), "(0,0)(18,18)");
   EXPECT_EQ(result.resume, 37u);  // the blank line
-  EXPECT_EQ(result.node->position.end.line, 2u);
-  EXPECT_EQ(result.node->position.end.column, 19u);
+  EXPECT_EQ(h.lines.point(result.node->position.end.offset)->line, 2u);
+  EXPECT_EQ(h.lines.point(result.node->position.end.offset)->column, 19u);
 }
 
 TEST(MdxEsm, TheCheckDecidesWhereTheBlockEndsAndWhetherItFails) {
@@ -480,7 +480,7 @@ struct Tree {
   explicit Tree(std::string text) : h(std::move(text)) {
     root = h.arena.make<Node>();
     root->type = NodeType::Root;
-    root->position.end = *h.lines.point(h.document.size());
+    root->position.end = Offset{static_cast<std::uint32_t>(h.document.size())};
     std::size_t pos = 0;
     while (pos < h.document.size()) {
       MdxFlowResult line = h.flow({}, pos);
@@ -505,9 +505,9 @@ TEST(MdxPairing, MatchingTagsBecomeElementsHoldingWhatLiesBetween) {
   const Node* a = t.root->children()[0];
   EXPECT_EQ(*a->name(), "a");
   EXPECT_EQ(mdx_tag_mark(a), MdxTagMark::Element);
-  EXPECT_EQ(a->position.start.line, 1u);
-  EXPECT_EQ(a->position.end.line, 6u);
-  EXPECT_EQ(a->position.end.column, 5u);
+  EXPECT_EQ(t.h.lines.point(a->position.start.offset)->line, 1u);
+  EXPECT_EQ(t.h.lines.point(a->position.end.offset)->line, 6u);
+  EXPECT_EQ(t.h.lines.point(a->position.end.offset)->column, 5u);
   ASSERT_EQ(a->children().size(), 3u);
   EXPECT_EQ(*a->children()[0]->name(), "b");
   EXPECT_EQ(a->children()[1]->type, NodeType::MdxFlowExpression);

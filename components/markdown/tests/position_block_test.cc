@@ -67,7 +67,7 @@ TEST(PositionTest, NodesStartAtTheirFirstByteAndEndJustPastThem) {
     const Node* node = node_at(parsed.root, c.path);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->type, c.type) << node_type_name(node->type);
-    EXPECT_EQ(position_text(node), c.position);
+    EXPECT_EQ(position_text(parsed, node), c.position);
   }
 }
 
@@ -106,40 +106,35 @@ TEST(PositionTest, TextOfAPlainLeaf) {
     ASSERT_NE(node, nullptr);
     ASSERT_EQ(node->type, NodeType::Text) << node_type_name(node->type);
     EXPECT_EQ(node->value(), c.value);
-    EXPECT_EQ(position_text(node), c.position);
-    const Point& start = node->position.start;
+    EXPECT_EQ(position_text(parsed, node), c.position);
+    const Offset start = node->position.start;
     EXPECT_EQ(c.markdown.substr(start.offset, node->position.end.offset - start.offset), c.value);
   }
 }
 
-TEST(PositionTest, OffsetsAgreeWithLinesAndColumns) {
-  // Every node's offsets must match its line and column, checked on a document
-  // that mixes containers, tabs and line endings.
+TEST(PositionTest, EveryNodeLiesInTheDocumentAndInsideItsParent) {
+  // A document that mixes containers, tabs and line endings: no node's offsets
+  // pass the document's end, run backwards or leave their parent's range.
   std::string document =
       "---\r\nt: 1\r\n---\r\n# A\r\n\r\n> - [x] task\n>   more\n\n| a | b |\n|:-|-:|\n| 1 | 2 |\n\n"
       "foo[^n]\n\n[^n]: note\n\n\t- x\n\t\ty\n";
   auto parsed = parse_document(document);
   ASSERT_NE(parsed.root, nullptr);
-  std::vector<std::size_t> line_starts{0};
-  for (std::size_t i = 0; i < document.size(); ++i) {
-    if (document[i] == '\n' || (document[i] == '\r' && (i + 1 >= document.size() || document[i + 1] != '\n'))) {
-      line_starts.push_back(i + 1);
-    }
-  }
+  EXPECT_EQ(parsed.root->position.start.offset, 0u);
+  EXPECT_EQ(parsed.root->position.end.offset, document.size());
   std::vector<const Node*> stack{parsed.root};
   std::size_t checked = 0;
   while (!stack.empty()) {
     const Node* node = stack.back();
     stack.pop_back();
-    for (const Point* p : {&node->position.start, &node->position.end}) {
-      ASSERT_GE(p->line, 1u);
-      ASSERT_LE(p->line, line_starts.size());
-      EXPECT_EQ(p->offset, line_starts[p->line - 1] + p->column - 1) << node_type_name(node->type);
-      EXPECT_LE(p->offset, document.size());
-    }
+    EXPECT_LE(node->position.end.offset, document.size()) << node_type_name(node->type);
     EXPECT_LE(node->position.start.offset, node->position.end.offset) << node_type_name(node->type);
     ++checked;
-    for (const Node* child : node->children()) stack.push_back(child);
+    for (const Node* child : node->children()) {
+      EXPECT_GE(child->position.start.offset, node->position.start.offset) << node_type_name(child->type);
+      EXPECT_LE(child->position.end.offset, node->position.end.offset) << node_type_name(child->type);
+      stack.push_back(child);
+    }
   }
   EXPECT_GT(checked, 20u);
 }

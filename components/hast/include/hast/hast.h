@@ -24,26 +24,10 @@ namespace vellum::hast {
 using vellum::JsxAttribute;
 using vellum::Stop;
 
-// A place in the document: its byte offset.
-struct Offset {
-  std::uint32_t offset = 0;
-};
-
-// Where a node is in the document: the offset of its first byte and of the
-// byte just past it. The nodes keep no lines and columns, which the readers of
-// the HTML tree rarely want (the document's line index gives them): two
-// offsets are 8 bytes of every record instead of 24.
-struct Position {
-  Offset start;
-  Offset end;
-
-  constexpr Position() = default;
-  constexpr Position(Offset start, Offset end) : start(start), end(end) {}
-  // From a place with lines and columns, which are dropped.
-  constexpr Position(const vellum::Point& start, const vellum::Point& end) : start{start.offset}, end{end.offset} {}
-  // Implicit: every node made from a Markdown node takes that node's place.
-  constexpr Position(const vellum::Position& position) : Position(position.start, position.end) {}
-};
+// Where a node is in the document: two offsets, no lines and columns (the
+// document's line index gives them), like the Markdown tree's.
+using vellum::Offset;
+using Position = vellum::Extent;
 
 enum class NodeKind : std::uint8_t {
   Root,

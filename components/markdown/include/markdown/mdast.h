@@ -16,7 +16,9 @@ namespace vellum::markdown {
 
 using vellum::JsxAttribute;
 using vellum::Point;
+using vellum::Offset;
 using vellum::Position;
+using vellum::Extent;
 using vellum::Stop;
 
 enum class NodeType : std::uint8_t {
@@ -168,7 +170,7 @@ struct Node {
   bool has_checked_ : 1 = false;           // listItem: read through checked()
   bool checked_ : 1 = false;
   std::uint32_t size_ = 0;                 // a literal's value bytes, a parent's children
-  Position position;
+  Extent position;                          // offsets only: the line index gives lines
   union {                                  // by is_literal(type); read through children() and value()
     Node** child_data_ = nullptr;          // the slot before the first child holds the capacity
     const char* value_data_;
@@ -265,7 +267,7 @@ inline constexpr std::uint32_t kMaxTreeDepth = 1000;
 
 // The records' sizes on 64-bit targets: growing one is a decision seen in review.
 #if UINTPTR_MAX == UINT64_MAX
-static_assert(sizeof(Node) == 48);
+static_assert(sizeof(Node) == 32);
 static_assert(sizeof(LinkData) == 32);
 static_assert(sizeof(ImageData) == 48);
 static_assert(sizeof(DefinitionData) == 64);

@@ -8,7 +8,8 @@
 namespace vellum::markdown::testing {
 namespace {
 
-void append_point(std::string& out, const Point& p) {
+void append_point(std::string& out, const LineIndex& lines, Offset place) {
+  Point p = lines.point(place.offset).value_or(Point{});
   out += "{\"line\":" + std::to_string(p.line) + ",\"column\":" + std::to_string(p.column) +
          ",\"offset\":" + std::to_string(p.offset) + "}";
 }
@@ -212,18 +213,18 @@ bool has_children(NodeType t) {
   }
 }
 
-void close_node(std::string& out, const Node* n) {
+void close_node(std::string& out, const LineIndex& lines, const Node* n) {
   field(out, "position");
   out += "{\"start\":";
-  append_point(out, n->position.start);
+  append_point(out, lines, n->position.start);
   out += ",\"end\":";
-  append_point(out, n->position.end);
+  append_point(out, lines, n->position.end);
   out += "}}";
 }
 
 }  // namespace
 
-std::string mdast_json(const Node* root) {
+std::string mdast_json(const Node* root, const LineIndex& lines) {
   std::string out;
   struct Frame {
     const Node* node;
@@ -244,7 +245,7 @@ std::string mdast_json(const Node* root) {
       continue;
     }
     if (has_children(f.node->type)) out += ']';
-    close_node(out, f.node);
+    close_node(out, lines, f.node);
     stack.pop_back();
   }
   return out;

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "markdown/line_index.h"
 #include "markdown/mdast.h"
 
 namespace vellum::markdown::testing {
 
-std::string mdast_json(const Node* root);
+// The tree keeps offsets; the document's line index gives the lines and columns.
+std::string mdast_json(const Node* root, const LineIndex& lines);
 
 }  // namespace vellum::markdown::testing
