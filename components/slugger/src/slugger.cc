@@ -196,7 +196,7 @@ void Slugger::insert(std::string_view head, std::string_view tail, std::size_t h
     }
     slot = find_slot(head, tail, hash);  // the one found was in the old table
   }
-  // A page's keys are counted in 32 bits (two for each of its headings at most).
+  // A page's keys are counted in 32 bits (one for each of its headings at most).
   if (entries_.size() >= UINT32_MAX) throw std::length_error("too many headings");
   // Most texts are their own cleaned form ("same", "same-1"): then one copy
   // is both the key and the id.
@@ -209,12 +209,40 @@ void Slugger::insert(std::string_view head, std::string_view tail, std::size_t h
   table_[slot] = Slot{static_cast<std::uint32_t>(entries_.size()), tag_of(hash)};
 }
 
+bool Slugger::enter_given_candidate(std::string_view key, std::size_t hash, std::size_t slot) {
+  // "base-n": n in decimal as given out, from 1, without leading zeros. Most
+  // new keys end in no digit.
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t dash = key.size();
+  while (dash > 0 && is_digit(key[dash - 1])) --dash;
+  if (dash == key.size() || dash == 0 || key[dash - 1] != '-' || key.size() - dash > 10 || key[dash] == '0') {
+    return false;
+  }
+  std::uint64_t n = 0;
+  for (std::size_t i = dash; i < key.size(); ++i) n = n * 10 + static_cast<std::uint64_t>(key[i] - '0');
+  --dash;
+  const std::string_view base = key.substr(0, dash);
+  const std::string_view suffix = key.substr(dash);
+  const std::size_t base_slot = find_slot(base, {}, finish_hash(hash_more(kHashStart, base)));
+  if (table_[base_slot].entry == 0) return false;
+  const Entry& base_entry = entries_[table_[base_slot].entry - 1];
+  if (base_entry.counter < n) return false;
+  // The cleaned form it was given out with.
+  const bool cleaned_is_key = base_entry.cleaned.data() == base_entry.key.data();
+  std::string_view cleaned = keep(base_entry.cleaned, suffix);
+  insert(base, suffix, hash, cleaned, cleaned_is_key, slot);
+  return true;
+}
+
 std::string_view Slugger::slug(std::string_view text) {
   const std::uint64_t base_state = lower_and_hash(lowered_, text);
   const std::string_view base = lowered_;
   const std::size_t base_hash = finish_hash(base_state);
   if (table_.empty()) table_.assign(16, Slot{});
   std::size_t slot = find_slot(base, {}, base_hash);
+  if (table_[slot].entry == 0 && enter_given_candidate(base, base_hash, slot)) {
+    slot = find_slot(base, {}, base_hash);  // the table may have grown
+  }
   if (table_[slot].entry == 0) {
     cleaned_.clear();
     const bool cleaned_is_key = append_cleaned(cleaned_, base);
@@ -228,23 +256,18 @@ std::string_view Slugger::slug(std::string_view text) {
   Entry& base_entry = entries_[table_[slot].entry - 1];
   std::uint32_t counter = base_entry.counter;
   const std::string_view base_cleaned = base_entry.cleaned;
-  const bool cleaned_is_key = base_cleaned.data() == base_entry.key.data();
   char digits[16] = {'-'};
   std::string_view suffix;
-  std::size_t candidate_hash;
   std::size_t candidate_slot;
   do {
     ++counter;
     char* end = std::to_chars(digits + 1, digits + sizeof digits, counter).ptr;
     suffix = std::string_view(digits, static_cast<std::size_t>(end - digits));
-    candidate_hash = finish_hash(hash_more(base_state, suffix));
-    candidate_slot = find_slot(base, suffix, candidate_hash);
+    candidate_slot = find_slot(base, suffix, finish_hash(hash_more(base_state, suffix)));
   } while (table_[candidate_slot].entry != 0);
-  base_entry.counter = counter;  // before insert(), which may move the entries
+  base_entry.counter = counter;  // which gives the candidate out
   // The candidate's cleaned form is the base's with the same suffix.
-  std::string_view cleaned = keep(base_cleaned, suffix);
-  insert(base, suffix, candidate_hash, cleaned, cleaned_is_key, candidate_slot);
-  return cleaned;
+  return keep(base_cleaned, suffix);
 }
 
 }  // namespace vellum

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,45 @@ TEST(Slugger, ManyRepeatsAndCandidatesKeepTheirCounters) {
   std::string_view first = slugger.slug("Unique");
   for (int i = 0; i < 2000; ++i) slugger.slug("k" + std::to_string(i));
   EXPECT_EQ(first, "unique");  // views stay valid as the slugger grows
+}
+
+// The rule written plainly: every key given out is stored, with the last n
+// given to its repeats. ASCII texts only, which lowercase byte by byte.
+class PlainSlugger {
+ public:
+  std::string slug(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    std::string result = text;
+    while (given_.count(result) != 0) {
+      result = text;
+      result.append("-").append(std::to_string(++given_[text]));
+    }
+    given_[result] = 0;
+    return clean_slug(result);
+  }
+
+ private:
+  std::map<std::string, std::uint32_t> given_;
+};
+
+// Texts that are candidates given out before, or look like them (a zero, a
+// leading zero, a number past the counter, a candidate's own candidates, an
+// empty base, more digits than any counter), in a long mixed order.
+TEST(Slugger, TextsLikeGivenCandidatesAsThePlainRuleGivesThem) {
+  const char* const texts[] = {"A",   "a",    "a-1",  "A-1",   "a-2",  "a-1-1", "a-01", "a-0",
+                               "a-",  "-1",   "",     "a-10",  "a-3",  "b-1",   "b",    "B-2",
+                               "b-1", "a-1-2", "-",   "--1",   "a b-1", "a b",  "a-b",  "a-99999999999",
+                               "a-4294967296"};
+  constexpr std::size_t kCount = sizeof texts / sizeof texts[0];
+  Slugger slugger;
+  PlainSlugger plain;
+  std::uint32_t state = 1;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const char* text = texts[(state >> 16) % kCount];
+    SCOPED_TRACE(std::to_string(i) + ": " + text);
+    ASSERT_EQ(std::string(slugger.slug(text)), plain.slug(text));
+  }
 }
 
 TEST(CleanSlug, KeepsMarksDigitsAndConnectorsDropsInvalidBytes) {

@@ -26,6 +26,9 @@ class Slugger {
   // de-duplication works on the text before characters are removed. Each
   // key keeps its cleaned form: cleaning works code point by code point and
   // keeps "-" and digits, so a repeat's id is the cleaned key plus "-n".
+  // A candidate given out is not stored: "base-n" is taken while the base's
+  // counter is n or more (the counter passes only taken candidates). It gets
+  // an entry of its own, its counter 0, only when a text of that key comes.
   struct Entry {
     std::string_view key;
     std::string_view cleaned;
@@ -48,6 +51,9 @@ class Slugger {
               bool cleaned_is_key, std::size_t slot);
   // Copies head + tail into storage that lives as long as the slugger.
   std::string_view keep(std::string_view head, std::string_view tail);
+  // When key is a candidate given out ("base-n"), gives it its entry at slot
+  // (where find_slot() put it) and returns true.
+  bool enter_given_candidate(std::string_view key, std::size_t hash, std::size_t slot);
 
   // Open addressing with linear probing over slots of eight bytes, at most
   // half full: one probe or two per lookup and no allocation per key. The
