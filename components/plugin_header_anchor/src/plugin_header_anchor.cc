@@ -115,14 +115,24 @@ void anchor_heading(Node& heading, FollowingSlugger& slugger, Arena& arena, std:
 
 void plugin_header_anchor(hast::Node& tree, Arena& arena, const SlugLog* log) {
   if (tree.kind != NodeKind::Root || tree.children().empty()) return;
+  // The log holds the same headings, counted without a walk over the root's
+  // children (on a page of headings, each child is a cache miss).
   std::size_t headings = 0;
-  for (const Node* child : tree.children()) headings += is_heading(*child);
-  if (headings == 0) return;
+  if (log != nullptr) {
+    headings = log->size();
+  } else {
+    for (const Node* child : tree.children()) headings += is_heading(*child);
+    if (headings == 0) return;
+  }
   FollowingSlugger slugger(log, headings);
-  AnchorParts parts{hast::make_text(arena, "#"), PropertyValue::of_space_separated(arena, {"header-anchor"})};
+  AnchorParts parts;  // made at the first heading
   std::string buffer;
   for (Node* child : tree.children()) {
-    if (is_heading(*child)) anchor_heading(*child, slugger, arena, buffer, parts);
+    if (!is_heading(*child)) continue;
+    if (parts.hash == nullptr) {
+      parts = {hast::make_text(arena, "#"), PropertyValue::of_space_separated(arena, {"header-anchor"})};
+    }
+    anchor_heading(*child, slugger, arena, buffer, parts);
   }
 }
 

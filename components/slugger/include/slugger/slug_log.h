@@ -23,6 +23,8 @@ class SlugLog {
   void reserve(std::size_t headings, std::size_t bytes_each);
   void slugged(std::string_view text, std::string_view id);
   void bypassed();
+  // The headings logged.
+  std::size_t size() const { return entries_.size(); }
 
  private:
   friend class FollowingSlugger;
