@@ -71,7 +71,9 @@ class LinkWalk {
     auto descend = [&frames](Node& node) {
       if (!hast::has_children(node.kind)) return;
       ArenaVector<Node*>& children = node.mutable_children();
-      if (!children.empty()) frames.push_back({children.begin(), children.end()});
+      // A lone text (a link's, an emphasis', a code span's) holds no link.
+      if (children.empty() || (children.size() == 1 && children[0]->kind == NodeKind::Text)) return;
+      frames.push_back({children.begin(), children.end()});
     };
     frames.push_back({&top, &top + 1});
     while (!frames.empty()) {
