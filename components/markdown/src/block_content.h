@@ -18,8 +18,6 @@ namespace vellum::markdown {
 struct ContentLine {
   std::uint32_t start;
   std::uint32_t end;
-  std::uint32_t line_start;  // document offset of the line's first byte
-  std::uint32_t line_number;
   std::uint32_t virtual_spaces;
 };
 

@@ -138,9 +138,9 @@ class BlockParser {
   }
 
   // --- block starts --------------------------------------------------------
-  // The line starts at line_start; its content (after a byte order mark) at begin.
-  void process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
-  bool take_simple_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end);
+  // The line's content (after a byte order mark) starts at begin.
+  void process_line(std::uint32_t begin, std::uint32_t end);
+  bool take_simple_line(std::uint32_t begin, std::uint32_t end);
   bool match_continuation(std::size_t index, bool* line_done);
   bool try_atx_heading();
   bool try_fence();
@@ -159,7 +159,7 @@ class BlockParser {
       virtual_spaces = 4 - (column_ % 4);
       ++start;
     }
-    lines_.push_back(ContentLine{start, line_end_, line_begin_, line_number_, virtual_spaces});
+    lines_.push_back(ContentLine{start, line_end_, virtual_spaces});
   }
   void finish_line_nonblank() {
     for (OpenBlock& block : open_) block.blank_pending = false;
@@ -182,7 +182,6 @@ class BlockParser {
   // MDX: lines starting before this offset lie inside a tag or expression of text.
   std::uint32_t mdx_text_until_ = 0;
 
-  std::uint32_t line_begin_ = 0;
   std::uint32_t line_end_ = 0;
   std::uint32_t line_number_ = 1;
   std::uint32_t pos_ = 0;
@@ -493,7 +492,7 @@ bool BlockParser::try_atx_heading() {
   node->position.end = point(base + static_cast<std::uint32_t>(atx.end));
   add_leaf(node);
   ContentLine line{base + static_cast<std::uint32_t>(atx.content_begin), base + static_cast<std::uint32_t>(atx.content_end),
-                   line_begin_, line_number_, 0};
+                   0};
   if (line.end > line.start) queue_inline(node, join_inline(arena_, document_, &line, 1), tip_depth() + 1);
   return true;
 }
@@ -725,13 +724,12 @@ std::uint32_t skip_spaces(const char* data, std::uint32_t from, std::uint32_t en
 // is taken here, with what the general matching would conclude, and everything
 // else (tabs in the indentation, other containers, anything that may start a
 // block) is left to it.
-bool BlockParser::take_simple_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
+bool BlockParser::take_simple_line(std::uint32_t begin, std::uint32_t end) {
   const char* data = document_.data();
   std::uint32_t first = skip_spaces(data, begin, end);
   if (first < end && data[first] == '\t') return false;
   const bool blank = first == end;
   const std::uint32_t indent = first - begin;
-  line_begin_ = line_start;
   line_end_ = end;
   pos_ = first;
   if (open_.size() == 1) {
@@ -746,7 +744,7 @@ bool BlockParser::take_simple_line(std::uint32_t line_start, std::uint32_t begin
     if (constructs_.mdx_esm && (c == 'i' || c == 'e')) return false;
     if (may_interrupt_paragraph(data + first, end - first)) return false;
     open_block(BlockKind::Paragraph, nullptr);
-    lines_.push_back(ContentLine{first, end, line_start, line_number_, 0});
+    lines_.push_back(ContentLine{first, end, 0});
     finish_line_nonblank();
     return true;
   }
@@ -781,14 +779,13 @@ bool BlockParser::take_simple_line(std::uint32_t line_start, std::uint32_t begin
   } else if (may_interrupt_paragraph(data + first, end - first)) {
     return false;
   }
-  lines_.push_back(ContentLine{start, end, line_start, line_number_, 0});
+  lines_.push_back(ContentLine{start, end, 0});
   matched_ = open_.size();
   if (!blank) finish_line_nonblank();
   return true;
 }
 
-void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, std::uint32_t end) {
-  line_begin_ = line_start;
+void BlockParser::process_line(std::uint32_t begin, std::uint32_t end) {
   line_end_ = end;
   pos_ = begin;
   column_ = 0;
@@ -914,7 +911,7 @@ void BlockParser::process_line(std::uint32_t line_start, std::uint32_t begin, st
   // 3. The rest of the line: lazy paragraph continuation, or content of the tip.
   find_next_nonspace();
   if (!opened && matched_ < open_.size() && open_.back().kind == BlockKind::Paragraph && !blank_) {
-    lines_.push_back(ContentLine{first_nonspace_, line_end_, line_begin_, line_number_, 0});
+    lines_.push_back(ContentLine{first_nonspace_, line_end_, 0});
     if (constructs_.mdx_jsx_text || constructs_.mdx_expression_text) context_.mdx_lazy_lines.push_back(first_nonspace_);
     finish_line_nonblank();
     return;
@@ -963,7 +960,7 @@ void BlockParser::add_line_to_tip(bool opened) {
   }
   switch (tip.kind) {
     case BlockKind::Paragraph:
-      lines_.push_back(ContentLine{first_nonspace_, line_end_, line_begin_, line_number_, 0});
+      lines_.push_back(ContentLine{first_nonspace_, line_end_, 0});
       break;
     case BlockKind::CodeFenced:
     case BlockKind::CodeIndented:
@@ -984,7 +981,7 @@ void BlockParser::add_line_to_tip(bool opened) {
     default:
       if (!blank_) {
         open_block(BlockKind::Paragraph, nullptr);
-        lines_.push_back(ContentLine{first_nonspace_, line_end_, line_begin_, line_number_, 0});
+        lines_.push_back(ContentLine{first_nonspace_, line_end_, 0});
       }
       break;
   }
@@ -999,7 +996,6 @@ Node* BlockParser::run() {
   open_.push_back(document);
   // A byte order mark at the very start is no content (editors on Windows write one).
   std::uint32_t offset = document_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  std::uint32_t content_start = offset;
   if (constructs_.frontmatter) {
     Frontmatter frontmatter = parse_frontmatter(document_, offset, arena_);
     if (frontmatter.node != nullptr) {
@@ -1022,8 +1018,7 @@ Node* BlockParser::run() {
       if (data[end] == '\n' && end > offset && data[end - 1] == '\r') --end;
     }
     resume_ = 0;
-    std::uint32_t line_start = offset == content_start ? 0 : offset;
-    if (!take_simple_line(line_start, offset, end)) process_line(line_start, offset, end);
+    if (!take_simple_line(offset, end)) process_line(offset, end);
     if (context_.error) return root;
     offset = line_number_ < line_count ? next : size;
     ++line_number_;
