@@ -228,6 +228,27 @@ test('long texts come out whole from both entry points, at every length and widt
   }
 });
 
+test("a long ASCII page's code and HTML, printed into the compilation's own pages, match the report's", async () => {
+  // Past a megabyte of expected text, compileSync and compile print the code
+  // and the HTML into pages the compilation has already written, growing
+  // them as the text does; the report prints them into strings. A page of
+  // headings prints to many times its length (past the room first made), a
+  // dense line to about five times, and a page with a character outside
+  // ASCII takes the strings' way.
+  const documents = [
+    ['headings', '## Same\n\n'.repeat(40_000)],
+    ['dense line', 'word *em* `code` [l](./x.md) '.repeat(12_000)],
+    ['one wide character at the end', `${'para [l](./a.md)\n\n'.repeat(20_000)}\u00e9\n`],
+  ];
+  for (const [name, value] of documents) {
+    const options = { value, filepath: '/d/long.md', development: false, root: '/d' };
+    const expected = compileReportSync(options).result;
+    assert.ok(expected.code.length > 1_000_000, name);
+    assert.deepEqual(compileSync(options), expected, name);
+    assert.deepEqual(await compile(options), expected, name);
+  }
+});
+
 test('a document with an MDX syntax error still returns a result; only standard error shows the problem', () => {
   const script = `
     const { compileSync } = require(${JSON.stringify(repoRoot)});

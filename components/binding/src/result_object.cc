@@ -27,20 +27,24 @@ class BlockWriter {
   // Notes a text; its JsString is filled here, or by write().
   void add(std::string& text, JsString* target) {
     JsForm form = js_form(text);
-    const bool ascii = !form.two_byte && form.length == text.size();
-    if (ascii && form.length >= kExternalLarge) {
+    if (long_ascii(text, form)) {
       // A string's characters stay where they are when the string is moved
       // (a text this long is never held inside the string itself).
       adopted_.push_back(std::move(text));
       *target = JsString{adopted_.back().data(), form};
       return;
     }
-    if (in_place_ && ascii) {
+    add(text, form, target);
+  }
+  // The same for a text in pages of its own, which never move.
+  void add(MappedText& text, JsString* target) {
+    JsForm form = js_form(text.view());
+    if (long_ascii(text.view(), form)) {
       *target = JsString{text.data(), form};
+      adopted_pages_.push_back(std::move(text));
       return;
     }
-    units_ += form.two_byte ? form.length : (form.length + 1) / 2;  // one-byte texts take half a unit each
-    pending_.push_back({&text, target, form});
+    add(text.view(), form, target);
   }
 
   // A block of list_bytes (a multiple of 8) for the lists, then the characters,
@@ -59,10 +63,19 @@ class BlockWriter {
     return std::make_shared_for_overwrite<std::uint64_t[]>(words == 0 ? 1 : words);
   }
 
+  void add(std::string_view text, const JsForm& form, JsString* target) {
+    if (in_place_ && ascii(text, form)) {
+      *target = JsString{text.data(), form};
+      return;
+    }
+    units_ += form.two_byte ? form.length : (form.length + 1) / 2;  // one-byte texts take half a unit each
+    pending_.push_back({text, target, form});
+  }
+
   void write(std::uint64_t* block) {
     char16_t* at = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(block) + characters_at_);
     for (const Pending& p : pending_) {
-      const JsForm written{write_js_form(*p.text, p.form, at), p.form.two_byte};
+      const JsForm written{write_js_form(p.text, p.form, at), p.form.two_byte};
       *p.target = JsString{at, written};
       at += written.two_byte ? written.length : (written.length + 1) / 2;
     }
@@ -71,22 +84,29 @@ class BlockWriter {
   // What the strings made over the block keep alive: the block, and the
   // texts adopted, if any.
   std::shared_ptr<const void> owner(std::shared_ptr<std::uint64_t[]> block) {
-    if (adopted_.empty()) return block;
+    if (adopted_.empty() && adopted_pages_.empty()) return block;
     struct Held {
       std::shared_ptr<std::uint64_t[]> block;
       std::vector<std::string> adopted;
+      std::vector<MappedText> adopted_pages;
     };
-    return std::make_shared<const Held>(Held{std::move(block), std::move(adopted_)});
+    return std::make_shared<const Held>(Held{std::move(block), std::move(adopted_), std::move(adopted_pages_)});
   }
 
  private:
+  static bool ascii(std::string_view text, const JsForm& form) { return !form.two_byte && form.length == text.size(); }
+  static bool long_ascii(std::string_view text, const JsForm& form) {
+    return ascii(text, form) && form.length >= kExternalLarge;
+  }
+
   struct Pending {
-    const std::string* text;
+    std::string_view text;
     JsString* target;
     JsForm form;
   };
   std::vector<Pending> pending_;
   std::vector<std::string> adopted_;
+  std::vector<MappedText> adopted_pages_;
   std::size_t units_ = 0;
   std::size_t characters_at_ = 0;
   bool in_place_;
@@ -148,9 +168,11 @@ JsCompileResult prepare_compile_result(CompileResult&& moved, bool in_place, Are
   std::vector<JsCompileResult::TocEntry> toc(result.toc.size());
   std::vector<JsString> languages(result.languages.size());
   BlockWriter writer(in_place);
-  writer.add(result.code, &out.code);
+  if (result.code_pages.mapped()) writer.add(result.code_pages, &out.code);
+  else writer.add(result.code, &out.code);
   for (std::size_t i = 0; i < result.links.size(); ++i) writer.add(result.links[i], &links[i]);
-  writer.add(result.html, &out.html);
+  if (result.html_pages.mapped()) writer.add(result.html_pages, &out.html);
+  else writer.add(result.html, &out.html);
   writer.add(result.title, &out.title);
   for (std::size_t i = 0; i < result.toc.size(); ++i) {
     writer.add(result.toc[i].text, &toc[i].text);

@@ -38,6 +38,17 @@ Result<std::string> print_checked(const Node& node, const StackGuard& stack, std
   return out;
 }
 
+Status print_checked(const Node& node, MappedText& out, const StackGuard& stack) {
+  bool too_deep = false;
+  {
+    Printer printer(out, stack);  // the text is finished once the printer ends
+    printer.any(&node);
+    too_deep = printer.too_deep();
+  }
+  if (too_deep) return Error{"Nesting too deep to print"};
+  return ok_status();
+}
+
 Result<std::string> print_checked(const Node& node, std::vector<PrintedPlace>& places, const StackGuard& stack) {
   bool too_deep = false;
   std::string out = print_into_buffer(node, stack, &too_deep, &places);

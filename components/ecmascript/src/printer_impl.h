@@ -30,6 +30,7 @@ class Printer {
  public:
   Printer(std::string& out, const StackGuard& stack, std::vector<PrintedPlace>* places)
       : out_(out), stack_(stack), places_(places) {}
+  Printer(MappedText& out, const StackGuard& stack) : out_(out), stack_(stack), places_(nullptr) {}
 
   void any(const Node* node);  // a Program, a statement, an expression or a part of one
   void program(const Program* program);

@@ -6,7 +6,8 @@
 //
 // The string is given its bytes ahead of the writes, without zeroing them
 // first, and its final length when the Output ends; nothing may read the
-// string before then.
+// string before then. A long text goes into a MappedText instead, which takes
+// pages the compilation has already written.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "utils/byte_copy.h"
+#include "utils/mapped_text.h"
 #include "utils/uninitialized_resize.h"
 
 namespace vellum::ecmascript::printer_detail {
@@ -24,10 +26,15 @@ namespace vellum::ecmascript::printer_detail {
 class Output {
  public:
   // Appends to what `text` already holds.
-  explicit Output(std::string& text) : text_(text), data_(text.data()), size_(text.size()), limit_(text.size()) {}
+  explicit Output(std::string& text) : text_(&text), data_(text.data()), size_(text.size()), limit_(text.size()) {}
+  // Writes the whole of `text`, which is empty and not yet finished.
+  explicit Output(MappedText& text) : mapped_(&text), data_(text.data()), size_(0), limit_(text.capacity()) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  ~Output() { text_.resize(size_); }
+  ~Output() {
+    if (mapped_ != nullptr) mapped_->finish(size_);
+    else text_->resize(size_);
+  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -77,15 +84,22 @@ class Output {
 
   // Room for n more bytes: all of the string's capacity, grown if need be.
   [[gnu::noinline]] void grow(std::size_t n) {
-    text_.resize(size_);  // what a move to a larger buffer copies: the written bytes only
-    resize_uninitialized(text_, size_ + std::max(n, kBlock));
-    data_ = text_.data();
-    limit_ = text_.size();
+    if (mapped_ != nullptr) {
+      mapped_->grow(size_ + std::max(n, kBlock));
+      data_ = mapped_->data();
+      limit_ = mapped_->capacity();
+      return;
+    }
+    text_->resize(size_);  // what a move to a larger buffer copies: the written bytes only
+    resize_uninitialized(*text_, size_ + std::max(n, kBlock));
+    data_ = text_->data();
+    limit_ = text_->size();
   }
 
   static void copy(char* to, const char* from, std::size_t n) { copy_bytes(to, from, n); }
 
-  std::string& text_;
+  std::string* text_ = nullptr;
+  MappedText* mapped_ = nullptr;
   char* data_;
   std::size_t size_;   // bytes written
   std::size_t limit_;  // the string's length: bytes that may be written

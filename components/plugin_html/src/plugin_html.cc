@@ -8,6 +8,7 @@
 
 #include "utils/byte_copy.h"
 #include "utils/byte_scan.h"
+#include "utils/mapped_text.h"
 #include "utils/uninitialized_resize.h"
 
 namespace vellum {
@@ -65,14 +66,47 @@ constexpr std::array<unsigned char, 256> escapes(bool in_attribute) {
 constexpr std::array<unsigned char, 256> kTextEscapes = escapes(false);
 constexpr std::array<unsigned char, 256> kAttributeEscapes = escapes(true);
 
-// The output, written through a cursor into a string grown ahead: nearly
+// Where the text goes: a string, given `expected` bytes at once, not zeroed
+// (pages never written cost nothing), and grown past them...
+class StringOutput {
+ public:
+  explicit StringOutput(std::size_t expected) { resize_uninitialized(out_, expected); }
+  char* data() { return out_.data(); }
+  std::size_t capacity() const { return out_.size(); }
+  void grow(std::size_t used, std::size_t bytes) {
+    out_.resize(used);  // what a move to a larger buffer copies: the written bytes only
+    resize_uninitialized(out_, bytes);
+  }
+  std::string finish(std::size_t used) {
+    out_.resize(used);
+    return std::move(out_);
+  }
+
+ private:
+  std::string out_;
+};
+
+// ... or a MappedText, for a long text that takes pages already written.
+class PagesOutput {
+ public:
+  explicit PagesOutput(MappedText& out) : out_(out) {}
+  char* data() { return out_.data(); }
+  std::size_t capacity() const { return out_.capacity(); }
+  void grow(std::size_t, std::size_t bytes) { out_.grow(bytes); }
+  void finish(std::size_t used) { out_.finish(used); }
+
+ private:
+  MappedText& out_;
+};
+
+// The output, written through a cursor into a text grown ahead: nearly
 // everything written is a few bytes (a tag name, a quote, a short text), where
 // std::string::append's checks and calls cost more than the copy.
+template <class Output>
 class HtmlWriter {
  public:
-  // The string is given `expected` bytes at once, not zeroed: pages never
-  // written cost nothing.
-  explicit HtmlWriter(std::size_t expected) { resize_uninitialized(out_, expected); }
+  template <class... Args>
+  explicit HtmlWriter(Args&&... args) : out_(std::forward<Args>(args)...) {}
 
   void raw(std::string_view text) {
     put(room(text.size()), text);
@@ -149,10 +183,7 @@ class HtmlWriter {
 #endif
     escaped_bytes<kInAttribute>(value);
   }
-  std::string finish() {
-    out_.resize(used_);
-    return std::move(out_);
-  }
+  auto finish() { return out_.finish(used_); }
 
  private:
   // A short value that holds a byte to escape.
@@ -228,24 +259,22 @@ class HtmlWriter {
     std::memcpy(room(text.size()), text.data(), text.size());
     used_ += text.size();
   }
-  // Room for size more bytes after what is written. The string's size runs
-  // ahead of what is written (to its capacity); the bytes past used_ are not
-  // zeroed, and finish() cuts the string to what was written.
+  // Room for size more bytes after what is written. The output's room runs
+  // ahead of what is written; the bytes past used_ are not zeroed, and
+  // finish() cuts the text to what was written.
   char* room(std::size_t size) {
-    if (out_.size() - used_ < size) [[unlikely]] grow(size);
+    if (out_.capacity() - used_ < size) [[unlikely]] grow(size);
     return out_.data() + used_;
   }
-  [[gnu::noinline]] void grow(std::size_t size) {
-    out_.resize(used_);  // what a move to a larger buffer copies: the written bytes only
-    resize_uninitialized(out_, used_ + std::max(size, kStep));
-  }
+  [[gnu::noinline]] void grow(std::size_t size) { out_.grow(used_, used_ + std::max(size, kStep)); }
   static constexpr std::size_t kStep = 16 * 1024;
 
-  std::string out_;
+  Output out_;
   std::size_t used_ = 0;
 };
 
-void write_start_tag(HtmlWriter& out, const hast::Node& element) {
+template <class Writer>
+void write_start_tag(Writer& out, const hast::Node& element) {
   const hast::PropertyList& properties = element.properties();
   out.start_tag(element.tag_name(), properties.empty());
   if (properties.empty()) return;
@@ -257,7 +286,7 @@ void write_start_tag(HtmlWriter& out, const hast::Node& element) {
         if (property.value.boolean) out.literal("true");
         else out.literal("false");
         break;
-      case hast::PropertyValue::Kind::String: out.escaped<true>(property.value.string()); break;
+      case hast::PropertyValue::Kind::String: out.template escaped<true>(property.value.string()); break;
       case hast::PropertyValue::Kind::CommaSeparated:
       case hast::PropertyValue::Kind::SpaceSeparated: break;  // lists are written empty
     }
@@ -272,14 +301,15 @@ bool dropped_element(const hast::Node& node) {
 
 // Writes what comes before the node's children (all of a text), and says
 // whether its children follow.
-bool enter(HtmlWriter& out, const hast::Node& node) {
+template <class Writer>
+bool enter(Writer& out, const hast::Node& node) {
   switch (node.kind) {
     case hast::NodeKind::Root: return true;
     case hast::NodeKind::Element:
       if (dropped_element(node)) return false;
       write_start_tag(out, node);
       return true;
-    case hast::NodeKind::Text: out.escaped<false>(node.value()); return false;
+    case hast::NodeKind::Text: out.template escaped<false>(node.value()); return false;
     case hast::NodeKind::Doctype:
     case hast::NodeKind::Comment:
     case hast::NodeKind::MdxJsxElement:
@@ -289,19 +319,13 @@ bool enter(HtmlWriter& out, const hast::Node& node) {
   return false;
 }
 
-void leave(HtmlWriter& out, const hast::Node& node) {
+template <class Writer>
+void leave(Writer& out, const hast::Node& node) {
   if (node.kind == hast::NodeKind::Element) out.end_tag(node.tag_name());
 }
 
-}  // namespace
-
-std::string plugin_html(const hast::Node& node) {
-  // Most pages' HTML is up to a fifth longer than their text, a page dense
-  // with inline markup's nearly twice as long: room for twice the text at
-  // once spares nearly every page the copy of growing (the string is not
-  // zeroed, and pages never written cost nothing).
-  const std::size_t text_size = node.position() ? node.position()->end.offset : 0;
-  HtmlWriter out(2 * text_size + 256);
+template <class Writer>
+auto write_html(const hast::Node& node, Writer& out) {
   // The walk keeps its stack on the heap, as trees nest as deep as the
   // document does; a frame holds the next child and the end of the list,
   // and only nodes with children take one.
@@ -327,12 +351,36 @@ std::string plugin_html(const hast::Node& node) {
     }
     const hast::Node& child = **frame.next++;
     if (child.kind == hast::NodeKind::Text) {
-      out.escaped<false>(child.value());
+      out.template escaped<false>(child.value());
     } else if (enter(out, child)) {
       descend(child);  // may grow the stack: frame is not used after this
     }
   }
   return out.finish();
+}
+
+// Most pages' HTML is up to a fifth longer than their text, a page dense
+// with inline markup's nearly twice as long: room for twice the text at
+// once spares nearly every page the copy of growing (the room is not
+// zeroed, and pages never written cost nothing).
+std::size_t expected_size(const hast::Node& node) {
+  const std::size_t text_size = node.position() ? node.position()->end.offset : 0;
+  return 2 * text_size + 256;
+}
+
+}  // namespace
+
+std::string plugin_html(const hast::Node& node) {
+  HtmlWriter<StringOutput> out(expected_size(node));
+  return write_html(node, out);
+}
+
+void plugin_html(const hast::Node& node, ArenaBlocks& blocks, MappedText& out) {
+  // A page of headings' anchors writes nine times its text: room for far
+  // more than the expected, as address space only.
+  out = MappedText(blocks, expected_size(node), 8 * expected_size(node));
+  HtmlWriter<PagesOutput> writer(out);
+  write_html(node, writer);
 }
 
 }  // namespace vellum

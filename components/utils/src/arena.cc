@@ -176,8 +176,51 @@ void* ArenaBlocks::hand_over(std::size_t bytes) {
   const std::size_t size = whole_pages(std::max<std::size_t>(bytes, 1));
   void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::bad_alloc();
-  auto* at = static_cast<char*>(memory);
-  std::size_t left = size;
+  move_free_pages(static_cast<char*>(memory), size);
+#if defined(VELLUM_ASAN)
+  ASAN_UNPOISON_MEMORY_REGION(memory, size);
+#endif
+  return memory;
+}
+
+void* ArenaBlocks::extend_handed_over(void* memory, std::size_t bytes, std::size_t new_bytes) {
+  const std::size_t size = whole_pages(std::max<std::size_t>(bytes, 1));
+  const std::size_t new_size = whole_pages(std::max<std::size_t>(new_bytes, 1));
+  if (new_size <= size) return memory;
+  // The system moves the pages without copying them where the mapping is one
+  // region; pages moved in from several blocks may be several, and are copied.
+  void* grown = mremap(memory, size, new_size, MREMAP_MAYMOVE);
+  if (grown == MAP_FAILED) {
+    grown = mmap(nullptr, new_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    std::memcpy(grown, memory, size);
+    munmap(memory, size);
+  }
+  return grown;
+}
+
+void ArenaBlocks::take_back(void* pages, std::size_t bytes) {
+  if (bytes < kMappedBlockSize) {
+    if (bytes != 0) munmap(pages, bytes);
+    return;
+  }
+  Block* block = static_cast<Block*>(pages);
+  block->previous = nullptr;
+  block->size = bytes;
+  taken_ += bytes;
+  give(block);
+}
+
+std::size_t ArenaBlocks::move_into(void* at, std::size_t bytes) {
+  const std::size_t moved = move_free_pages(static_cast<char*>(at), whole_pages(bytes));
+#if defined(VELLUM_ASAN)
+  ASAN_UNPOISON_MEMORY_REGION(at, moved);
+#endif
+  return moved;
+}
+
+std::size_t ArenaBlocks::move_free_pages(char* at, std::size_t bytes) {
+  std::size_t left = bytes;
   for (Block** link = &free_; *link != nullptr && left != 0;) {
     Block* block = *link;
     if (block->size < kMappedBlockSize) {
@@ -211,10 +254,7 @@ void* ArenaBlocks::hand_over(std::size_t bytes) {
       link = &block->previous;
     }
   }
-#if defined(VELLUM_ASAN)
-  ASAN_UNPOISON_MEMORY_REGION(memory, size);
-#endif
-  return memory;
+  return bytes - left;
 }
 
 void ArenaBlocks::free_handed_over(void* memory, std::size_t bytes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utils/testing/resident_pages.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,14 +120,7 @@ TEST(ArenaBlocks, ReleasingUnusedBlocksGivesThemBackSmallAndLarge) {
 }
 
 // The pages of [memory, memory + bytes) that are resident: written before.
-std::size_t resident_pages(const void* memory, std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> pages((bytes + page - 1) / page);
-  if (mincore(const_cast<void*>(memory), bytes, pages.data()) != 0) return 0;
-  std::size_t resident = 0;
-  for (unsigned char p : pages) resident += p & 1;
-  return resident;
-}
+using testing::resident_pages;
 
 TEST(ArenaBlocks, KeepingReleasedBlocksKeepsOnlyMappedOnesUpToTheAmount) {
   ArenaBlocks blocks;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/mapped_text.h"
 #include "utils/result.h"
 #include "utils/toc_item.h"
 
@@ -20,6 +21,14 @@ struct CompileResult {
   std::vector<TocItem> toc;
   std::vector<std::string> languages;
   std::string frontmatter = "{}";
+  // With compile_document's ArenaBlocks overload, a long document's code and
+  // HTML lie here instead, in pages the compilation had already written (see
+  // MappedText), and `code` and `html` are empty.
+  MappedText code_pages;
+  MappedText html_pages;
+
+  std::string_view code_text() const { return code_pages.mapped() ? code_pages.view() : std::string_view(code); }
+  std::string_view html_text() const { return html_pages.mapped() ? html_pages.view() : std::string_view(html); }
 };
 
 // The memory one compilation may take for its trees. Memory grows linearly

@@ -48,6 +48,13 @@ Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_vi
 Result<std::string> serialize_program(const ecmascript::Program& module, std::span<const ecmascript::Comment> comments,
                                       const StackGuard& stack = StackGuard());
 
+// The same text into `out` (a MappedText made for it, which then takes the
+// pages the compilation has already written). Where the printed text is not
+// valid UTF-8, the mended text is put in `mended` instead and `out` is left
+// empty.
+Status serialize_program(const ecmascript::Program& module, MappedText& out, std::string& mended,
+                         const StackGuard& stack = StackGuard());
+
 // The same text, printed with the spans in place to note where each printed
 // node came from (the printer does not read spans otherwise, so the text is
 // the same). No places are given when making the text valid UTF-8 moved it.

@@ -32,11 +32,9 @@ std::size_t well_formed_length(std::string_view text, std::size_t index) {
   return 0;
 }
 
-}  // namespace
-
-std::string to_valid_utf8(std::string text) {
+// The length of the text's longest valid UTF-8 prefix.
+std::size_t valid_prefix_length(std::string_view text) {
   std::size_t index = 0;
-  // Most output is valid: leave it untouched until the first bad sequence.
   while (index < text.size()) {
     if (static_cast<unsigned char>(text[index]) < 0x80) {
       index += unicode::ascii_prefix_length(text.data() + index, text.size() - index);
@@ -53,6 +51,14 @@ std::string to_valid_utf8(std::string text) {
     }
     index += length;
   }
+  return index;
+}
+
+}  // namespace
+
+std::string to_valid_utf8(std::string text) {
+  // Most output is valid: leave it untouched until the first bad sequence.
+  std::size_t index = valid_prefix_length(text);
   if (index == text.size()) return text;
   std::string out(text, 0, index);
   out.reserve(text.size() + 16);
@@ -84,6 +90,15 @@ Result<std::string> serialize_program(const es::Program& module, std::span<const
   Result<std::string> printed = es::print_checked(module, stack, size_hint);
   if (!printed.ok()) return printed.take_error();
   return to_valid_utf8(std::move(printed.value()));
+}
+
+Status serialize_program(const es::Program& module, MappedText& out, std::string& mended, const StackGuard& stack) {
+  if (Status printed = es::print_checked(module, out, stack); !printed.ok()) return printed;
+  if (valid_prefix_length(out.view()) != out.size()) {
+    mended = to_valid_utf8(std::string(out.view()));
+    out = MappedText();
+  }
+  return ok_status();
 }
 
 Result<std::string> serialize_program_with_places(const es::Program& module, std::vector<es::PrintedPlace>& places,

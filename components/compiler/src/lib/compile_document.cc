@@ -46,6 +46,20 @@ Result<std::string> serialize_with_places(const EsProgram& program, std::vector<
   return code;
 }
 
+// The code's likely length: Markdown prints to about one and a half times
+// its length, a page dense with inline markup to five times and more.
+std::size_t expected_code_size(std::string_view document) { return 6 * document.size(); }
+
+// The HTML's likely length (see plugin_html).
+std::size_t expected_html_size(std::string_view document) { return 2 * document.size(); }
+
+// A text expected this long is written into pages of its own: the
+// allocator would map fresh ones for it anyway. Only for an ASCII document,
+// whose texts are most likely ASCII too and then handed to JavaScript where
+// they lie: texts outside ASCII are copied in two bytes a character into a
+// block, which takes the pages left to it (see release_unused below).
+constexpr std::size_t kMinTextInPages = ArenaBlocks::kMappedBlockSize;
+
 bool ascii_only(std::string_view text) { return unicode::ascii_prefix_length(text.data(), text.size()) == text.size(); }
 
 // Every pass in order. Problems go to the sink; when `facts` is given, it
@@ -145,9 +159,6 @@ Result<CompileResult> run_passes(std::string_view value, const std::string& file
     collect_page_ids(hast_tree, facts->heading_ids, facts->element_ids);
   }
 
-  // Step 13: HTML, showing the effects of steps 9 to 12.
-  result.html = plugin_html(hast_tree);
-
   // Step 14: the program. An invalid embedded expression is reported and the
   // program of an empty root takes its place; the other fields keep what the
   // full tree gave.
@@ -158,14 +169,30 @@ Result<CompileResult> run_passes(std::string_view value, const std::string& file
     converted_program = hast_util_to_esforge(program_arena, *hast::make_root(program_arena), filepath, stack);
     if (!converted_program.ok()) return result;  // an empty root always converts; guard against a fault
   }
+  // Step 13: HTML, showing the effects of steps 9 to 12. Made after the
+  // program (which only reads the tree too), so that a long text takes the
+  // pages of the blocks the Markdown tree gave back and the program did not
+  // need.
+  const bool texts_in_pages = handing_over && facts == nullptr && ascii_only(value);
+  if (texts_in_pages && expected_html_size(value) >= kMinTextInPages) {
+    plugin_html(hast_tree, blocks, result.html_pages);
+  } else {
+    result.html = plugin_html(hast_tree);
+  }
   html_arena.release();
   // What follows allocates little in the arenas but prints the code into a
-  // buffer as large as the program's text: the blocks the trees no longer
+  // buffer as large as the program's text. For a caller that takes the
+  // blocks' pages for its copy of the result, a long document's code takes
+  // them as it grows (MappedText); the rest of the blocks the trees no longer
   // use go back to the system first, so the peak stays that of the trees.
-  // A caller that writes texts outside ASCII two bytes a character keeps
+  // A caller that writes texts outside ASCII two bytes a character also keeps
   // what its copy of the code and the HTML can take (the code is seldom
   // longer than the HTML), which it would otherwise take as fresh pages.
-  blocks.release_unused(handing_over && !ascii_only(result.html) ? 4 * result.html.size() : 0);
+  const std::string_view html = result.html_text();
+  const std::size_t for_copies = handing_over && !ascii_only(html) ? 4 * html.size() : 0;
+  const std::size_t for_code = expected_code_size(value);
+  const bool code_in_pages = texts_in_pages && for_code >= kMinTextInPages;
+  blocks.release_unused(for_copies + (code_in_pages ? for_code : 0));
   EsProgram& program = converted_program.value();
   // Before wrapping, the module holds the document's own import/export blocks.
   if (facts != nullptr) facts->exported_names = esforge_utils::exported_names(*program.module);
@@ -180,6 +207,16 @@ Result<CompileResult> run_passes(std::string_view value, const std::string& file
   mdx_plugin_recma_jsx_rewrite(program_arena, program, rewrite_options, &line_index);
 
   // Step 17: the code, JSX kept (with its places in the document for our tools).
+  if (code_in_pages) {
+    // A page of headings prints to seventeen times its length: room for far
+    // more than the expected, as address space only.
+    MappedText code(blocks, for_code, 8 * for_code);
+    Status printed = esforge::serialize_program(*program.module, code, result.code, stack);
+    if (printed.ok()) result.code_pages = std::move(code);
+    else sink.report(ProblemSource::Expression, printed.error(), line_index);
+    blocks.release_unused(for_copies);
+    return result;
+  }
   Result<std::string> code = facts != nullptr ? serialize_with_places(program, facts->code_places, stack)
                                               : esforge::serialize_program(*program.module, program.comments, stack);
   if (code.ok()) result.code = std::move(code.value());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ecmascript/ast.h"
+#include "utils/mapped_text.h"
 #include "utils/result.h"
 #include "utils/stack_guard.h"
 
@@ -32,6 +33,10 @@ std::string print(const Node& node, const StackGuard& stack = StackGuard());
 // (a close guess spares the copies of growing the buffer step by step).
 Result<std::string> print_checked(const Node& node, const StackGuard& stack = StackGuard(),
                                   std::size_t size_hint = 0);
+
+// The same into `out`, a MappedText made for it: a long text then takes the
+// pages its compilation has already written.
+Status print_checked(const Node& node, MappedText& out, const StackGuard& stack = StackGuard());
 
 // Where a node's text begins in the output, and the node's span start there
 // (0 for a node without one): the stuff of a source map. One place is noted

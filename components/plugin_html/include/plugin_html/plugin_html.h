@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hast/hast.h"
+#include "utils/mapped_text.h"
 
 namespace vellum {
 
@@ -13,5 +14,7 @@ namespace vellum {
 // values (& < > "), so that URLs, titles and alt texts stay well-formed. Works
 // without recursion, so any depth of tree is safe.
 std::string plugin_html(const hast::Node& node);
+// The same into `out`, made here with pages from `blocks` (see MappedText).
+void plugin_html(const hast::Node& node, ArenaBlocks& blocks, MappedText& out);
 
 }  // namespace vellum

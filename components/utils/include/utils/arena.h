@@ -58,6 +58,19 @@ class ArenaBlocks {
   // Throws std::bad_alloc where no mapping can be made.
   void* hand_over(std::size_t bytes);
   static void free_handed_over(void* memory, std::size_t bytes);
+  // Pages of the free blocks moved into a handed-over mapping at `at`, over
+  // up to `bytes` of it (whole pages, `at` on a page): for a mapping made
+  // larger than its first use needs, filled as its text grows. Returns how
+  // many bytes moved; the rest stays as it was.
+  std::size_t move_into(void* at, std::size_t bytes);
+  // Whole pages of a handed-over mapping that its text did not need (the
+  // mapping ends before them now), taken back as a free block, or given back
+  // to the system when too few.
+  void take_back(void* pages, std::size_t bytes);
+  // A handed-over mapping of `bytes` made `new_bytes` long, its bytes kept,
+  // the new room fresh pages. Returns where it now lies; throws
+  // std::bad_alloc, the old mapping untouched, where it cannot.
+  static void* extend_handed_over(void* memory, std::size_t bytes, std::size_t new_bytes);
 
   // A mapped block of at least `bytes` for the caller's own use (the
   // document, as the caller reads it in and converts it), then lent to the
@@ -84,6 +97,9 @@ class ArenaBlocks {
   // it goes (see Arena::allocate_slow).
   Block* take(std::size_t size, std::size_t at_least, bool* fresh);
   void give(Block* blocks);  // a chain linked through previous
+  // Moves pages of the free mapped blocks to `at`, up to `bytes` (whole
+  // pages); returns how many moved.
+  std::size_t move_free_pages(char* at, std::size_t bytes);
 
   Block* free_ = nullptr;
   Block* lent_ = nullptr;  // borrowed and not given back
