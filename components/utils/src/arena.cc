@@ -86,6 +86,7 @@ Block* new_block(std::size_t size, bool populate = true) {
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
   block->size = size;
+  block->populated = size >= kMappedBlockSize && !populate ? 0 : size;
   return block;
 }
 
@@ -110,7 +111,7 @@ ArenaBlocks::~ArenaBlocks() {
   free_chain(lent_);
 }
 
-Block* ArenaBlocks::take(std::size_t size, std::size_t at_least, bool* fresh) {
+Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
   Block** best = nullptr;
   for (Block** link = &free_; *link != nullptr; link = &(*link)->previous) {
     if ((*link)->size >= at_least && (best == nullptr || (*link)->size > (*best)->size)) best = link;
@@ -119,10 +120,8 @@ Block* ArenaBlocks::take(std::size_t size, std::size_t at_least, bool* fresh) {
     if (size > budget_ - std::min(taken_, budget_)) throw std::bad_alloc();
     Block* block = new_block(size, false);
     taken_ += block->size;
-    *fresh = true;
     return block;
   }
-  *fresh = false;
   Block* block = *best;
   *best = block->previous;
   block->previous = nullptr;
@@ -159,6 +158,7 @@ void ArenaBlocks::give_back(void* borrowed, std::size_t used) {
     munmap(reinterpret_cast<char*>(block) + kept, block->size - kept);
     block->size = kept;
   }
+  block->populated = std::min(block->size, std::max(block->populated, whole_pages(sizeof(Block) + used)));
   give_back(borrowed);
 }
 
@@ -207,6 +207,7 @@ void ArenaBlocks::take_back(void* pages, std::size_t bytes) {
   Block* block = static_cast<Block*>(pages);
   block->previous = nullptr;
   block->size = bytes;
+  block->populated = bytes;
   taken_ += bytes;
   give(block);
 }
@@ -223,7 +224,20 @@ std::size_t ArenaBlocks::move_free_pages(char* at, std::size_t bytes) {
   std::size_t left = bytes;
   for (Block** link = &free_; *link != nullptr && left != 0;) {
     Block* block = *link;
-    if (block->size < kMappedBlockSize) {
+    // Pages never written move as fresh ones: the end of a block an arena
+    // did not reach goes back to the system, and a block mostly unwritten
+    // stays for an arena, which populates its pages with one call.
+    if (block->size >= kMappedBlockSize && block->populated < block->size) {
+      const std::size_t written = whole_pages(block->populated);
+      if (written >= kMappedBlockSize && written < block->size) {
+        unpoison(block);
+        munmap(reinterpret_cast<char*>(block) + written, block->size - written);
+        taken_ -= block->size - written;
+        block->size = block->populated = written;
+        poison(block);
+      }
+    }
+    if (block->size < kMappedBlockSize || whole_pages(block->populated) < block->size) {
       link = &block->previous;
       continue;
     }
@@ -249,7 +263,7 @@ std::size_t ArenaBlocks::move_free_pages(char* at, std::size_t bytes) {
       taken_ -= size_left;
       munmap(block, size_left);
     } else {
-      block->size = size_left;
+      block->size = block->populated = size_left;
       poison(block);
       link = &block->previous;
     }
@@ -281,6 +295,7 @@ Arena::Arena(ArenaBlocks* blocks, std::size_t first_block_size) : Arena(first_bl
 Arena::~Arena() { release(); }
 
 void Arena::release() {
+  note_populated();
   if (blocks_ != nullptr) blocks_->give(head_);
   else free_chain(head_);
   head_ = nullptr;
@@ -326,8 +341,8 @@ void* Arena::allocate_slow(std::size_t size, std::size_t align) {
   std::size_t block_size = std::max(next_block_size_, needed);
   next_block_size_ = std::min<std::size_t>(next_block_size_ * 2, std::size_t(8) << 20);
   if (block_size > budget_ - std::min(reserved_, budget_)) throw std::bad_alloc();
-  bool fresh = true;
-  Block* block = blocks_ != nullptr ? blocks_->take(block_size, needed, &fresh) : new_block(block_size, false);
+  note_populated();
+  Block* block = blocks_ != nullptr ? blocks_->take(block_size, needed) : new_block(block_size, false);
   block->previous = head_;
   head_ = block;
   reserved_ += block->size;
@@ -336,15 +351,16 @@ void* Arena::allocate_slow(std::size_t size, std::size_t align) {
                                   [](std::uintptr_t value, const Range& r) { return value < r.start; }),
                  range);
   cursor_ = reinterpret_cast<char*>(block + 1);
-  // A block given back by another arena is used to its end (its pages were
-  // populated, or are taken as they are written); a fresh mapped one up to
-  // its populated pages.
-  limit_ = reinterpret_cast<char*>(block) + block->size;
-  if (fresh && block->size >= kMappedBlockSize) {
-    limit_ = reinterpret_cast<char*>(block);
-    limit_ = populate_head(needed);
-  }
+  // A block is used up to its populated pages, whether fresh or given back
+  // by another arena, and populated further a step at a time.
+  limit_ = reinterpret_cast<char*>(block) + block->populated;
+  if (block->populated < needed) limit_ = populate_head(needed);
   return allocate(size, align);
+}
+
+void Arena::note_populated() {
+  if (head_ == nullptr) return;
+  head_->populated = std::max(head_->populated, static_cast<std::size_t>(limit_ - reinterpret_cast<char*>(head_)));
 }
 
 char* Arena::populate_head(std::size_t bytes) {

@@ -14,6 +14,16 @@ std::size_t whole_pages(std::size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
+// Fresh pages in memory before they are written; where the system cannot do
+// it on request, they are taken as they are written.
+void populate(char* at, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  madvise(at, bytes, MADV_POPULATE_WRITE);
+#else
+  (void)at, (void)bytes;
+#endif
+}
+
 // The least room filled at a time, so that a long text grows a few times.
 constexpr std::size_t kFillStep = std::size_t(1) << 20;
 
@@ -60,11 +70,15 @@ void MappedText::grow(std::size_t bytes) {
     data_ = static_cast<char*>(ArenaBlocks::extend_handed_over(data_, room_, room));
     room_ = room;
   }
-  // Doubling what is filled; once no free block is left, the rest is fresh
-  // pages, taken as they are written.
+  // Doubling what is filled with moved pages; once no free block is left,
+  // fresh pages a step at a time, populated by one call rather than a fault
+  // a page.
   const std::size_t to = std::min(room_, whole_pages(std::max({bytes, 2 * filled_, filled_ + kFillStep})));
-  const std::size_t moved = blocks_ == nullptr ? 0 : blocks_->move_into(data_ + filled_, to - filled_);
-  filled_ = moved == to - filled_ ? to : room_;
+  if (blocks_ != nullptr) filled_ += blocks_->move_into(data_ + filled_, to - filled_);
+  if (filled_ >= bytes) return;
+  const std::size_t end = std::min(room_, whole_pages(std::max(bytes, filled_ + kFillStep)));
+  populate(data_ + filled_, end - filled_);
+  filled_ = end;
 }
 
 void MappedText::finish(std::size_t size) {

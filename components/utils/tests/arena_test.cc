@@ -176,6 +176,21 @@ TEST(ArenaBlocks, HandingOverMovesTheWrittenPagesOfFreeBlocks) {
   ArenaBlocks::free_handed_over(whole, 8 * mib);
 }
 
+TEST(ArenaBlocks, AHandOverMovesOnlyPagesInMemory) {
+  // An arena's block of 8M of which it wrote a few bytes (its first step of
+  // pages is populated, the rest never was): a hand-over moves the written
+  // pages, not the block's untouched end, which would fault again as fresh.
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t mib = std::size_t(1) << 20;
+  ArenaBlocks blocks;
+  { Arena(blocks, 8 * mib).copy("a few bytes"); }
+  void* memory = blocks.hand_over(2 * mib);
+  EXPECT_EQ(resident_pages(memory, mib), mib / page);
+  EXPECT_EQ(resident_pages(static_cast<char*>(memory) + mib, mib), 0u);
+  std::memset(memory, 'm', 2 * mib);
+  ArenaBlocks::free_handed_over(memory, 2 * mib);
+}
+
 TEST(ArenaBlocks, WhatAHandOverLeavesOfABlockIsFreedTheWayItWasTaken) {
   // A mapped block of 1.5M, of which 1M moves: the half left is smaller than
   // any block mapped, and must still be unmapped, not given to the allocator.

@@ -35,6 +35,10 @@ class ArenaBlocks {
   struct Block {
     Block* previous;
     std::size_t size;
+    // The bytes from the block's start whose pages are in memory (written,
+    // or populated on request): what the next arena, or a hand-over, takes
+    // without a fault a page.
+    std::size_t populated;
   };
 
   // At most this many bytes are taken from the system for all the arenas; a
@@ -93,9 +97,9 @@ class ArenaBlocks {
   friend class Arena;
   // The largest free block of at least `at_least` bytes, or a new one of
   // `size`: memory an arena gave back is all used before more is taken. A
-  // new one is mapped unpopulated (*fresh is set): its arena populates it as
-  // it goes (see Arena::allocate_slow).
-  Block* take(std::size_t size, std::size_t at_least, bool* fresh);
+  // new one is mapped unpopulated: its arena populates it as it goes (see
+  // Arena::allocate_slow).
+  Block* take(std::size_t size, std::size_t at_least);
   void give(Block* blocks);  // a chain linked through previous
   // Moves pages of the free mapped blocks to `at`, up to `bytes` (whole
   // pages); returns how many moved.
@@ -183,6 +187,9 @@ class Arena {
   // The end of the head block's populated pages once those up to `bytes`
   // from its header are (see allocate_slow).
   char* populate_head(std::size_t bytes);
+  // Notes in the head block how far its pages are populated, before the
+  // arena leaves it.
+  void note_populated();
 
   // The blocks' memory, sorted by address, so contains() is a binary search
   // (a large document's arena has dozens of blocks).
