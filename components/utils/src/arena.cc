@@ -126,6 +126,21 @@ Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
   *best = block->previous;
   block->previous = nullptr;
   unpoison(block);
+  // An arena that needs far less than the large block it asks for, where the
+  // free one is larger still (a stage growing by a little after the stage
+  // before it gave back a large document's blocks), takes what it needs of
+  // it, in whole pages: the rest stays free for the stages to come, which
+  // would otherwise take fresh pages.
+  if (size >= kMappedBlockSize && at_least <= size / 2 && block->size >= 2 * size) {
+    const std::size_t piece = whole_pages(std::max(at_least, kMappedBlockSize));
+    if (block->size >= piece + kMappedBlockSize) {
+      auto* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + piece);
+      rest->previous = nullptr;
+      rest->size = block->size - piece;
+      block->size = piece;
+      give(rest);
+    }
+  }
   return block;
 }
 

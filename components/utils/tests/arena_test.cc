@@ -253,6 +253,29 @@ TEST(ArenaBlocks, ABorrowedBlockIsLentToTheArenasOnceGivenBack) {
   std::memset(blocks.borrow(100), 'z', 100);
 }
 
+TEST(ArenaBlocks, AStageGrowingByALittleTakesOnlyWhatItNeedsOfALargeFreeBlock) {
+  // A large document's block, given back by the stage before, is all that is
+  // free: an arena asking for an 8 MB block to hold a few bytes takes a
+  // mapped block's worth of it, and the next arena the rest, in the same pages.
+  const std::size_t bytes = 24 << 20;
+  ArenaBlocks blocks;
+  char* borrowed = static_cast<char*>(blocks.borrow(bytes));
+  std::memset(borrowed, 'x', bytes);
+  blocks.give_back(borrowed);
+  blocks.set_limit(bytes + 4096);  // no fresh block beyond the one given back
+  Arena growing(blocks, 8 << 20);
+  EXPECT_EQ(growing.copy("a few bytes"), "a few bytes");
+  EXPECT_EQ(growing.bytes_reserved(), ArenaBlocks::kMappedBlockSize);
+  Arena next(blocks, 256);
+  const std::string large(20 << 20, 'y');
+  std::string_view copied = next.copy(large);
+  EXPECT_EQ(copied, large);
+  EXPECT_TRUE(next.contains(borrowed + bytes - 1));
+  EXPECT_FALSE(next.contains(borrowed));
+  EXPECT_EQ(growing.copy("more"), "more");  // each keeps its own part
+  EXPECT_EQ(copied.substr(copied.size() - 4), "yyyy");
+}
+
 TEST(ArenaBlocks, ABlockGivenBackInPartLendsOnlyThePagesWritten) {
   // Room for a text that may not fill it: only its start is written, and
   // what is lent afterwards is the block cut to that (at least a mapped
