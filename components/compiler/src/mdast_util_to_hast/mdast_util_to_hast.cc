@@ -121,8 +121,8 @@ std::string_view code_with_line_feed(ConversionState& state, std::string_view va
     hast::append_property(state.arena, *code, "meta",
                           hast::PropertyValue::of_space_separated(state.arena, {state.keep(*node.meta())}));
   }
-  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, code_with_line_feed(state, node.value())));
-  pre->mutable_children().push_back(state.arena, code);
+  hast::set_only_child(state.arena, *code, hast::make_text(state.arena, code_with_line_feed(state, node.value())));
+  hast::set_only_child(state.arena, *pre, code);
   return pre;
 }
 
@@ -165,7 +165,8 @@ std::string_view join_lines(Arena& arena, std::string_view value) {
     hast::append_property(state.arena, *code, "className",
                           hast::PropertyValue::of_space_separated(state.arena, {"language-math", "math-inline"}));
   }
-  code->mutable_children().push_back(state.arena, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value()))));
+  // A line of inline code has thousands of these.
+  hast::set_only_child(state.arena, *code, hast::make_text(state.arena, join_lines(state.arena, state.keep(node.value()))));
   return code;
 }
 

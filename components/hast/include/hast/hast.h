@@ -328,6 +328,15 @@ inline Node* make_text(Arena& arena, std::string_view value, const vellum::Posit
   return make_text(arena, value, Position(position));
 }
 
+// Makes `child` the only child of a node that has none yet, in a list of
+// exactly one: the list's first growth would make room for four.
+inline void set_only_child(Arena& arena, Node& parent, Node* child) {
+  ArenaVector<Node*>& children = parent.mutable_children();
+  assert(children.empty());
+  children.reserve(arena, 1);
+  children.push_back(arena, child);
+}
+
 // Property list operations.
 inline void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
   element.mutable_properties().push_back(arena, Property{name, value});
