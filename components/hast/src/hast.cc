@@ -87,7 +87,7 @@ Node* make_text(Arena& arena, std::string_view value, std::optional<Position> po
 
 
 Property* find_property(Node& element, std::string_view name) {
-  // The pair is the element's own to change; a node of another kind has none.
+  // A node of another kind has none.
   return const_cast<Property*>(find_property(std::as_const(element), name));
 }
 
@@ -109,7 +109,8 @@ void PropertyList::grow(Arena& arena, std::size_t capacity) {
 }
 
 void PropertyList::reserve(Arena& arena, std::size_t capacity) {
-  if (capacity > (block_ == nullptr ? 0 : block_->capacity)) grow(arena, capacity);
+  // A shared block is copied, with room for its pairs at least.
+  if (capacity > (block_ == nullptr ? 0 : block_->capacity)) grow(arena, std::max(capacity, size()));
 }
 
 void replace_in_place(Node& node, const Node& with) {

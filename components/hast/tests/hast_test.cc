@@ -115,6 +115,41 @@ TEST(Node, PropertyListGrowsKeepingItsPairs) {
   EXPECT_EQ(find_property(*e, "g")->value.string(), "g");
 }
 
+TEST(Node, ElementsSharingPairsChangeThemOnlyInCopiesOfTheirOwn) {
+  // Each way of changing a shared list, against the element it shares with.
+  const struct {
+    const char* name;
+    void (*change)(Arena&, PropertyList&);
+  } changes[] = {
+      {"a pair added", [](Arena& arena, PropertyList& pairs) {
+         pairs.push_back(arena, Property{"target", PropertyValue::of_string("_blank")});
+       }},
+      {"a pair changed", [](Arena& arena, PropertyList& pairs) { pairs.own(arena, 0).value.set_string("/y"); }},
+      {"room reserved, then a pair added", [](Arena& arena, PropertyList& pairs) {
+         pairs.reserve(arena, 1);
+         pairs.push_back(arena, Property{"target", PropertyValue::of_string("_blank")});
+       }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    Arena arena;
+    Node* first = make_element(arena, "a");
+    append_property(arena, *first, "href", PropertyValue::of_string("/x"));
+    Node* second = make_element(arena, "a");
+    second->mutable_properties().share(first->mutable_properties());
+    EXPECT_TRUE(second->properties().shares(first->properties()));
+    change.change(arena, second->mutable_properties());
+    EXPECT_FALSE(second->properties().shares(first->properties()));
+    ASSERT_EQ(first->properties().size(), 1u);
+    EXPECT_EQ(find_property(*first, "href")->value.string(), "/x");
+    EXPECT_EQ(find_property(*first, "target"), nullptr);
+    // The first is still shared: a change of its own copies it too.
+    first->mutable_properties().own(arena, 0).value.set_string("/z");
+    EXPECT_EQ(find_property(*first, "href")->value.string(), "/z");
+    EXPECT_NE(find_property(*second, "href")->value.string(), "/z");
+  }
+}
+
 TEST(Node, CloneCopiesTheWholeSubtreeAndSharesNothingMutable) {
   Arena arena;
   Node* root = make_root(arena);

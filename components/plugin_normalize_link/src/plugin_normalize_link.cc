@@ -161,8 +161,26 @@ class LinkWalk {
     std::string listed;
     std::string_view normalized = normalize(written, element, &listed);
     // An href that stays as written keeps its text (the document's, or this tree's).
-    if (normalized != written) href->value.set_string(normalized);
+    if (normalized != written) set_href(element, *href, normalized);
     links_.push_back(std::move(listed));
+  }
+
+  // Links sharing their pairs (one target written in a row) share the
+  // rewritten pairs too; a shared block is never changed in place, as other
+  // links (those of JSX components, not normalized) may hold it.
+  void set_href(Node& element, hast::Property& href, std::string_view normalized) {
+    hast::PropertyList& pairs = element.mutable_properties();
+    if (!pairs.shared()) {
+      href.value.set_string(normalized);
+      return;
+    }
+    if (pairs.shares(rewritten_.from)) {
+      pairs.share(rewritten_.to);
+      return;
+    }
+    rewritten_.from = pairs;
+    pairs.own(arena_, static_cast<std::size_t>(&href - pairs.begin())).value.set_string(normalized);
+    rewritten_.to.share(pairs);
   }
 
   // normalize_url, with a warning for a target above the root placed at the
@@ -287,6 +305,10 @@ class LinkWalk {
     bool above_root = false;
     bool valid = false;
   } last_;
+  struct {
+    hast::PropertyList from;  // a block links share, as the tree was made
+    hast::PropertyList to;    // the same with the href rewritten, shared too
+  } rewritten_;
 };
 
 }  // namespace

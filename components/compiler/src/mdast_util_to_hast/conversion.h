@@ -52,6 +52,9 @@ struct ConversionState {
   std::uintptr_t document_begin;
   std::uintptr_t document_end;
   hast::Node* line_feed = nullptr;  // made by make_line_feed() on first use
+  // The last link made with an href alone: the next to the same target
+  // shares its pairs (a page links to one target many times in a row).
+  hast::Node* last_link = nullptr;
   // The tight list item whose children are being converted: its own
   // paragraphs come back as their content (ConversionResult::Paragraph),
   // shown without a "p" that would be made only to be unwrapped.

@@ -38,9 +38,16 @@ ArenaVector<hast::Stop> copy_stops(Arena& arena, const ArenaVector<hast::Stop>& 
 hast::Node* make_link(ConversionState& state, const markdown::Node& node, std::string_view url,
                       std::optional<std::string_view> title) {
   hast::Node* a = element(state, "a", node);
-  hast::append_property(state.arena, *a, "href",
-                        hast::PropertyValue::of_string(markdown::sanitize_url(state.arena, state.keep(url))));
-  if (title) hast::append_property(state.arena, *a, "title", hast::PropertyValue::of_string(state.keep(*title)));
+  std::string_view href = markdown::sanitize_url(state.arena, state.keep(url));
+  if (title) {
+    hast::append_property(state.arena, *a, "href", hast::PropertyValue::of_string(href));
+    hast::append_property(state.arena, *a, "title", hast::PropertyValue::of_string(state.keep(*title)));
+  } else if (state.last_link != nullptr && state.last_link->properties()[0].value.string() == href) {
+    a->mutable_properties().share(state.last_link->mutable_properties());
+  } else {
+    hast::append_property(state.arena, *a, "href", hast::PropertyValue::of_string(href));
+    state.last_link = a;
+  }
   a->mutable_children() = convert_children(state, node);
   return a;
 }

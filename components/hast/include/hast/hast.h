@@ -100,7 +100,10 @@ struct Property {
 
 // An element's properties: one pointer in the node, to a block that holds the
 // count and the pairs together (most elements have none, and so no block).
-// The block is in the arena; growing leaves the old one there.
+// The block is in the arena; growing leaves the old one there. Elements with
+// equal pairs may share one block (links to one target written in a row): a
+// shared block has no room, so that adding a pair copies it first, and a pair
+// is changed in place only through own().
 class PropertyList {
  public:
   constexpr PropertyList() = default;
@@ -115,12 +118,32 @@ class PropertyList {
   const Property& operator[](std::size_t i) const { return items()[i]; }
 
   // One pair first, as most elements with properties have one; then doubling.
+  // A shared block is copied with room for one more.
   void push_back(Arena& arena, const Property& property) {
-    if (block_ == nullptr || block_->size == block_->capacity) grow(arena, block_ == nullptr ? 1 : block_->capacity * 2);
+    if (block_ == nullptr || block_->size >= block_->capacity) {
+      grow(arena, block_ == nullptr || block_->capacity == 0 ? size() + 1 : std::size_t(block_->capacity) * 2);
+    }
     new (items() + block_->size) Property(property);
     ++block_->size;
   }
   void reserve(Arena& arena, std::size_t capacity);
+
+  // Drops this list's pairs for those of `with`, which is not empty; both
+  // lists then share one block.
+  void share(PropertyList& with) {
+    assert(!with.empty());
+    with.block_->capacity = 0;
+    block_ = with.block_;
+  }
+  bool shared() const { return block_ != nullptr && block_->capacity == 0; }
+  // Whether both lists view one block.
+  bool shares(const PropertyList& other) const { return block_ != nullptr && block_ == other.block_; }
+  // The pair at `index`, to change: in a copy of the block made for this
+  // list where the block is shared.
+  Property& own(Arena& arena, std::size_t index) {
+    if (shared()) grow(arena, size());
+    return items()[index];
+  }
 
  private:
   struct Block {
@@ -341,7 +364,9 @@ inline void set_only_child(Arena& arena, Node& parent, Node* child) {
 inline void append_property(Arena& arena, Node& element, std::string_view name, PropertyValue value) {
   element.mutable_properties().push_back(arena, Property{name, value});
 }
-Property* find_property(Node& element, std::string_view name);  // the first pair with the name
+// The first pair with the name; one to change goes through PropertyList::own
+// (the block may be shared).
+Property* find_property(Node& element, std::string_view name);
 const Property* find_property(const Node& element, std::string_view name);
 
 // Copies the node and its whole subtree (texts and lists are copied too, so the
