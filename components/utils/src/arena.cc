@@ -137,7 +137,9 @@ Block* ArenaBlocks::take(std::size_t size, std::size_t at_least) {
       auto* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + piece);
       rest->previous = nullptr;
       rest->size = block->size - piece;
+      rest->populated = block->populated > piece ? block->populated - piece : 0;
       block->size = piece;
+      block->populated = std::min(block->populated, piece);
       give(rest);
     }
   }
