@@ -359,13 +359,10 @@ auto write_html(const hast::Node& node, Writer& out) {
   return out.finish();
 }
 
-// Most pages' HTML is up to a fifth longer than their text, a page dense
-// with inline markup's nearly twice as long: room for twice the text at
-// once spares nearly every page the copy of growing (the room is not
-// zeroed, and pages never written cost nothing).
+// Room for the expected text at once spares nearly every page the copy of
+// growing (the room is not zeroed, and pages never written cost nothing).
 std::size_t expected_size(const hast::Node& node) {
-  const std::size_t text_size = node.position() ? node.position()->end.offset : 0;
-  return 2 * text_size + 256;
+  return expected_html_size(node.position() ? node.position()->end.offset : 0);
 }
 
 }  // namespace

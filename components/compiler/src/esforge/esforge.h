@@ -3,6 +3,7 @@
 // positions mapped back to the document, and the printing of the program.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ enum class FragmentKind : std::uint8_t {
 Result<ecmascript::Node*> parse_expression_fragment(Arena& arena, std::string_view value, FragmentKind kind,
                                                     std::span<const markdown::Stop> stops,
                                                     const StackGuard& stack = StackGuard());
+
+// How long the code of a document of `text_size` bytes is likely to be:
+// Markdown prints to about one and a half times its length, a page dense
+// with inline markup to five times and more.
+constexpr std::size_t expected_code_size(std::size_t text_size) { return 6 * text_size; }
 
 // Prints the module as the `code` text, invalid UTF-8 replaced by U+FFFD.
 // Comments are never printed, and the printer reads no span, so the module is

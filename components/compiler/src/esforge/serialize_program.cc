@@ -81,12 +81,11 @@ Result<std::string> serialize_program(const es::Program& module, std::span<const
   // Comments are never printed, so they need no store; and the printer reads
   // no position (only places for our tools do), so the spans stay as they are.
   (void)comments;
-  // The module's span ends with the document. Markdown prints to about one
-  // and a half times its length, a page dense with inline markup to five
-  // times and more; room that is never written costs no memory (its pages are
-  // never touched), while growing the text copies it into a buffer twice as
-  // large, both alive at once: at the largest, three times the text.
-  std::size_t size_hint = std::size_t(module.span.end) * 6;
+  // The module's span ends with the document. Room that is never written
+  // costs no memory (its pages are never touched), while growing the text
+  // copies it into a buffer twice as large, both alive at once: at the
+  // largest, three times the text.
+  std::size_t size_hint = expected_code_size(module.span.end);
   Result<std::string> printed = es::print_checked(module, stack, size_hint);
   if (!printed.ok()) return printed.take_error();
   return to_valid_utf8(std::move(printed.value()));

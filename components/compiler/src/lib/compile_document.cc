@@ -46,13 +46,6 @@ Result<std::string> serialize_with_places(const EsProgram& program, std::vector<
   return code;
 }
 
-// The code's likely length: Markdown prints to about one and a half times
-// its length, a page dense with inline markup to five times and more.
-std::size_t expected_code_size(std::string_view document) { return 6 * document.size(); }
-
-// The HTML's likely length (see plugin_html).
-std::size_t expected_html_size(std::string_view document) { return 2 * document.size(); }
-
 // A text expected this long is written into pages of its own: the
 // allocator would map fresh ones for it anyway. Only for an ASCII document,
 // whose texts are most likely ASCII too and then handed to JavaScript where
@@ -174,7 +167,7 @@ Result<CompileResult> run_passes(std::string_view value, const std::string& file
   // pages of the blocks the Markdown tree gave back and the program did not
   // need.
   const bool texts_in_pages = handing_over && facts == nullptr && ascii_only(value);
-  if (texts_in_pages && expected_html_size(value) >= kMinTextInPages) {
+  if (texts_in_pages && expected_html_size(value.size()) >= kMinTextInPages) {
     plugin_html(hast_tree, blocks, result.html_pages);
   } else {
     result.html = plugin_html(hast_tree);
@@ -190,7 +183,7 @@ Result<CompileResult> run_passes(std::string_view value, const std::string& file
   // longer than the HTML), which it would otherwise take as fresh pages.
   const std::string_view html = result.html_text();
   const std::size_t for_copies = handing_over && !ascii_only(html) ? 4 * html.size() : 0;
-  const std::size_t for_code = expected_code_size(value);
+  const std::size_t for_code = esforge::expected_code_size(value.size());
   const bool code_in_pages = texts_in_pages && for_code >= kMinTextInPages;
   blocks.release_unused(for_copies + (code_in_pages ? for_code : 0));
   EsProgram& program = converted_program.value();
